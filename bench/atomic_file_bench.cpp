@@ -1,0 +1,22 @@
+// Cost of a safe save: write to a temporary file, flush, rename.
+#include "platform/atomic_file.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+static void BM_AtomicWrite(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("file.txt"));
+    const QByteArray bytes(state.range(0), 'x');
+    for (auto _ : state) {
+        const QString error = AtomicFile::write(path, bytes);
+        if (!error.isEmpty())
+            state.SkipWithError(error.toUtf8().constData());
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_AtomicWrite)->Arg(4 << 10)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,27 @@
+# quillmere_library(NAME <target> SOURCES ... LINKS ...)
+# One static library per source folder; its headers are included as "<folder>/<file>.h" from src/.
+function(quillmere_library)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LINKS" ${ARGN})
+  add_library(${ARG_NAME} STATIC ${ARG_SOURCES})
+  target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${ARG_NAME} PUBLIC ${ARG_LINKS})
+  target_compile_options(${ARG_NAME} PRIVATE -Wall -Wextra -Wpedantic)
+endfunction()
+
+# quillmere_test(NAME <target> SOURCES ... LINKS ...)
+# A GoogleTest executable with the shared test main (offscreen Qt, temporary HOME).
+function(quillmere_test)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LINKS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE quillmere_test_support ${ARG_LINKS})
+  target_compile_options(${ARG_NAME} PRIVATE -Wall -Wextra)
+  gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 300)
+endfunction()
+
+# quillmere_benchmark(NAME <target> SOURCES ... LINKS ...)
+function(quillmere_benchmark)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LINKS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE benchmark::benchmark ${ARG_LINKS})
+endfunction()

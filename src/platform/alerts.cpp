@@ -1,0 +1,43 @@
+#include "platform/alerts.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+int MessageBoxAlerts::ask(const AlertRequest& request)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.setText(request.title);
+    box.setInformativeText(request.message);
+    box.setIcon(QMessageBox::NoIcon);
+
+    QList<QAbstractButton*> created;
+    int cancelIndex = request.buttons.isEmpty() ? -1 : int(request.buttons.size()) - 1;
+    bool hasDefault = false;
+    for (int i = 0; i < request.buttons.size(); ++i) {
+        const auto& button = request.buttons[i];
+        QString title = button.title;
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QMessageBox::ButtonRole role = QMessageBox::AcceptRole;
+        if (button.role == AlertRequest::Role::destructive)
+            role = QMessageBox::DestructiveRole;
+        else if (button.role == AlertRequest::Role::cancel) {
+            role = QMessageBox::RejectRole;
+            cancelIndex = i;
+        }
+        QPushButton* pushButton = box.addButton(title, role);
+        if (button.role == AlertRequest::Role::normal && !hasDefault) {
+            box.setDefaultButton(pushButton);
+            hasDefault = true;
+        }
+        created.append(pushButton);
+    }
+    if (created.isEmpty())
+        box.addButton(QMessageBox::Ok);
+    else if (cancelIndex >= 0)
+        box.setEscapeButton(created[cancelIndex]);
+    box.exec();
+    const int pressed = int(created.indexOf(box.clickedButton()));
+    return pressed >= 0 ? pressed : cancelIndex;
+}

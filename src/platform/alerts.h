@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A question or message shown to the user. Models and views call an Alerts;
+// the application shows message boxes, tests script the answers.
+struct AlertRequest {
+    enum class Role { normal, destructive, cancel };
+    struct Button {
+        QString title;
+        Role role = Role::normal;
+    };
+    QString title;
+    QString message;
+    QList<Button> buttons; // in order; the first normal one is the default
+};
+
+class Alerts {
+public:
+    virtual ~Alerts() = default;
+    // Shows the alert and returns the index of the pressed button; closing
+    // the alert otherwise answers the cancel button (or the last one).
+    virtual int ask(const AlertRequest& request) = 0;
+};
+
+class MessageBoxAlerts : public Alerts {
+public:
+    int ask(const AlertRequest& request) override;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/types.h>
+
+// Replaces a file's contents all at once: the bytes go to a temporary file in
+// the same folder, are flushed to disk and then renamed over the name. On any
+// failure the old file is left exactly as it was and the reason is returned.
+namespace AtomicFile {
+
+struct Options {
+    // Mode of a file that does not exist yet (before the umask). An existing
+    // file keeps its own mode.
+    mode_t newFileMode = 0666;
+};
+
+// Returns an empty string on success, otherwise the system's description of the error.
+QString write(const QString& path, const QByteArray& bytes, const Options& options = {});
+
+// Creates `path` (and missing parents) as a folder with `mode` when absent.
+// Returns an empty string on success, otherwise the error.
+QString ensureFolder(const QString& path, mode_t mode = 0777);
+
+}

@@ -1,0 +1,50 @@
+#include "platform/bookmark.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+
+namespace {
+const QByteArray kPrefix = QByteArrayLiteral("quillmere-bookmark:");
+
+QHash<QString, int>& accessCounts()
+{
+    static QHash<QString, int> counts;
+    return counts;
+}
+}
+
+namespace Bookmark {
+
+QByteArray create(const QString& absolutePath) { return kPrefix + absolutePath.toUtf8(); }
+
+std::optional<QString> resolve(const QByteArray& data)
+{
+    if (!data.startsWith(kPrefix))
+        return std::nullopt;
+    const QString path = QString::fromUtf8(data.mid(kPrefix.size()));
+    if (path.isEmpty() || !QDir::isAbsolutePath(path))
+        return std::nullopt;
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    return QDir::cleanPath(path);
+}
+
+bool startAccessing(const QString& path)
+{
+    ++accessCounts()[path];
+    return true;
+}
+
+void stopAccessing(const QString& path)
+{
+    auto it = accessCounts().find(path);
+    if (it == accessCounts().end())
+        return;
+    if (--it.value() <= 0)
+        accessCounts().erase(it);
+}
+
+int activeAccessCount(const QString& path) { return accessCounts().value(path, 0); }
+
+}

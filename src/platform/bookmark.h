@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// Stands in for a sandbox bookmark: the bytes hold the absolute path of a
+// user-chosen file or folder. Access needs no grant here, so starting and
+// stopping access only keep a count that tests can check.
+namespace Bookmark {
+
+QByteArray create(const QString& absolutePath);
+
+// The path the bookmark names; none when the data is not a bookmark, the path
+// is not absolute, or nothing exists there.
+std::optional<QString> resolve(const QByteArray& data);
+
+bool startAccessing(const QString& path);
+void stopAccessing(const QString& path);
+// Number of starts not yet matched by a stop, for `path`.
+int activeAccessCount(const QString& path);
+
+}

@@ -1,0 +1,44 @@
+#include "platform/file_panels.h"
+
+#include <QApplication>
+#include <QFileDialog>
+
+namespace {
+
+std::optional<QString> runDialog(const FilePanelRequest& request, QFileDialog::AcceptMode acceptMode,
+                                 QFileDialog::FileMode fileMode)
+{
+    QFileDialog dialog(QApplication::activeWindow(), request.title, request.directory);
+    dialog.setAcceptMode(acceptMode);
+    dialog.setFileMode(fileMode);
+    if (fileMode == QFileDialog::Directory)
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (!request.nameFilters.isEmpty())
+        dialog.setNameFilters(request.nameFilters);
+    if (!request.prompt.isEmpty())
+        dialog.setLabelText(QFileDialog::Accept, request.prompt);
+    if (!request.nameFieldLabel.isEmpty())
+        dialog.setLabelText(QFileDialog::FileName, request.nameFieldLabel);
+    if (!request.suggestedName.isEmpty())
+        dialog.selectFile(request.suggestedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+}
+
+std::optional<QString> DialogFilePanels::chooseFileToOpen(const FilePanelRequest& request)
+{
+    return runDialog(request, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
+}
+
+std::optional<QString> DialogFilePanels::chooseSaveLocation(const FilePanelRequest& request)
+{
+    return runDialog(request, QFileDialog::AcceptSave, QFileDialog::AnyFile);
+}
+
+std::optional<QString> DialogFilePanels::chooseFolder(const FilePanelRequest& request)
+{
+    return runDialog(request, QFileDialog::AcceptOpen, QFileDialog::Directory);
+}

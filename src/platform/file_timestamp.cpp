@@ -1,0 +1,69 @@
+#include "platform/file_timestamp.h"
+
+#include <QFile>
+#include <QTimeZone>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <sys/stat.h>
+
+double FileTimestamp::toSecondsSince1970() const
+{
+    return static_cast<double>(seconds) + static_cast<double>(nanoseconds) / 1e9;
+}
+
+FileTimestamp FileTimestamp::fromSecondsSince1970(double value)
+{
+    double whole = std::floor(value);
+    auto nanos = static_cast<std::int64_t>(std::llround((value - whole) * 1e9));
+    if (nanos >= 1000000000) {
+        whole += 1;
+        nanos -= 1000000000;
+    }
+    return {static_cast<std::int64_t>(whole), static_cast<std::int32_t>(nanos)};
+}
+
+QDateTime FileTimestamp::toDateTime() const
+{
+    return QDateTime::fromMSecsSinceEpoch(seconds * 1000 + nanoseconds / 1000000, QTimeZone::utc());
+}
+
+FileTimestamp FileTimestamp::fromDateTime(const QDateTime& dateTime)
+{
+    const qint64 ms = dateTime.toMSecsSinceEpoch();
+    std::int64_t secs = ms / 1000;
+    std::int64_t rest = ms % 1000;
+    if (rest < 0) {
+        rest += 1000;
+        secs -= 1;
+    }
+    return {secs, static_cast<std::int32_t>(rest * 1000000)};
+}
+
+namespace FileInfo {
+
+std::optional<FileTimestamp> modificationTime(const QString& path, QString* error)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        return std::nullopt;
+    }
+    return FileTimestamp{status.st_mtim.tv_sec, static_cast<std::int32_t>(status.st_mtim.tv_nsec)};
+}
+
+Kind kind(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return Kind::missing;
+    if (S_ISREG(status.st_mode))
+        return Kind::regularFile;
+    if (S_ISDIR(status.st_mode))
+        return Kind::folder;
+    return Kind::other;
+}
+
+}

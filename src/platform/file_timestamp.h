@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <compare>
+#include <cstdint>
+#include <optional>
+
+// A file modification time with the file system's full precision. Two reads of
+// an unchanged file compare equal; any write in between makes them differ.
+struct FileTimestamp {
+    std::int64_t seconds = 0;
+    std::int32_t nanoseconds = 0;
+
+    auto operator<=>(const FileTimestamp&) const = default;
+
+    // Seconds since 1970 as a double (loses sub-microsecond precision).
+    double toSecondsSince1970() const;
+    static FileTimestamp fromSecondsSince1970(double value);
+    QDateTime toDateTime() const;
+    static FileTimestamp fromDateTime(const QDateTime& dateTime);
+};
+
+namespace FileInfo {
+
+// The modification time read fresh from the file system (following symlinks);
+// none when the file cannot be examined. `error` receives the reason.
+std::optional<FileTimestamp> modificationTime(const QString& path, QString* error = nullptr);
+
+enum class Kind { missing, regularFile, folder, other };
+Kind kind(const QString& path);
+
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QString>
+
+// The program's bundled pictures, named like the symbols they stand for
+// ("folder", "sun.max.fill", ...), drawn in one colour.
+namespace SymbolIcons {
+
+QIcon icon(const QString& name, const QColor& colour);
+bool exists(const QString& name);
+
+}

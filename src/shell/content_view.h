@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QStackedWidget;
+class SettingsStore;
+class ThemeManager;
+class ToolbarView;
+
+// The main window's content: the toolbar above the two working panes. Both
+// panes are built once and stay alive; only the shown one is visible, takes
+// input and appears in the accessibility tree.
+class ContentView : public QWidget {
+    Q_OBJECT
+public:
+    ContentView(ThemeManager& themeManager, SettingsStore& settings, QWidget* notesPane,
+                QWidget* textEditorPane, QWidget* parent = nullptr);
+
+    // The stored choice of pane; while never written it follows "defaultOpeningView".
+    bool showsNotesView() const { return m_showsNotesView; }
+    void setShowsNotesView(bool showsNotesView);
+
+    ToolbarView* toolbar() const { return m_toolbar; }
+    QWidget* notesPane() const { return m_notesPane; }
+    QWidget* textEditorPane() const { return m_textEditorPane; }
+
+    // Called each time the view is shown (the notes workspace loads once).
+    std::function<void()> onShown;
+    // Called when the notes pane is left (the selected note is saved at once).
+    std::function<void()> onLeaveNotesPane;
+
+    static bool defaultShowsNotesView(const SettingsStore& settings);
+
+signals:
+    void showsNotesViewChanged(bool showsNotesView);
+    void settingsRequested();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void applyTheme();
+    void applyPaneVisibility();
+    void paneDidSwitch(bool showsNotesView);
+
+    ThemeManager& m_themeManager;
+    SettingsStore& m_settings;
+    ToolbarView* m_toolbar = nullptr;
+    QStackedWidget* m_panes = nullptr;
+    QWidget* m_notesPane = nullptr;
+    QWidget* m_textEditorPane = nullptr;
+    bool m_showsNotesView = false;
+};

@@ -1,0 +1,13 @@
+#include "shell/main_window.h"
+
+#include "shell/content_view.h"
+
+MainWindow::MainWindow(ContentView* content, QWidget* parent)
+    : QMainWindow(parent)
+    , m_content(content)
+{
+    setWindowTitle(QStringLiteral("Quillmere"));
+    setCentralWidget(content);
+    setMinimumSize(content->minimumSize());
+    resize(1000, 700);
+}

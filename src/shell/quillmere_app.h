@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include "shell/settings_window.h"
+
+#include <memory>
+
+class Alerts;
+class ContentView;
+class FilePanels;
+class FindState;
+class MainWindow;
+class SettingsStore;
+
+class ThemeManager;
+class ZoomState;
+
+// The application: owns the shared models for the life of the process and
+// builds the main window and the settings window around them.
+class QuillmereApp : public QObject {
+    Q_OBJECT
+public:
+    QuillmereApp(SettingsStore& settings, FilePanels& panels, Alerts& alerts, QObject* parent = nullptr);
+    ~QuillmereApp() override;
+
+    // The shared models, created once, in this order, when first needed.
+    ThemeManager& themeManager();
+    FindState& findState();
+    ZoomState& zoomState();
+
+    MainWindow& mainWindow();
+    void showSettingsWindow();
+    SettingsWindow* settingsWindow() const { return m_settingsWindow; }
+
+private:
+    void createModels();
+    QWidget* makeNotesPane();
+    QWidget* makeTextEditorPane();
+
+    SettingsStore& m_settings;
+    FilePanels& m_panels;
+    Alerts& m_alerts;
+
+    std::unique_ptr<ThemeManager> m_themeManager;
+    std::unique_ptr<FindState> m_findState;
+    std::unique_ptr<ZoomState> m_zoomState;
+
+    std::unique_ptr<MainWindow> m_mainWindow;
+    QPointer<SettingsWindow> m_settingsWindow;
+};

@@ -1,0 +1,7 @@
+#include "shell/state/find_state.h"
+
+void FindState::setPresented(bool presented)
+{
+    m_isPresented = presented;
+    emit isPresentedChanged(presented);
+}

@@ -1,0 +1,15 @@
+#include "shell/state/zoom_state.h"
+
+#include <algorithm>
+
+void ZoomState::setFontSize(double size)
+{
+    m_fontSize = size;
+    emit fontSizeChanged(size);
+}
+
+void ZoomState::zoomIn() { setFontSize(std::min(m_fontSize + step, maximumFontSize)); }
+
+void ZoomState::zoomOut() { setFontSize(std::max(m_fontSize - step, minimumFontSize)); }
+
+void ZoomState::actualSize() { setFontSize(defaultFontSize); }

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "shell/state/theme_colors.h"
+
+class QWidget;
+
+// Applies a theme's colours to a widget's palette, so plain Qt widgets inside
+// follow the theme without colours of their own.
+namespace ThemePalette {
+
+void apply(QWidget* widget, const ThemeColors& colors);
+// Fills a widget's background with one colour.
+void fillBackground(QWidget* widget, const QColor& colour);
+
+}

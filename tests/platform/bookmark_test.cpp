@@ -1,0 +1,28 @@
+#include "platform/bookmark.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+TEST(Bookmark, ResolvesOnlyAbsolutePathsThatExist)
+{
+    QTemporaryDir folder;
+    EXPECT_EQ(Bookmark::resolve(Bookmark::create(folder.path())), folder.path());
+    EXPECT_FALSE(Bookmark::resolve(Bookmark::create(folder.path() + QStringLiteral("/gone"))));
+    EXPECT_FALSE(Bookmark::resolve(Bookmark::create(QStringLiteral("relative/path"))));
+    EXPECT_FALSE(Bookmark::resolve(Bookmark::create(QString())));
+    EXPECT_FALSE(Bookmark::resolve(QByteArray("not a bookmark")));
+    EXPECT_FALSE(Bookmark::resolve(QByteArray()));
+}
+
+TEST(Bookmark, CountsAccessStartsAndStops)
+{
+    const QString path = QStringLiteral("/tmp/quillmere-access");
+    EXPECT_TRUE(Bookmark::startAccessing(path));
+    EXPECT_TRUE(Bookmark::startAccessing(path));
+    EXPECT_EQ(Bookmark::activeAccessCount(path), 2);
+    Bookmark::stopAccessing(path);
+    Bookmark::stopAccessing(path);
+    Bookmark::stopAccessing(path);
+    EXPECT_EQ(Bookmark::activeAccessCount(path), 0);
+}

@@ -1,0 +1,62 @@
+#include "platform/file_timestamp.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+TEST(FileTimestamp, KeepsNanosecondsSoCloseWritesDiffer)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("a.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    // Set two times that differ only below the millisecond.
+    const QByteArray name = QFile::encodeName(path);
+    timespec first[2] = {{1700000000, 100}, {1700000000, 100}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), first, 0), 0);
+    const auto before = FileInfo::modificationTime(path);
+    timespec second[2] = {{1700000000, 200}, {1700000000, 200}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), second, 0), 0);
+    const auto after = FileInfo::modificationTime(path);
+
+    ASSERT_TRUE(before && after);
+    EXPECT_EQ(before->nanoseconds, 100);
+    EXPECT_NE(*before, *after);
+    EXPECT_LT(*before, *after);
+    EXPECT_EQ(*after, *FileInfo::modificationTime(path));
+}
+
+TEST(FileTimestamp, MissingFilesHaveNoTimeAndSayWhy)
+{
+    QString error;
+    EXPECT_FALSE(FileInfo::modificationTime(QStringLiteral("/nonexistent/quillmere"), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(FileTimestamp, ConvertsToAndFromSecondsAndDates)
+{
+    const FileTimestamp stamp{1700000000, 123456789};
+    const FileTimestamp back = FileTimestamp::fromSecondsSince1970(stamp.toSecondsSince1970());
+    EXPECT_EQ(back.seconds, stamp.seconds);
+    EXPECT_NEAR(back.nanoseconds, stamp.nanoseconds, 1000);
+    EXPECT_EQ(stamp.toDateTime().toMSecsSinceEpoch(), 1700000000123LL);
+    EXPECT_EQ(FileTimestamp::fromDateTime(stamp.toDateTime()), (FileTimestamp{1700000000, 123000000}));
+}
+
+TEST(FileInfoKind, TellsRegularFilesFromFoldersAndDevices)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("f"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    EXPECT_EQ(FileInfo::kind(path), FileInfo::Kind::regularFile);
+    EXPECT_EQ(FileInfo::kind(folder.path()), FileInfo::Kind::folder);
+    EXPECT_EQ(FileInfo::kind(QStringLiteral("/dev/null")), FileInfo::Kind::other);
+    EXPECT_EQ(FileInfo::kind(folder.filePath(QStringLiteral("none"))), FileInfo::Kind::missing);
+}

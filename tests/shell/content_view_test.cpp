@@ -1,0 +1,144 @@
+#include "shell/content_view.h"
+#include "shell/state/pane_activity.h"
+#include "shell/state/theme_manager.h"
+#include "shell/toolbar_view.h"
+#include "support/temporary_settings.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Window {
+    explicit Window(SettingsStore& settings)
+        : theme(settings)
+    {
+        notes = new QWidget;
+        notesField = new QLineEdit(notes);
+        (new QVBoxLayout(notes))->addWidget(notesField);
+        editor = new QWidget;
+        editorField = new QLineEdit(editor);
+        (new QVBoxLayout(editor))->addWidget(editorField);
+        view = std::make_unique<ContentView>(theme, settings, notes, editor);
+        view->resize(800, 600);
+    }
+    ThemeManager theme;
+    QWidget* notes;
+    QLineEdit* notesField;
+    QWidget* editor;
+    QLineEdit* editorField;
+    std::unique_ptr<ContentView> view;
+};
+
+}
+
+TEST(ContentView, DefaultPaneFollowsDefaultOpeningViewUntilTheFirstSwitch)
+{
+    struct Case {
+        const char* name;
+        std::optional<QString> defaultOpeningView;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"unset", std::nullopt, false},
+        {"notes", QStringLiteral("notes"), true},
+        {"textEditor", QStringLiteral("textEditor"), false},
+        {"wrong case", QStringLiteral("Notes"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporarySettings settings;
+        if (c.defaultOpeningView)
+            settings.store().setValue(QStringLiteral("defaultOpeningView"), *c.defaultOpeningView);
+        Window window(settings.store());
+        EXPECT_EQ(window.view->showsNotesView(), c.expected);
+    }
+}
+
+TEST(ContentView, TheLastShownPaneWinsOverTheDefaultAfterARestart)
+{
+    TemporarySettings settings;
+    settings.store().setValue(QStringLiteral("defaultOpeningView"), QStringLiteral("notes"));
+    {
+        Window window(settings.store());
+        ASSERT_TRUE(window.view->showsNotesView());
+        QTest::mouseClick(window.view->toolbar()->paneSwitchButton(), Qt::LeftButton);
+        EXPECT_FALSE(window.view->showsNotesView());
+    }
+    auto restarted = settings.reopened();
+    Window window(*restarted);
+    EXPECT_FALSE(window.view->showsNotesView());
+}
+
+TEST(ContentView, OnlyTheShownPaneIsVisibleAndActiveAndBothStayAlive)
+{
+    TemporarySettings settings;
+    Window window(settings.store());
+    window.view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.view.get()));
+
+    EXPECT_TRUE(window.editor->isVisible());
+    EXPECT_FALSE(window.notes->isVisible());
+    EXPECT_TRUE(PaneActivity::isPaneActive(window.editorField));
+    EXPECT_FALSE(PaneActivity::isPaneActive(window.notesField));
+    EXPECT_EQ(window.view->toolbar()->paneSwitchButton()->text(), QStringLiteral("Switch to Notes"));
+
+    window.editorField->setText(QStringLiteral("kept"));
+    window.view->setShowsNotesView(true);
+    EXPECT_TRUE(window.notes->isVisible());
+    EXPECT_FALSE(window.editor->isVisible());
+    EXPECT_FALSE(PaneActivity::isPaneActive(window.editorField));
+    EXPECT_EQ(window.view->toolbar()->paneSwitchButton()->text(), QStringLiteral("Switch to Text Editor"));
+    EXPECT_EQ(window.view->toolbar()->paneSwitchButton()->accessibleName(), QStringLiteral("Switch to Text Editor"));
+
+    window.view->setShowsNotesView(false);
+    EXPECT_EQ(window.editorField->text(), QStringLiteral("kept"));
+}
+
+TEST(ContentView, LeavingTheNotesPaneSavesAndEverySwitchEndsEditing)
+{
+    TemporarySettings settings;
+    settings.store().setValue(QStringLiteral("defaultOpeningView"), QStringLiteral("notes"));
+    Window window(settings.store());
+    int saves = 0;
+    window.view->onLeaveNotesPane = [&] { ++saves; };
+    window.view->show();
+    window.view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.view.get()));
+
+    window.notesField->setFocus();
+    window.view->setShowsNotesView(false);
+    EXPECT_EQ(saves, 1);
+    EXPECT_FALSE(window.notesField->hasFocus());
+
+    window.view->setShowsNotesView(true);
+    EXPECT_EQ(saves, 1) << "entering the notes pane saves nothing";
+}
+
+TEST(ContentView, TheThemeToggleSwapsIconAndColours)
+{
+    TemporarySettings settings;
+    Window window(settings.store());
+    QToolButton* toggle = window.view->toolbar()->themeToggleButton();
+    EXPECT_EQ(toggle->property("symbolName").toString(), QStringLiteral("moon.fill"));
+    EXPECT_EQ(toggle->toolTip(), QStringLiteral("Toggle Theme"));
+    const QColor lightBackground = window.view->palette().color(QPalette::Window);
+
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_EQ(window.theme.currentTheme(), ThemeManager::Theme::dark);
+    EXPECT_EQ(toggle->property("symbolName").toString(), QStringLiteral("sun.max.fill"));
+    EXPECT_NE(window.view->palette().color(QPalette::Window), lightBackground);
+    EXPECT_EQ(window.view->palette().color(QPalette::Window), ThemeColors::dark().background);
+    EXPECT_EQ(window.view->toolbar()->palette().color(QPalette::Window), ThemeColors::dark().tabBackground);
+}
+
+TEST(ContentView, HasTheMinimumSize)
+{
+    TemporarySettings settings;
+    Window window(settings.store());
+    EXPECT_EQ(window.view->minimumSize(), QSize(400, 300));
+}
