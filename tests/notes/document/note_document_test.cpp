@@ -1,0 +1,108 @@
+#include "notes/document/note_document.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+class NoteDocumentTest : public testing::Test {
+protected:
+    NoteDocumentTest()
+    {
+        document.setSettleDelay(40ms);
+        document.statistics().setDelay(10ms);
+    }
+
+    NoteDocument document;
+    QSignalSpy revisions{&document, &NoteDocument::revisionChanged};
+    QSignalSpy edits{&document, &NoteDocument::edits};
+    QSignalSpy userEdits{&document, &NoteDocument::userEdits};
+    QSignalSpy settled{&document, &NoteDocument::editsSettled};
+};
+
+TEST_F(NoteDocumentTest, StartsEmptyAtRevisionZero)
+{
+    EXPECT_EQ(document.revision(), 0);
+    EXPECT_TRUE(document.text().isEmpty());
+    EXPECT_EQ(document.statistics().statistics(), NoteTextStatistics{});
+    EXPECT_FALSE(document.hasPendingEditsHandler());
+}
+
+TEST_F(NoteDocumentTest, AUserEditAnnouncesItsSourceAndKeepsTheRevision)
+{
+    document.replaceText(QStringLiteral("a"));
+    revisions.clear();
+
+    document.applyUserEdit(QStringLiteral("ab"), NoteDocument::EditSource::editor);
+    document.applyUserEdit(QStringLiteral("ab [x]"), NoteDocument::EditSource::preview);
+
+    EXPECT_EQ(document.text(), QStringLiteral("ab [x]"));
+    EXPECT_EQ(document.revision(), 1);
+    EXPECT_EQ(revisions.count(), 0);
+    EXPECT_EQ(edits.count(), 2);
+    ASSERT_EQ(userEdits.count(), 2);
+    EXPECT_EQ(userEdits.at(0).at(0).value<NoteDocument::EditSource>(), NoteDocument::EditSource::editor);
+    EXPECT_EQ(userEdits.at(1).at(0).value<NoteDocument::EditSource>(), NoteDocument::EditSource::preview);
+    QTRY_COMPARE(document.statistics().statistics().words, 2);
+}
+
+TEST_F(NoteDocumentTest, ReplacingTheTextRaisesTheRevisionAndCountsAtOnce)
+{
+    document.statistics().setDelay(1h);
+    document.replaceText(QStringLiteral("hello world"));
+    EXPECT_EQ(document.revision(), 1);
+    ASSERT_EQ(revisions.count(), 1);
+    EXPECT_EQ(revisions.at(0).at(0).toInt(), 1);
+    QTRY_COMPARE(document.statistics().statistics(), (NoteTextStatistics{2, 11}));
+
+    // Clearing the selection empties the note and shows zero without a pause.
+    document.replaceText(QString());
+    EXPECT_EQ(document.revision(), 2);
+    QTRY_COMPARE(document.statistics().statistics(), NoteTextStatistics{});
+
+    EXPECT_EQ(edits.count(), 0);
+    EXPECT_EQ(userEdits.count(), 0);
+    QTest::qWait(80);
+    EXPECT_EQ(settled.count(), 0);
+}
+
+TEST_F(NoteDocumentTest, ABurstOfEditsSettlesOnceAfterTheLast)
+{
+    document.setSettleDelay(150ms);
+    for (int i = 0; i < 10; ++i) {
+        document.applyUserEdit(QString(i + 1, QLatin1Char('x')), NoteDocument::EditSource::editor);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(edits.count(), 10);
+    EXPECT_EQ(settled.count(), 0);
+    QTRY_COMPARE(settled.count(), 1);
+    QTest::qWait(200);
+    EXPECT_EQ(settled.count(), 1);
+}
+
+TEST_F(NoteDocumentTest, FlushingRunsAPendingWriteBackOnce)
+{
+    // A view that writes its held edit and clears the handler, as the preview does.
+    int writeBacks = 0;
+    document.setPendingEditsHandler([&] {
+        ++writeBacks;
+        document.clearPendingEditsHandler();
+        document.applyUserEdit(QStringLiteral("- [x] a"), NoteDocument::EditSource::preview);
+    });
+
+    document.flushPendingEdits();
+    document.flushPendingEdits();
+
+    EXPECT_EQ(writeBacks, 1);
+    EXPECT_FALSE(document.hasPendingEditsHandler());
+    EXPECT_EQ(document.text(), QStringLiteral("- [x] a"));
+    EXPECT_EQ(userEdits.count(), 1);
+}
+
+TEST_F(NoteDocumentTest, FlushingWithoutAHandlerDoesNothing)
+{
+    document.flushPendingEdits();
+    EXPECT_EQ(edits.count(), 0);
+}
