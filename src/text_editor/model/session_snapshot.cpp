@@ -1,0 +1,233 @@
+#include "text_editor/model/session_snapshot.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// 2001-01-01 00:00:00 UTC in seconds since 1970: the zero of stored dates.
+constexpr std::int64_t kReferenceDate = 978307200;
+
+const QString kTabs = QStringLiteral("tabs");
+const QString kSelectedTabIndex = QStringLiteral("selectedTabIndex");
+const QString kContent = QStringLiteral("content");
+const QString kFileURL = QStringLiteral("fileURL");
+const QString kFileBookmark = QStringLiteral("fileBookmark");
+const QString kFileModificationDate = QStringLiteral("fileModificationDate");
+const QString kHasBOM = QStringLiteral("hasBOM");
+const QString kIsEdited = QStringLiteral("isEdited");
+const QString kEncoding = QStringLiteral("encoding");
+
+// Reads the keys of one JSON object with the snapshot's rules: a required
+// key must be present with the right type, an optional one may be absent or
+// null, and the first problem is remembered.
+class ObjectReader {
+public:
+    ObjectReader(const QJsonObject& object, QString context) : m_object(object), m_context(std::move(context)) {}
+
+    bool ok() const { return m_error.isEmpty(); }
+    const QString& error() const { return m_error; }
+
+    std::optional<QJsonValue> required(const QString& key)
+    {
+        const QJsonValue value = m_object.value(key);
+        if (value.isUndefined() || value.isNull()) {
+            fail(QStringLiteral("the value for key \"%1\" is missing").arg(key));
+            return std::nullopt;
+        }
+        return value;
+    }
+
+    std::optional<QJsonValue> optional(const QString& key) const
+    {
+        const QJsonValue value = m_object.value(key);
+        if (value.isUndefined() || value.isNull())
+            return std::nullopt;
+        return value;
+    }
+
+    std::optional<QString> string(const std::optional<QJsonValue>& value, const QString& key)
+    {
+        if (!value)
+            return std::nullopt;
+        if (!value->isString())
+            return wrongType<QString>(key, "a string");
+        return value->toString();
+    }
+
+    std::optional<bool> boolean(const std::optional<QJsonValue>& value, const QString& key)
+    {
+        if (!value)
+            return std::nullopt;
+        if (!value->isBool())
+            return wrongType<bool>(key, "a boolean");
+        return value->toBool();
+    }
+
+    std::optional<double> number(const std::optional<QJsonValue>& value, const QString& key)
+    {
+        if (!value)
+            return std::nullopt;
+        if (!value->isDouble())
+            return wrongType<double>(key, "a number");
+        return value->toDouble();
+    }
+
+    std::optional<int> integer(const std::optional<QJsonValue>& value, const QString& key)
+    {
+        const std::optional<double> n = number(value, key);
+        if (!n)
+            return std::nullopt;
+        if (std::trunc(*n) != *n || *n < std::numeric_limits<int>::min() || *n > std::numeric_limits<int>::max())
+            return wrongType<int>(key, "an integer");
+        return static_cast<int>(*n);
+    }
+
+    void fail(const QString& message)
+    {
+        if (m_error.isEmpty())
+            m_error = m_context.isEmpty() ? message : m_context + QStringLiteral(": ") + message;
+    }
+
+private:
+    template <typename T>
+    std::optional<T> wrongType(const QString& key, const char* expected)
+    {
+        fail(QStringLiteral("the value for key \"%1\" is not %2").arg(key, QLatin1String(expected)));
+        return std::nullopt;
+    }
+
+    QJsonObject m_object;
+    QString m_context;
+    QString m_error;
+};
+
+QJsonObject tabObject(const SavedTab& tab)
+{
+    QJsonObject object;
+    object.insert(kContent, tab.content);
+    if (tab.fileURL)
+        object.insert(kFileURL, *tab.fileURL);
+    if (tab.fileBookmark)
+        object.insert(kFileBookmark, QString::fromLatin1(tab.fileBookmark->toBase64()));
+    if (tab.fileModificationDate)
+        object.insert(kFileModificationDate, SessionSnapshot::secondsSinceReferenceDate(*tab.fileModificationDate));
+    if (tab.hasBOM)
+        object.insert(kHasBOM, *tab.hasBOM);
+    object.insert(kIsEdited, tab.isEdited);
+    if (tab.encoding)
+        object.insert(kEncoding, rawValue(*tab.encoding));
+    return object;
+}
+
+std::optional<SavedTab> savedTab(const QJsonValue& value, int index, QString* error)
+{
+    const QString context = QStringLiteral("tab %1").arg(index);
+    if (!value.isObject()) {
+        *error = context + QStringLiteral(": not an object");
+        return std::nullopt;
+    }
+    ObjectReader reader(value.toObject(), context);
+    SavedTab tab;
+    const std::optional<QString> content = reader.string(reader.required(kContent), kContent);
+    const std::optional<bool> isEdited = reader.boolean(reader.required(kIsEdited), kIsEdited);
+    tab.fileURL = reader.string(reader.optional(kFileURL), kFileURL);
+    if (const auto bookmark = reader.string(reader.optional(kFileBookmark), kFileBookmark)) {
+        const auto decoded = QByteArray::fromBase64Encoding(bookmark->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (decoded)
+            tab.fileBookmark = *decoded;
+        else
+            reader.fail(QStringLiteral("the value for key \"fileBookmark\" is not valid Base64"));
+    }
+    if (const auto seconds = reader.number(reader.optional(kFileModificationDate), kFileModificationDate))
+        tab.fileModificationDate = SessionSnapshot::dateFromSecondsSinceReferenceDate(*seconds);
+    tab.hasBOM = reader.boolean(reader.optional(kHasBOM), kHasBOM);
+    if (const auto encoding = reader.string(reader.optional(kEncoding), kEncoding)) {
+        tab.encoding = textFileEncodingFromRawValue(*encoding);
+        if (!tab.encoding)
+            reader.fail(QStringLiteral("\"%1\" is not a text encoding").arg(*encoding));
+    }
+    if (!reader.ok()) {
+        *error = reader.error();
+        return std::nullopt;
+    }
+    tab.content = *content;
+    tab.isEdited = *isEdited;
+    return tab;
+}
+
+}
+
+QByteArray SessionSnapshot::toJson() const
+{
+    QJsonArray array;
+    for (const SavedTab& tab : tabs)
+        array.append(tabObject(tab));
+    QJsonObject root;
+    root.insert(kTabs, array);
+    root.insert(kSelectedTabIndex, selectedTabIndex);
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+std::optional<SessionSnapshot> SessionSnapshot::fromJson(const QByteArray& json, QString* error)
+{
+    QString problem;
+    auto failed = [&](const QString& message) -> std::optional<SessionSnapshot> {
+        if (error)
+            *error = QStringLiteral("The session data is not valid: ") + message;
+        return std::nullopt;
+    };
+
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return failed(parseError.errorString());
+    if (!document.isObject())
+        return failed(QStringLiteral("not an object"));
+
+    ObjectReader reader(document.object(), QString());
+    const std::optional<QJsonValue> tabsValue = reader.required(kTabs);
+    const std::optional<int> selected = reader.integer(reader.required(kSelectedTabIndex), kSelectedTabIndex);
+    if (tabsValue && !tabsValue->isArray())
+        reader.fail(QStringLiteral("the value for key \"tabs\" is not an array"));
+    if (!reader.ok())
+        return failed(reader.error());
+
+    SessionSnapshot snapshot;
+    snapshot.selectedTabIndex = *selected;
+    const QJsonArray array = tabsValue->toArray();
+    for (int i = 0; i < array.size(); ++i) {
+        std::optional<SavedTab> tab = savedTab(array.at(i), i, &problem);
+        if (!tab)
+            return failed(problem);
+        snapshot.tabs.append(std::move(*tab));
+    }
+    return snapshot;
+}
+
+double SessionSnapshot::secondsSinceReferenceDate(FileTimestamp date)
+{
+    return static_cast<double>(date.seconds - kReferenceDate) + static_cast<double>(date.nanoseconds) / 1e9;
+}
+
+FileTimestamp SessionSnapshot::dateFromSecondsSinceReferenceDate(double seconds)
+{
+    double whole = std::floor(seconds);
+    auto nanoseconds = static_cast<std::int64_t>(std::llround((seconds - whole) * 1e9));
+    if (nanoseconds >= 1000000000) {
+        whole += 1;
+        nanoseconds -= 1000000000;
+    }
+    return {static_cast<std::int64_t>(whole) + kReferenceDate, static_cast<std::int32_t>(nanoseconds)};
+}
+
+bool SessionSnapshot::sameStoredDate(FileTimestamp stored, FileTimestamp fileDate)
+{
+    auto asStored = [](FileTimestamp date) { return dateFromSecondsSinceReferenceDate(secondsSinceReferenceDate(date)); };
+    return stored == fileDate || asStored(stored) == asStored(fileDate);
+}

@@ -1,0 +1,12 @@
+#include "text_editor/model/tab.h"
+
+QString Tab::filePath() const
+{
+    return fileURL.isEmpty() ? QString() : fileURL.toLocalFile();
+}
+
+QString Tab::fileName() const
+{
+    const QString name = fileURL.fileName();
+    return name.isEmpty() ? QStringLiteral("Untitled") : name;
+}
