@@ -4,7 +4,7 @@
 #include "shell/state/app_opening_view.h"
 #include "shell/state/pane_activity.h"
 #include "shell/state/theme_manager.h"
-#include "shell/theme_palette.h"
+#include "shell/state/theme_palette.h"
 #include "shell/toolbar_view.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "platform/symbol_icons.h"
 #include "shell/state/theme_manager.h"
-#include "shell/theme_palette.h"
+#include "shell/state/theme_palette.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>

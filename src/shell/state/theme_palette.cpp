@@ -1,4 +1,4 @@
-#include "shell/theme_palette.h"
+#include "shell/state/theme_palette.h"
 
 #include <QPalette>
 #include <QWidget>
