@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QtGlobal>
+
+// A stretch of text in UTF-16 code units.
+struct TextRange {
+    qsizetype location = 0;
+    qsizetype length = 0;
+
+    qsizetype end() const { return location + length; }
+    friend bool operator==(const TextRange&, const TextRange&) = default;
+};

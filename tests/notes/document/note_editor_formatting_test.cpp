@@ -1,0 +1,129 @@
+#include "notes/document/link_url.h"
+#include "notes/document/note_editor_formatting.h"
+#include "notes/document/note_text_view_requests.h"
+#include "notes/document/whitespace_split.h"
+
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString noteA = QStringLiteral("/notes/a.md");
+const QString noteB = QStringLiteral("/notes/b.md");
+
+}
+
+TEST(NoteEditorFormatting, EachPostedRequestIsCarriedOutOnce)
+{
+    NoteEditorFormatting formatting;
+    formatting.post(noteA, NoteFormattingAction::of(NoteFormattingAction::Kind::bold));
+    const NoteFormattingRequest first = *formatting.request();
+    formatting.post(noteA, NoteFormattingAction::of(NoteFormattingAction::Kind::bold));
+    const NoteFormattingRequest second = *formatting.request();
+    EXPECT_NE(first.id, second.id);
+
+    // The replaced request is never carried out; the current one exactly once.
+    EXPECT_FALSE(formatting.consume(first, noteA));
+    EXPECT_TRUE(formatting.request().has_value());
+    EXPECT_TRUE(formatting.consume(second, noteA));
+    EXPECT_FALSE(formatting.request().has_value());
+    EXPECT_FALSE(formatting.consume(second, noteA));
+}
+
+TEST(NoteEditorFormatting, ARequestForAnotherNoteIsRemovedUnexecuted)
+{
+    NoteEditorFormatting formatting;
+    formatting.post(noteB, NoteFormattingAction::link(QStringLiteral("a.b")));
+    const NoteFormattingRequest request = *formatting.request();
+    EXPECT_EQ(request.action.url, QStringLiteral("a.b"));
+    EXPECT_FALSE(formatting.consume(request, noteA));
+    EXPECT_FALSE(formatting.request().has_value());
+}
+
+TEST(NoteEditorFormatting, FocusGoesToTheNamedNotesViewOnceItIsShown)
+{
+    NoteEditorFormatting formatting;
+    QPlainTextEdit view;
+    formatting.setFocusRequest(noteA);
+
+    // Another note's view ignores it.
+    NoteTextViewRequests::applyFocusRequest(formatting, &view, noteB);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(formatting.focusRequest(), noteA);
+
+    // Not yet in a shown window: the request waits for a later update.
+    NoteTextViewRequests::applyFocusRequest(formatting, &view, noteA);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(formatting.focusRequest(), noteA);
+
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    NoteTextViewRequests::applyFocusRequest(formatting, &view, noteA);
+    EXPECT_EQ(formatting.focusRequest(), noteA) << "taken on the next turn of the event loop";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(formatting.focusRequest().has_value());
+    QTRY_VERIFY(view.hasFocus());
+}
+
+TEST(NoteEditorFormatting, AFocusStepForAViewThatWentAwayDoesNothing)
+{
+    NoteEditorFormatting formatting;
+    formatting.setFocusRequest(noteA);
+    bool focused = false;
+    {
+        QObject view;
+        formatting.applyFocusRequest(&view, noteA, [] { return true; }, [&] { focused = true; });
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(focused);
+    EXPECT_EQ(formatting.focusRequest(), noteA);
+}
+
+TEST(LinkURL, NormalisesWhatTheUserTyped)
+{
+    struct Case {
+        const char16_t* typed;
+        const char* url; // nullptr: refused
+    };
+    const Case cases[] = {
+        {u"   ", nullptr},
+        {u"", nullptr},
+        {u" a.b ", "https://a.b"},
+        {u"\u00A0a.b\n", "https://a.b"},
+        {u"HTTPS://a.b", "https://a.b"},
+        {u"http://example.com/x?y=1", "http://example.com/x?y=1"},
+        {u"https:a.b", nullptr},
+        {u"http:x", nullptr},
+        {u"ftp://a.b", nullptr},
+        {u"file:///etc/passwd", nullptr},
+        {u"mailto:someone@example.com", "mailto:someone@example.com"},
+        {u"host:8080", "https://host:8080"},
+        {u"example.com/path", "https://example.com/path"},
+        {u"a b", nullptr},
+    };
+    for (const Case& c : cases) {
+        const QString typed = QString::fromUtf16(c.typed);
+        const std::optional<QUrl> url = normalizedLinkURL(typed);
+        if (!c.url) {
+            EXPECT_FALSE(url.has_value()) << typed.toStdString() << " gave " << url->toString().toStdString();
+            continue;
+        }
+        ASSERT_TRUE(url.has_value()) << typed.toStdString();
+        EXPECT_EQ(url->toString(), QString::fromUtf8(c.url)) << typed.toStdString();
+    }
+    EXPECT_EQ(allowedLinkSchemes(),
+              (QSet<QString>{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto")}));
+}
+
+TEST(WhitespaceSplit, CutsLeadingCoreAndTrailing)
+{
+    EXPECT_EQ(splitSurroundingWhitespace(QStringLiteral("  a b \n")),
+              (WhitespaceSplit{QStringLiteral("  "), QStringLiteral("a b"), QStringLiteral(" \n")}));
+    EXPECT_EQ(splitSurroundingWhitespace(QString()), WhitespaceSplit{});
+    EXPECT_EQ(splitSurroundingWhitespace(QStringLiteral(" \t ")),
+              (WhitespaceSplit{QStringLiteral(" \t "), QString(), QString()}));
+    EXPECT_EQ(splitSurroundingWhitespace(QStringLiteral("x")), (WhitespaceSplit{QString(), QStringLiteral("x"), QString()}));
+}
