@@ -1,0 +1,44 @@
+#pragma once
+
+#include "text_editor/syntax/syntax_language.h"
+#include "text_editor/syntax/syntax_run.h"
+#include "text_editor/syntax/syntax_state.h"
+
+#include <QList>
+#include <QStringView>
+
+// Receives what a lexer finds, in text order.
+class SyntaxSink {
+public:
+    virtual ~SyntaxSink() = default;
+    // A coloured run (never `editorText`). Runs arrive in order, never overlap
+    // and never cross a line start; adjacent runs of one role within a line are
+    // merged.
+    virtual void run(const SyntaxRun& run) = 0;
+    // Every line start after the position lexing began at, in order. Returning
+    // false stops lexing there; the runs reported so far then cover exactly the
+    // text before the checkpoint's position.
+    virtual bool lineStart(const SyntaxCheckpoint& checkpoint) = 0;
+};
+
+// The lexers: single forward passes over UTF-16 text that never fail.
+//
+// Re-colouring after an edit (positions in units; the edit replaced `removed`
+// units at `p` by `added` units):
+// 1. Resume from the last line start before the edit whose stored checkpoint
+//    survivesEditAt(p) (the text's start always does): lex the new text from it.
+// 2. Replace the runs of each line reached; at each later line start whose
+//    line existed before the edit, stop when checkpoint.resumesAsBefore(stored
+//    state of that line, p + added) holds. Otherwise store the new checkpoint.
+// Lexing from a checkpoint gives exactly the runs and checkpoints a pass over
+// the whole text gives from that position on.
+class SyntaxLexer {
+public:
+    // Lexes `text` from the line start of `from` (a default checkpoint lexes
+    // from the start of the text).
+    static void lex(SyntaxLanguage language, QStringView text, const SyntaxCheckpoint& from,
+                    SyntaxSink& sink);
+
+    // The runs of a whole text.
+    static QList<SyntaxRun> runs(SyntaxLanguage language, QStringView text);
+};

@@ -1,0 +1,13 @@
+#include "text_editor/syntax/syntax_run.h"
+
+QColor syntaxRoleColor(SyntaxRole role, const ThemeColors& colors)
+{
+    switch (role) {
+    case SyntaxRole::editorText: return colors.editorText;
+    case SyntaxRole::syntaxKeyword: return colors.syntaxKeyword;
+    case SyntaxRole::syntaxString: return colors.syntaxString;
+    case SyntaxRole::syntaxComment: return colors.syntaxComment;
+    case SyntaxRole::syntaxNumber: return colors.syntaxNumber;
+    }
+    return colors.editorText;
+}

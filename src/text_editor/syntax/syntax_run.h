@@ -1,0 +1,28 @@
+#pragma once
+
+#include "shell/state/theme_colors.h"
+
+#include <QColor>
+#include <QtGlobal>
+
+// The colour roles a lexer gives to text; each names a field of ThemeColors.
+// Text without a run keeps `editorText`.
+enum class SyntaxRole : quint8 {
+    editorText,
+    syntaxKeyword,
+    syntaxString,
+    syntaxComment,
+    syntaxNumber,
+};
+
+QColor syntaxRoleColor(SyntaxRole role, const ThemeColors& colors);
+
+// A stretch of text in one colour role, in UTF-16 code units of the whole text.
+struct SyntaxRun {
+    qsizetype start = 0;
+    qsizetype length = 0;
+    SyntaxRole role = SyntaxRole::editorText;
+
+    qsizetype end() const { return start + length; }
+    bool operator==(const SyntaxRun&) const = default;
+};
