@@ -15,6 +15,7 @@
 #include <QUuid>
 
 #include <chrono>
+#include <utility>
 #include <optional>
 
 class FilePanels;
@@ -149,14 +150,54 @@ signals:
     void previousSessionChanged();
 
 private:
-    class PublishScope;
-    friend class PublishScope;
+    // Publishes the state once, when the outermost operation ends: Qt runs slots
+    // inside emit, so observers must only ever see a finished operation.
+    class PublishScope {
+    public:
+        explicit PublishScope(TabManager& manager) : m_manager(manager)
+        {
+            if (m_manager.m_publishDepth++ > 0)
+                return;
+            m_selectedTabIndex = m_manager.m_selectedTabIndex;
+            m_pendingCloseTabIndex = m_manager.m_pendingCloseTabIndex;
+            m_hasChangedThisLaunch = m_manager.m_hasChangedThisLaunch;
+            m_manager.m_tabsDirty = false;
+        }
+
+        ~PublishScope()
+        {
+            if (--m_manager.m_publishDepth > 0)
+                return;
+            TabManager& m = m_manager;
+            if (std::exchange(m.m_tabsDirty, false))
+                emit m.tabsChanged();
+            if (m.m_selectedTabIndex != m_selectedTabIndex)
+                emit m.selectedTabIndexChanged(m.m_selectedTabIndex);
+            if (m.m_pendingCloseTabIndex != m_pendingCloseTabIndex)
+                emit m.pendingCloseTabIndexChanged();
+            if (m.m_hasChangedThisLaunch != m_hasChangedThisLaunch)
+                emit m.hasChangedThisLaunchChanged(m.m_hasChangedThisLaunch);
+        }
+
+        PublishScope(const PublishScope&) = delete;
+        PublishScope& operator=(const PublishScope&) = delete;
+
+    private:
+        TabManager& m_manager;
+        int m_selectedTabIndex = 0;
+        std::optional<int> m_pendingCloseTabIndex;
+        bool m_hasChangedThisLaunch = false;
+    };
+
 
     void autosave(const QUuid& tabID);
     void setHasChangedThisLaunch();
+    bool isValidIndex(int index) const;
+    // The tab at a valid index, marked as changed for the next publish.
+    Tab& mutableTab(int index);
     SavedTab savedTab(const Tab& tab) const;
     bool keepUnrestoredSession(const QString& sessionPath, QString* error);
-    void rereadIfChangedOnDisk(Tab& tab, const SavedTab& saved);
+    void rereadIfChangedOnDisk(Tab& tab, const QByteArray& bytes, FileTimestamp date);
 
     SettingsStore& m_settings;
     FilePanels& m_panels;

@@ -1,0 +1,85 @@
+// Autosave of edited file tabs: 30 s after the last edit, only while the
+// file still has the date the tab last read or wrote.
+#include "text_editor/model/tab_manager.h"
+
+#include "platform/printed_lines.h"
+
+#include <QFileInfo>
+#include <QTimer>
+
+void TabManager::scheduleAutosave(const Tab& tab)
+{
+    cancelAutosave(tab.id);
+    if (!tab.hasFile())
+        return;
+    auto* timer = new QTimer(this);
+    timer->setSingleShot(true);
+    timer->setInterval(m_options.autosaveDelay);
+    const QUuid id = tab.id;
+    connect(timer, &QTimer::timeout, this, [this, id] { autosave(id); });
+    m_autosaveWorkItems.insert(id, timer);
+    timer->start();
+}
+
+void TabManager::cancelAutosave(const QUuid& id)
+{
+    if (QTimer* timer = m_autosaveWorkItems.take(id)) {
+        timer->stop();
+        // It may be the timer whose timeout is running right now.
+        timer->deleteLater();
+    }
+}
+
+void TabManager::autosave(const QUuid& tabID)
+{
+    PublishScope scope(*this);
+    const std::optional<int> index = indexOfTab(tabID);
+    if (!index || !m_tabs.at(*index).isEdited || !m_tabs.at(*index).hasFile()) {
+        cancelAutosave(tabID);
+        return;
+    }
+    const Tab& tab = m_tabs.at(*index);
+    if (!tab.fileModificationDate) {
+        cancelAutosave(tabID);
+        PrintedLines::print(QStringLiteral("Autosave skipped for %1: no saved modification date").arg(tab.fileName()));
+        return;
+    }
+
+    // The date check sits right before the atomic replace.
+    const QString path = tab.filePath();
+    QString error;
+    const std::optional<FileTimestamp> current = modificationDate(path, &error);
+    if (current && *current != *tab.fileModificationDate)
+        error = caseName(AutosaveError::fileChangedOutsideApp);
+    else if (current)
+        error = write(tab, path);
+
+    cancelAutosave(tabID);
+    if (!error.isEmpty()) {
+        PrintedLines::print(QStringLiteral("Error autosaving file: ") + error);
+        return;
+    }
+    refreshModificationDate(*index, path);
+    mutableTab(*index).isEdited = false;
+    scheduleSessionSave();
+}
+
+std::optional<FileTimestamp> TabManager::modificationDate(const QString& path, QString* error)
+{
+    QString reason;
+    std::optional<FileTimestamp> date = FileInfo::modificationTime(path, &reason);
+    if (!date && error)
+        *error = reason.isEmpty() ? caseName(AutosaveError::modificationDateUnavailable) : reason;
+    return date;
+}
+
+void TabManager::refreshModificationDate(int index, const QString& path)
+{
+    QString error;
+    const std::optional<FileTimestamp> date = modificationDate(path, &error);
+    mutableTab(index).fileModificationDate = date;
+    if (!date) {
+        PrintedLines::print(QStringLiteral("Unable to track file modification date for %1: %2")
+                                .arg(QFileInfo(path).fileName(), error));
+    }
+}
