@@ -1,0 +1,56 @@
+#pragma once
+
+#include "notes/workspace/note_error.h"
+#include "platform/file_timestamp.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// Case-folded note texts kept per file while the file keeps its modification
+// date, for the sidebar's content search. The search runs on a background
+// thread while the workspace stores entries on the main thread; every access
+// to the entries takes the lock, never while a file is read or text folded.
+class NoteContentIndex {
+public:
+    struct SearchResult {
+        QSet<QString> matchingPaths;
+        QString firstError; // empty when every file could be searched
+    };
+    // The open note's current text, searched instead of its file.
+    struct UnsavedNote {
+        QString path;
+        QString text;
+    };
+    using CancelCheck = std::function<bool()>;
+
+    // The one folding used for queries, names, texts and stored entries.
+    static QString fold(const QString& text);
+
+    // Notes whose name or text contains `query`, ignoring case. Stops early
+    // with what it found when `isCancelled` says so.
+    SearchResult search(const QString& query, const QStringList& urls,
+                        const std::optional<UnsavedNote>& unsavedNote = std::nullopt,
+                        const CancelCheck& isCancelled = {});
+    // The folded text of a note, from the cache while its date is unchanged.
+    NoteOutcome<QString> foldedText(const QString& url, const QString& path);
+
+    void store(const QString& path, std::optional<FileTimestamp> modificationDate, const QString& foldedText);
+    void remove(const QString& path);
+    void removeAll();
+    bool contains(const QString& path) const;
+
+private:
+    struct Entry {
+        std::optional<FileTimestamp> modificationDate;
+        QString foldedText;
+    };
+
+    mutable QMutex m_lock;
+    QHash<QString, Entry> m_entries;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "notes/workspace/note_error.h"
+
+// Why a note was not written: its file is no longer the one that was read.
+enum class NoteFileConflictError { modifiedExternally, modificationDateUnavailable };
+
+namespace NoteFileConflict {
+
+inline const QString domain = QStringLiteral("NoteFileConflictError");
+
+QString description(NoteFileConflictError error);
+NoteError error(NoteFileConflictError error);
+bool isConflict(const NoteError& error, NoteFileConflictError kind);
+
+}

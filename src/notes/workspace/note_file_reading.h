@@ -1,0 +1,9 @@
+#pragma once
+
+#include "notes/workspace/note_error.h"
+
+#include <QByteArray>
+#include <QString>
+
+// All bytes of a file, or the system's description of why they could not be read.
+NoteOutcome<QByteArray> readNoteFile(const QString& path);

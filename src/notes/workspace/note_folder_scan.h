@@ -1,0 +1,12 @@
+#pragma once
+
+#include "notes/workspace/note_error.h"
+#include "notes/workspace/note_tree_item.h"
+
+#include <QStringList>
+
+// Lists the notes under `folder` into a tree sorted in scan order. Hidden
+// entries and symbolic links are skipped. An entry or subfolder that cannot be
+// examined adds "<name>: <reason>" to `warnings` and the scan goes on; only a
+// failure to list `folder` itself fails the scan.
+NoteOutcome<QList<NoteTreeItem>> scanNoteFolder(const QString& folder, QStringList& warnings);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "notes/workspace/note_error.h"
+#include "notes/workspace/note_heading.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QStringList>
+#include <QUuid>
+
+// The stored organisation of a notes folder: headings, note to heading, and
+// the custom order. Paths are relative to the folder in the file
+// ".quillmere.json", absolute in the older settings record.
+struct NotesSidebarMetadata {
+    QList<NoteHeading> headings;
+    QMap<QString, QUuid> noteAssignments;
+    QStringList noteOrder;
+
+    QByteArray toJson() const;
+    static NoteOutcome<NotesSidebarMetadata> fromJson(const QByteArray& bytes);
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "notes/workspace/note_error.h"
+#include "notes/workspace/note_heading.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QStringList>
+
+// The JSON pieces shared by the organisation file and the organisation
+// export: headings, assignments, order. Written compact with "/" escaped, as
+// the original format did; read strictly (missing keys, wrong types and
+// malformed UUIDs fail the whole record).
+namespace OrganizationJson {
+
+// Upper-case 36-character form.
+QString uuidText(const QUuid& id);
+// Only the 36-character form, in either letter case.
+std::optional<QUuid> parseUuid(const QString& text);
+
+void appendString(QByteArray& out, const QString& text);
+void appendHeadings(QByteArray& out, const QList<NoteHeading>& headings);
+void appendAssignments(QByteArray& out, const QMap<QString, QUuid>& assignments);
+void appendStrings(QByteArray& out, const QStringList& strings);
+
+// The top-level object of a JSON document.
+NoteOutcome<QJsonObject> parseObject(const QByteArray& bytes);
+NoteOutcome<QList<NoteHeading>> readHeadings(const QJsonObject& object);
+NoteOutcome<QMap<QString, QUuid>> readAssignments(const QJsonObject& object);
+// Absent or null reads as empty.
+NoteOutcome<QStringList> readOptionalStrings(const QJsonObject& object, const QString& key);
+
+NoteError missingData();
+NoteError wrongFormat();
+
+}
