@@ -1,0 +1,8 @@
+#include "workspace_fixture.h"
+
+#include <QTest>
+
+bool WorkspaceFixture::waitForAutosave()
+{
+    return QTest::qWaitFor([this] { return !model->hasPendingAutosave(); }, 5000);
+}

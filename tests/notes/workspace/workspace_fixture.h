@@ -1,0 +1,58 @@
+#pragma once
+
+#include "notes/workspace/notes_workspace_model.h"
+#include "support/temporary_settings.h"
+#include "workspace_test_files.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A workspace model on a notes folder inside a temporary folder, with its own
+// settings and a short autosave delay.
+class WorkspaceFixture : public testing::Test {
+protected:
+    TemporarySettings settings;
+    QTemporaryDir temporary;
+    const QString folder = temporary.path() + QStringLiteral("/Notes");
+    std::unique_ptr<NotesWorkspaceModel> model;
+
+    NotesWorkspaceModel& makeModel()
+    {
+        NotesWorkspaceModel::Options options;
+        options.defaultFolder = folder;
+        options.autosaveDelay = std::chrono::milliseconds(30);
+        options.observeApplication = false;
+        model = std::make_unique<NotesWorkspaceModel>(settings.store(), options);
+        return *model;
+    }
+    NotesWorkspaceModel& loadedModel()
+    {
+        makeModel();
+        model->loadWorkspace();
+        return *model;
+    }
+
+    QString path(const QString& relative) const { return folder + u'/' + relative; }
+    void addNote(const QString& relative, const QByteArray& bytes = "text")
+    {
+        const QString file = path(relative);
+        WorkspaceTestFiles::makeFolder(file.left(file.lastIndexOf(u'/')));
+        WorkspaceTestFiles::write(file, bytes);
+    }
+    QByteArray organizationFile() const { return WorkspaceTestFiles::read(path(QStringLiteral(".quillmere.json"))); }
+    void writeOrganizationFile(const QByteArray& json)
+    {
+        WorkspaceTestFiles::makeFolder(folder);
+        WorkspaceTestFiles::write(path(QStringLiteral(".quillmere.json")), json);
+    }
+    // A user edit as the source editor makes it, followed by the notes window's call.
+    void type(const QString& text)
+    {
+        model->document().applyUserEdit(text, NoteDocument::EditSource::editor);
+        model->scheduleAutosave();
+    }
+    bool waitForAutosave();
+};
