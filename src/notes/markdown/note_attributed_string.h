@@ -1,0 +1,53 @@
+#pragma once
+
+#include "notes/markdown/note_text_attributes.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+// Text with attributes on runs of it: the preview's rich text, independent of
+// any widget. Runs are kept maximal (neighbours always differ).
+class NoteAttributedString {
+public:
+    struct Run {
+        qsizetype length = 0;
+        NoteTextAttributes attributes;
+
+        friend bool operator==(const Run&, const Run&) = default;
+    };
+
+    NoteAttributedString() = default;
+    explicit NoteAttributedString(const QString& text, const NoteTextAttributes& attributes = {});
+
+    const QString& string() const { return m_text; }
+    qsizetype length() const { return m_text.size(); }
+    bool isEmpty() const { return m_text.isEmpty(); }
+    const std::vector<Run>& runs() const { return m_runs; }
+
+    void append(const QString& text, const NoteTextAttributes& attributes = {});
+    void append(const NoteAttributedString& other);
+    void insert(qsizetype at, const QString& text, const NoteTextAttributes& attributes = {});
+    void remove(qsizetype at, qsizetype length);
+
+    NoteTextAttributes attributesAt(qsizetype index) const;
+
+    // Changes the attributes of every run (split at the range's ends) inside the range.
+    void modify(qsizetype start, qsizetype length, const std::function<void(NoteTextAttributes&)>& change);
+    void modifyAll(const std::function<void(NoteTextAttributes&)>& change) { modify(0, length(), change); }
+
+    // Calls `visit(start, length, attributes)` for the runs inside the range, clipped to it.
+    void forEachRun(qsizetype start, qsizetype length,
+                    const std::function<void(qsizetype, qsizetype, const NoteTextAttributes&)>& visit) const;
+
+    friend bool operator==(const NoteAttributedString&, const NoteAttributedString&) = default;
+
+private:
+    // Index of the run holding `position`, splitting a run so that one starts exactly there.
+    std::size_t splitAt(qsizetype position);
+    void mergeAround(std::size_t first, std::size_t last);
+
+    QString m_text;
+    std::vector<Run> m_runs;
+};

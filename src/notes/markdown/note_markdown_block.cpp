@@ -1,0 +1,219 @@
+#include "notes/markdown/note_markdown_block.h"
+
+#include "platform/unicode_text.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// "." and "$" as the line patterns mean them: no line terminator inside a match.
+#define QM_ANY "[^\\n\\r\\x{85}\\x{2028}\\x{2029}]"
+
+QRegularExpression linePattern(const char* pattern)
+{
+    return QRegularExpression(QString::fromLatin1(pattern), QRegularExpression::UseUnicodePropertiesOption);
+}
+
+const QRegularExpression& headingPattern()
+{
+    static const QRegularExpression pattern = linePattern("^(#{1,6})\\s+(" QM_ANY "+?)(?:\\s+#+)?\\s*$");
+    return pattern;
+}
+
+const QRegularExpression& dividerPattern()
+{
+    static const QRegularExpression pattern = linePattern("^((\\*\\s*){3,}|(-\\s*){3,}|(_\\s*){3,})$");
+    return pattern;
+}
+
+const QRegularExpression& quotePattern()
+{
+    static const QRegularExpression pattern = linePattern("^>\\s?(" QM_ANY "*)$");
+    return pattern;
+}
+
+const QRegularExpression& checklistPattern()
+{
+    static const QRegularExpression pattern = linePattern("^(\\s*)([-+*])\\s+\\[([ xX])\\]\\s*(" QM_ANY "*)$");
+    return pattern;
+}
+
+const QRegularExpression& bulletPattern()
+{
+    static const QRegularExpression pattern = linePattern("^(\\s*)([-+*])\\s+(" QM_ANY "+)$");
+    return pattern;
+}
+
+const QRegularExpression& numberedPattern()
+{
+    static const QRegularExpression pattern = linePattern("^(\\s*)(\\d+)[.)]\\s+(" QM_ANY "+)$");
+    return pattern;
+}
+
+#undef QM_ANY
+
+// Spaces and tabs: what trimming a line removes.
+bool isHorizontalWhitespace(QChar c)
+{
+    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
+}
+
+QStringView trimmedLine(QStringView line)
+{
+    qsizetype start = 0;
+    qsizetype end = line.size();
+    while (start < end && isHorizontalWhitespace(line[start]))
+        ++start;
+    while (end > start && isHorizontalWhitespace(line[end - 1]))
+        --end;
+    return line.mid(start, end - start);
+}
+
+// The first character after leading whitespace; the list patterns cannot match unless it is a marker or digit.
+QChar firstNonSpace(QStringView line)
+{
+    for (const QChar c : line) {
+        if (!UnicodeText::isWhitespace(c.unicode()))
+            return c;
+    }
+    return QChar();
+}
+
+int indentOf(QStringView whitespace) { return int(whitespace.size() / 2); }
+
+class BlockBuilder {
+public:
+    QList<NoteMarkdownBlock> blocks;
+
+    void append(const NoteMarkdownBlock::Kind& kind, const QString& text = QString())
+    {
+        blocks.append({int(blocks.size()), kind, text});
+    }
+
+    void flushParagraph()
+    {
+        if (paragraph.isEmpty())
+            return;
+        append(NoteMarkdownBlock::Kind::of(NoteMarkdownBlock::Kind::Case::paragraph), paragraph.join(QLatin1Char('\n')));
+        paragraph.clear();
+    }
+
+    void emitCode()
+    {
+        append(NoteMarkdownBlock::Kind::of(NoteMarkdownBlock::Kind::Case::code), code.join(QLatin1Char('\n')));
+        code.clear();
+        isInCode = false;
+    }
+
+    void addLine(QStringView line);
+
+    QStringList paragraph;
+    QStringList code;
+    bool isInCode = false;
+    QString fence;
+};
+
+void BlockBuilder::addLine(QStringView line)
+{
+    using Kind = NoteMarkdownBlock::Kind;
+    const QStringView trimmed = trimmedLine(line);
+
+    if (isInCode) {
+        if (trimmed.startsWith(fence))
+            emitCode();
+        else
+            code.append(line.toString());
+        return;
+    }
+    if (trimmed.startsWith(QLatin1String("```")) || trimmed.startsWith(QLatin1String("~~~"))) {
+        flushParagraph();
+        fence = trimmed.left(3).toString();
+        isInCode = true;
+        return;
+    }
+    if (trimmed.isEmpty()) {
+        flushParagraph();
+        append(Kind::of(Kind::Case::blankLine));
+        return;
+    }
+
+    const QChar first = trimmed.front();
+    if (first == QLatin1Char('#')) {
+        const QRegularExpressionMatch match = headingPattern().match(trimmed);
+        if (match.hasMatch()) {
+            flushParagraph();
+            append(Kind::heading(int(match.capturedLength(1))), match.captured(2));
+            return;
+        }
+    }
+    if (first == QLatin1Char('*') || first == QLatin1Char('-') || first == QLatin1Char('_')) {
+        if (dividerPattern().match(trimmed).hasMatch()) {
+            flushParagraph();
+            append(Kind::of(Kind::Case::divider));
+            return;
+        }
+    }
+    if (first == QLatin1Char('>')) {
+        const QRegularExpressionMatch match = quotePattern().match(trimmed);
+        if (match.hasMatch()) {
+            flushParagraph();
+            append(Kind::of(Kind::Case::quote), match.captured(1));
+            return;
+        }
+    }
+
+    const QChar marker = firstNonSpace(line);
+    if (marker == QLatin1Char('-') || marker == QLatin1Char('+') || marker == QLatin1Char('*')) {
+        QRegularExpressionMatch match = checklistPattern().match(line);
+        if (match.hasMatch()) {
+            flushParagraph();
+            append(Kind::checklistItem(indentOf(match.capturedView(1)), match.captured(3).toLower() == QLatin1String("x"),
+                                     match.captured(2)),
+                 match.captured(4));
+            return;
+        }
+        match = bulletPattern().match(line);
+        if (match.hasMatch()) {
+            flushParagraph();
+            append(Kind::unorderedItem(indentOf(match.capturedView(1)), match.captured(2)), match.captured(3));
+            return;
+        }
+    } else if (marker.category() == QChar::Number_DecimalDigit || marker.isHighSurrogate()) {
+        const QRegularExpressionMatch match = numberedPattern().match(line);
+        if (match.hasMatch()) {
+            flushParagraph();
+            append(Kind::orderedItem(indentOf(match.capturedView(1)), match.captured(2)), match.captured(3));
+            return;
+        }
+    }
+    paragraph.append(trimmed.toString());
+}
+
+}
+
+QList<NoteMarkdownBlock> NoteMarkdownBlock::parse(const QString& markdown)
+{
+    QString text = markdown;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+
+    BlockBuilder builder;
+    qsizetype start = 0;
+    while (true) {
+        const qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        builder.addLine(QStringView(text).mid(start, (end < 0 ? text.size() : end) - start));
+        if (end < 0)
+            break;
+        start = end + 1;
+    }
+    builder.flushParagraph();
+    if (builder.isInCode)
+        builder.emitCode();
+    return builder.blocks;
+}
+
+bool NoteMarkdownBlock::isBlankLineAfterQuote(qsizetype index, const QList<NoteMarkdownBlock>& blocks)
+{
+    return index > 0 && blocks[index].kind.kind == Kind::Case::blankLine
+        && blocks[index - 1].kind.kind == Kind::Case::quote;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// One block of a note's Markdown as the preview sees it: a flat, line-based
+// split with no nesting. Inline syntax stays in `text`.
+struct NoteMarkdownBlock {
+    struct Kind {
+        enum class Case { heading, unorderedItem, checklistItem, orderedItem, paragraph, quote, code, divider, blankLine };
+
+        Case kind = Case::paragraph;
+        int level = 0;        // heading: 1-6
+        int indent = 0;       // list items: leading whitespace characters / 2
+        QString marker;       // bullet and checklist items: "-", "+" or "*"
+        bool checked = false; // checklist items
+        QString number;       // ordered items: the digits as written
+
+        static Kind heading(int level) { return {Case::heading, level, 0, {}, false, {}}; }
+        static Kind unorderedItem(int indent, const QString& marker) { return {Case::unorderedItem, 0, indent, marker, false, {}}; }
+        static Kind checklistItem(int indent, bool checked, const QString& marker)
+        {
+            return {Case::checklistItem, 0, indent, marker, checked, {}};
+        }
+        static Kind orderedItem(int indent, const QString& number) { return {Case::orderedItem, 0, indent, {}, false, number}; }
+        static Kind of(Case kind) { return {kind, 0, 0, {}, false, {}}; }
+
+        friend bool operator==(const Kind&, const Kind&) = default;
+    };
+
+    int id = 0;
+    Kind kind;
+    QString text;
+
+    friend bool operator==(const NoteMarkdownBlock&, const NoteMarkdownBlock&) = default;
+
+    // Splits Markdown into blocks in document order; never fails.
+    static QList<NoteMarkdownBlock> parse(const QString& markdown);
+
+    // A blank line right after a quote line takes the quote's band.
+    static bool isBlankLineAfterQuote(qsizetype index, const QList<NoteMarkdownBlock>& blocks);
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include <optional>
+
+// A font as the preview's rich text records it: the system font (or the
+// monospaced system font) of a size, with bold and italic traits.
+struct NoteFont {
+    qreal pointSize = 16;
+    bool bold = false;
+    bool italic = false;
+    bool monospaced = false;
+
+    friend bool operator==(const NoteFont&, const NoteFont&) = default;
+};
+
+// The attribute names of the preview's rich text, shared by the renderer, the
+// preview and the converter.
+namespace NoteAttributeKey {
+inline constexpr char paragraphKind[] = "Quillmere.ParagraphKind";
+inline constexpr char headingLevel[] = "Quillmere.HeadingLevel";
+inline constexpr char listPrefix[] = "Quillmere.ListPrefix";
+inline constexpr char visiblePrefixLength[] = "Quillmere.VisiblePrefixLength";
+inline constexpr char checklistChecked[] = "Quillmere.ChecklistChecked";
+inline constexpr char textUnderline[] = "Quillmere.TextUnderline";
+inline constexpr char textStrikethrough[] = "Quillmere.TextStrikethrough";
+inline constexpr char fontSize[] = "Quillmere.FontSize";
+inline constexpr char quoteBackground[] = "Quillmere.QuoteBackground";
+}
+
+// The attributes of one run of the preview's rich text. Absent values are
+// null strings, invalid colours and empty optionals.
+struct NoteTextAttributes {
+    // Inline presentation intent bits of the inline parser.
+    enum Intent : quint8 { emphasized = 1, stronglyEmphasized = 2, code = 4 };
+    quint8 inlineIntent = 0;
+    QString link;
+
+    std::optional<NoteFont> font;
+    QColor foreground;
+    bool underline = false;     // single underline drawn
+    bool strikethrough = false; // single strikethrough drawn
+    // Quote lines indent their first and following lines by this much.
+    std::optional<qreal> headIndent;
+
+    QString paragraphKind;                       // "Quillmere.ParagraphKind"
+    std::optional<int> headingLevel;             // "Quillmere.HeadingLevel"
+    QString listPrefix;                          // "Quillmere.ListPrefix"
+    std::optional<int> visiblePrefixLength;      // "Quillmere.VisiblePrefixLength"
+    std::optional<bool> checklistChecked;        // "Quillmere.ChecklistChecked"
+    bool textUnderline = false;                  // "Quillmere.TextUnderline"
+    bool textStrikethrough = false;              // "Quillmere.TextStrikethrough"
+    std::optional<qreal> fontSize;               // "Quillmere.FontSize"
+    QColor quoteBackground;                      // "Quillmere.QuoteBackground"
+
+    bool hasLink() const { return !link.isNull(); }
+
+    friend bool operator==(const NoteTextAttributes&, const NoteTextAttributes&) = default;
+};
