@@ -1,5 +1,11 @@
 #include "text_editor/syntax/syntax_lexer.h"
 
+#include "text_editor/syntax/code_lexer.h"
+#include "text_editor/syntax/css_lexer.h"
+#include "text_editor/syntax/json_lexer.h"
+#include "text_editor/syntax/markup_lexer.h"
+#include "text_editor/syntax/syntax_scanner.h"
+
 namespace {
 class RunCollector final : public SyntaxSink {
 public:
@@ -9,14 +15,35 @@ public:
 };
 }
 
-void SyntaxLexer::lex(SyntaxLanguage, QStringView text, const SyntaxCheckpoint& from, SyntaxSink& sink)
+void SyntaxLexer::lex(SyntaxLanguage language, QStringView text, const SyntaxCheckpoint& from,
+                      SyntaxSink& sink)
 {
-    for (qsizetype i = from.position; i < text.size(); ++i) {
-        const QChar c = text[i];
-        const bool isBreak = c == u'\n' || c == QChar(0x2029)
-                             || (c == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n'));
-        if (isBreak && !sink.lineStart(SyntaxCheckpoint{i + 1, SyntaxState(), 1}))
-            return;
+    SyntaxScanner scanner(language, text, from, sink);
+    switch (language) {
+    case SyntaxLanguage::none:
+        scanner.finish();
+        return;
+    case SyntaxLanguage::markup: {
+        MarkupLexer markup(scanner, false);
+        qsizetype i = scanner.start();
+        if (scanner.startContext() == SyntaxScanner::Context::markupComment)
+            i = markup.resumeComment(i);
+        markup.lex(i);
+        scanner.finish();
+        return;
+    }
+    case SyntaxLanguage::json:
+        JsonLexer(scanner).lex();
+        return;
+    case SyntaxLanguage::css:
+        CssLexer(scanner).lex();
+        return;
+    case SyntaxLanguage::php:
+    case SyntaxLanguage::javascript:
+    case SyntaxLanguage::python:
+    case SyntaxLanguage::swift:
+        CodeLexer(scanner).lex();
+        return;
     }
 }
 

@@ -15,6 +15,9 @@ public:
     SyntaxState() = default;  // the state at the start of a text
 
     qsizetype anchorBack() const { return m_anchorBack; }
+    // The checkpoint's lookahead, kept here too so that equal states also
+    // promise equal lookaheads from there on.
+    qsizetype lookahead() const { return m_lookahead; }
 
     bool operator==(const SyntaxState&) const = default;
 
@@ -22,6 +25,7 @@ private:
     friend class SyntaxScanner;
 
     qsizetype m_anchorBack = 0;
+    qsizetype m_lookahead = 0;
     quint32 m_depth = 0;   // CSS block depth at the anchor
     quint8 m_context = 0;  // between tokens, or inside a token that spans lines
     quint8 m_mode = 0;     // PHP: outside or inside the PHP tags

@@ -1,0 +1,226 @@
+#include "text_editor/syntax/syntax_scanner.h"
+
+#include "text_editor/syntax/syntax_characters.h"
+
+#include <algorithm>
+
+using namespace SyntaxCharacters;
+
+SyntaxScanner::SyntaxScanner(SyntaxLanguage language, QStringView text, const SyntaxCheckpoint& from,
+                             SyntaxSink& sink)
+    : text(reinterpret_cast<const char16_t*>(text.utf16()))
+    , size(text.size())
+    , language(language)
+    , m_sink(sink)
+{
+    const SyntaxState& state = from.state;
+    m_reportFrom = from.position;
+    m_reach = from.position + from.lookahead;
+    mode = state.m_mode;
+    depth = state.m_depth;
+    const auto context = Context(state.m_context);
+    if (context == Context::anchored) {
+        m_start = from.position - state.m_anchorBack;
+    } else {
+        m_start = from.position;
+        m_startContext = context;
+        m_startQuote = state.m_quote;
+    }
+    m_cursor = m_start;
+}
+
+// ---- Runs and line starts ----
+
+void SyntaxScanner::paint(qsizetype end, SyntaxRole role)
+{
+    while (m_cursor < end && !m_stopped) {
+        qsizetype j = m_cursor;
+        while (j < end && !isBreak(text[j]))
+            ++j;
+        if (j == end) {
+            addRun(m_cursor, end, role);
+            m_cursor = end;
+            return;
+        }
+        const qsizetype lineStart = j + 1;
+        addRun(m_cursor, lineStart, role);
+        m_cursor = lineStart;
+        if (text[j] == u'\r' && lineStart < size && text[lineStart] == u'\n')
+            continue;
+        if (lineStart > m_reportFrom)
+            reportLineStart(lineStart);
+    }
+}
+
+void SyntaxScanner::see(qsizetype position)
+{
+    m_reach = std::max(m_reach, std::min(position, size) + 1);
+}
+
+void SyntaxScanner::addRun(qsizetype start, qsizetype end, SyntaxRole role)
+{
+    if (role == SyntaxRole::editorText)
+        return;
+    start = std::max(start, m_reportFrom);
+    if (start >= end)
+        return;
+    if (m_pending.length > 0 && m_pending.end() == start && m_pending.role == role) {
+        m_pending.length = end - m_pending.start;
+        return;
+    }
+    flush();
+    m_pending = SyntaxRun{start, end - start, role};
+}
+
+void SyntaxScanner::flush()
+{
+    if (m_pending.length > 0)
+        m_sink.run(m_pending);
+    m_pending.length = 0;
+}
+
+// Every rule looks at most five units ahead of where it starts, so a line start
+// is decided with the units up to four past it (or the end of the text).
+void SyntaxScanner::reportLineStart(qsizetype position)
+{
+    flush();
+    m_reach = std::max(m_reach, std::min(position + 4, size + 1));
+    SyntaxState state = stateAt(position);
+    state.m_lookahead = m_reach - position;
+    if (!m_sink.lineStart(SyntaxCheckpoint{position, state, m_reach - position}))
+        m_stopped = true;
+}
+
+SyntaxState SyntaxScanner::stateAt(qsizetype position) const
+{
+    SyntaxState state;
+    state.m_mode = mode;
+    state.m_depth = depth;
+    if (m_anchor >= 0 && m_anchor < position) {
+        state.m_context = quint8(Context::anchored);
+        state.m_anchorBack = position - m_anchor;
+        state.m_mode = m_anchorMode;
+        state.m_depth = m_anchorDepth;
+    } else if (m_context != Context::between && m_tokenStart < position) {
+        state.m_context = quint8(m_context);
+        state.m_quote = m_quote;
+    }
+    return state;
+}
+
+void SyntaxScanner::beginAnchor(qsizetype position)
+{
+    m_anchor = position;
+    m_anchorMode = mode;
+    m_anchorDepth = depth;
+}
+
+void SyntaxScanner::beginContinuation(Context context, qsizetype tokenStart, char16_t quote)
+{
+    m_context = context;
+    m_tokenStart = tokenStart;
+    m_quote = quote;
+}
+
+void SyntaxScanner::finish()
+{
+    paint(size, SyntaxRole::editorText);
+    flush();
+}
+
+// ---- Token bodies that may span lines ----
+// Each paints at every line break inside it, so that the line start after the
+// break is reported before the scan looks further.
+
+qsizetype SyntaxScanner::blockComment(qsizetype tokenStart, qsizetype from)
+{
+    beginContinuation(Context::blockComment, tokenStart);
+    qsizetype end = size;
+    for (qsizetype j = from; j < size && !m_stopped; ++j) {
+        const char16_t c = text[j];
+        if (c == u'*' && j + 1 < size && text[j + 1] == u'/') {
+            end = j + 2;
+            break;
+        }
+        if (isBreak(c))
+            paint(j + 1, SyntaxRole::syntaxComment);
+    }
+    paint(end, SyntaxRole::syntaxComment);
+    endContinuation();
+    return end;
+}
+
+qsizetype SyntaxScanner::lineComment(qsizetype tokenStart, qsizetype from)
+{
+    beginContinuation(Context::lineComment, tokenStart);
+    qsizetype end = size;
+    for (qsizetype j = from; j < size && !m_stopped; ++j) {
+        const char16_t c = text[j];
+        if (c == u'\n' || c == u'\r') {
+            end = j;
+            break;
+        }
+        if (c == 0x2029)
+            paint(j + 1, SyntaxRole::syntaxComment);
+    }
+    paint(end, SyntaxRole::syntaxComment);
+    endContinuation();
+    return end;
+}
+
+qsizetype SyntaxScanner::quotedString(qsizetype tokenStart, qsizetype from, char16_t quote,
+                                      bool endsAtLineFeed)
+{
+    beginContinuation(Context::string, tokenStart, quote);
+    qsizetype end = size;
+    qsizetype j = from;
+    while (j < size && !m_stopped) {
+        const char16_t c = text[j];
+        if (c == u'\\') {
+            j = std::min(j + 2, size);
+            if (isBreak(text[j - 1]))
+                paint(j, SyntaxRole::syntaxString);
+            continue;
+        }
+        if (c == quote) {
+            end = j + 1;
+            break;
+        }
+        if (c == u'\n' && endsAtLineFeed) {
+            end = j;
+            break;
+        }
+        ++j;
+        if (isBreak(c))
+            paint(j, SyntaxRole::syntaxString);
+    }
+    paint(end, SyntaxRole::syntaxString);
+    endContinuation();
+    return end;
+}
+
+qsizetype SyntaxScanner::tripleString(qsizetype tokenStart, qsizetype from, char16_t quote)
+{
+    beginContinuation(Context::tripleString, tokenStart, quote);
+    qsizetype end = size;
+    qsizetype k = from;
+    while (k + 2 < size && !m_stopped) {
+        const char16_t c = text[k];
+        if (c == u'\\') {
+            k = std::min(k + 2, size);
+            if (isBreak(text[k - 1]))
+                paint(k, SyntaxRole::syntaxString);
+            continue;
+        }
+        if (c == quote && text[k + 1] == quote && text[k + 2] == quote) {
+            end = k + 3;
+            break;
+        }
+        ++k;
+        if (isBreak(c))
+            paint(k, SyntaxRole::syntaxString);
+    }
+    paint(end, SyntaxRole::syntaxString);
+    endContinuation();
+    return end;
+}
