@@ -1,1 +1,437 @@
-#include <gtest/gtest.h>
+#include "workspace_fixture.h"
+
+#include "notes/workspace/note_file_conflict_error.h"
+#include "platform/bookmark.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace WorkspaceTestFiles;
+
+namespace {
+
+const QString kConflictSave =
+    QStringLiteral("Unable to save the note: The note changed outside Quillmere. Reload it before saving to avoid losing those changes.");
+
+// ---- Folder and lifecycle -------------------------------------------------------
+
+class NotesWorkspaceLifecycle : public WorkspaceFixture { };
+
+TEST_F(NotesWorkspaceLifecycle, FirstStartCreatesTheDefaultFolderAndOpensNothing)
+{
+    makeModel();
+    EXPECT_EQ(model->rootURL(), folder);
+    EXPECT_FALSE(exists(folder)) << "construction does not touch the folder";
+    EXPECT_FALSE(model->hasLoadedWorkspace());
+    model->loadWorkspace();
+    EXPECT_TRUE(model->hasLoadedWorkspace());
+    EXPECT_EQ(FileInfo::kind(folder), FileInfo::Kind::folder);
+    EXPECT_TRUE(model->notes().isEmpty());
+    EXPECT_FALSE(model->hasSelectedNote());
+    EXPECT_EQ(model->errorMessage(), QString());
+}
+
+TEST_F(NotesWorkspaceLifecycle, TheRealDefaultFolderIsInDocuments)
+{
+    EXPECT_TRUE(NotesWorkspaceModel::defaultNotesFolder().endsWith(QStringLiteral("/Documents/Quillmere/Notes")));
+    EXPECT_TRUE(NotesWorkspaceModel::defaultNotesFolder().startsWith(QString::fromLocal8Bit(qgetenv("HOME"))));
+}
+
+TEST_F(NotesWorkspaceLifecycle, ASavedFolderThatIsGoneFallsBackToTheDefault)
+{
+    settings.store().setValue(NotesWorkspaceModel::folderBookmarkKey, Bookmark::create(temporary.path() + "/gone"));
+    makeModel();
+    EXPECT_EQ(model->rootURL(), folder);
+    EXPECT_FALSE(settings.store().contains(NotesWorkspaceModel::folderBookmarkKey));
+    EXPECT_TRUE(model->errorMessage().startsWith(QStringLiteral("Unable to restore the saved Notes folder: ")));
+    EXPECT_FALSE(model->hasSecurityScopedAccess());
+}
+
+TEST_F(NotesWorkspaceLifecycle, AChosenFolderMissingAtLoadIsReportedAndNotRecreated)
+{
+    const QString chosen = temporary.path() + "/Chosen";
+    makeFolder(chosen);
+    settings.store().setValue(NotesWorkspaceModel::folderBookmarkKey, Bookmark::create(chosen));
+    makeModel();
+    EXPECT_EQ(model->rootURL(), chosen);
+    EXPECT_TRUE(model->hasSecurityScopedAccess());
+    QDir(chosen).removeRecursively();
+    model->loadWorkspace();
+    EXPECT_EQ(model->errorMessage(), QStringLiteral("Unable to load the notes folder: No such file or directory"));
+    EXPECT_FALSE(exists(chosen));
+    EXPECT_TRUE(model->hasLoadedWorkspace());
+}
+
+TEST_F(NotesWorkspaceLifecycle, AFileWhereTheFolderShouldBeIsReported)
+{
+    write(folder, "not a folder");
+    loadedModel();
+    EXPECT_EQ(model->errorMessage(), QStringLiteral("Unable to load the notes folder: No such file or directory"));
+    EXPECT_EQ(read(folder), QByteArray("not a folder"));
+}
+
+TEST_F(NotesWorkspaceLifecycle, LoadOpensTheFirstNoteInTreeOrderAndReloadKeepsTheOpenNote)
+{
+    addNote("b.md", "bee");
+    addNote("a/z.md", "zed");
+    loadedModel();
+    EXPECT_EQ(model->selectedNoteURL(), path("a/z.md"));
+    EXPECT_EQ(model->document().text(), QStringLiteral("zed"));
+
+    ASSERT_TRUE(model->openNote(path("b.md")));
+    type("bee!");
+    model->loadWorkspace();
+    EXPECT_EQ(read(path("b.md")), QByteArray("bee!")) << "the open note is saved first";
+    EXPECT_EQ(model->selectedNoteURL(), path("b.md"));
+
+    QFile::remove(path("b.md"));
+    model->loadWorkspace();
+    EXPECT_EQ(model->selectedNoteURL(), path("a/z.md"));
+}
+
+TEST_F(NotesWorkspaceLifecycle, ChangingTheFolderSavesReloadsAndMovesTheAccess)
+{
+    addNote("old.md", "old");
+    loadedModel();
+    type("old, edited");
+    const QString other = temporary.path() + "/Other";
+    makeFolder(other);
+    write(other + "/new.md", "new");
+
+    const NoteFailure missing = model->changeNotesFolder(temporary.path() + "/missing");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->description, QStringLiteral("No such file or directory"));
+    EXPECT_EQ(model->rootURL(), folder);
+
+    EXPECT_EQ(model->changeNotesFolder(other + "/."), std::nullopt);
+    EXPECT_EQ(read(path("old.md")), QByteArray("old, edited"));
+    EXPECT_EQ(model->rootURL(), other);
+    EXPECT_EQ(model->selectedNoteURL(), other + "/new.md");
+    EXPECT_EQ(model->document().text(), QStringLiteral("new"));
+    EXPECT_EQ(Bookmark::resolve(settings.store().value(NotesWorkspaceModel::folderBookmarkKey).toByteArray()), other);
+    EXPECT_EQ(Bookmark::activeAccessCount(other), 1);
+    EXPECT_FALSE(model->contentIndex().contains(path("old.md")));
+
+    EXPECT_EQ(model->resetNotesFolderToDefault(), std::nullopt);
+    EXPECT_EQ(Bookmark::activeAccessCount(other), 0);
+    EXPECT_FALSE(settings.store().contains(NotesWorkspaceModel::folderBookmarkKey));
+    EXPECT_EQ(model->selectedNoteURL(), path("old.md"));
+}
+
+TEST_F(NotesWorkspaceLifecycle, AFolderChangeIsRefusedWhileTheOpenNoteCannotBeSaved)
+{
+    addNote("n.md", "mine");
+    loadedModel();
+    type("my edits");
+    writeExternally(path("n.md"), "theirs");
+    const QString other = temporary.path() + "/Other";
+    makeFolder(other);
+
+    const NoteFailure failure = model->changeNotesFolder(other);
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->is(NotesWorkspaceModel::errorDomain, NotesWorkspaceModel::currentNoteNotSaved));
+    EXPECT_EQ(failure->description, kConflictSave);
+    EXPECT_EQ(model->rootURL(), folder);
+    EXPECT_EQ(model->document().text(), QStringLiteral("my edits"));
+}
+
+// ---- Opening and saving ------------------------------------------------------------
+
+class NotesWorkspaceSaving : public WorkspaceFixture {
+protected:
+    void SetUp() override
+    {
+        addNote("a.md", "alpha");
+        addNote("b.md", "beta");
+        loadedModel();
+        ASSERT_EQ(model->selectedNoteURL(), path("a.md"));
+    }
+};
+
+TEST_F(NotesWorkspaceSaving, OpeningReplacesTheDocumentAndRecordsTheFile)
+{
+    const int revision = model->document().revision();
+    ASSERT_TRUE(model->openNote(path("b.md")));
+    EXPECT_EQ(model->document().revision(), revision + 1);
+    EXPECT_EQ(model->document().text(), QStringLiteral("beta"));
+    EXPECT_EQ(model->lastSavedContent(), QStringLiteral("beta"));
+    EXPECT_EQ(model->selectedNoteModificationDate(), FileInfo::modificationTime(path("b.md")));
+    EXPECT_FALSE(model->hasUnsavedChanges());
+    EXPECT_TRUE(model->contentIndex().contains(path("b.md")));
+}
+
+TEST_F(NotesWorkspaceSaving, AutosaveWritesTheLastEditAfterTheDelay)
+{
+    QSignalSpy flag(model.get(), &NotesWorkspaceModel::hasUnsavedChangesChanged);
+    type("a");
+    type("al");
+    type("alp");
+    EXPECT_TRUE(model->hasUnsavedChanges());
+    EXPECT_EQ(read(path("a.md")), QByteArray("alpha")) << "nothing is written before the delay";
+    ASSERT_TRUE(waitForAutosave());
+    EXPECT_EQ(read(path("a.md")), QByteArray("alp"));
+    EXPECT_FALSE(model->hasUnsavedChanges());
+    EXPECT_EQ(flag.count(), 2) << "one change to unsaved, one back";
+}
+
+TEST_F(NotesWorkspaceSaving, SwitchingNotesSavesAtOnceAndCancelsTheAutosave)
+{
+    type("alpha 2");
+    ASSERT_TRUE(model->saveSelectedNoteNow());
+    EXPECT_FALSE(model->hasPendingAutosave());
+    ASSERT_TRUE(model->openNote(path("b.md")));
+    EXPECT_EQ(read(path("a.md")), QByteArray("alpha 2"));
+}
+
+TEST_F(NotesWorkspaceSaving, TextEqualToTheSavedTextIsNotWritten)
+{
+    const auto date = FileInfo::modificationTime(path("a.md"));
+    type("alphabet");
+    type("alpha");
+    EXPECT_TRUE(model->hasUnsavedChanges());
+    ASSERT_TRUE(model->saveSelectedNoteNow());
+    EXPECT_FALSE(model->hasUnsavedChanges());
+    EXPECT_EQ(FileInfo::modificationTime(path("a.md")), date);
+}
+
+TEST_F(NotesWorkspaceSaving, AFileChangedElsewhereIsNeverOverwritten)
+{
+    writeExternally(path("a.md"), "their text");
+    type("my text");
+    ASSERT_TRUE(waitForAutosave());
+    EXPECT_EQ(model->errorMessage(), kConflictSave);
+    EXPECT_EQ(read(path("a.md")), QByteArray("their text"));
+    EXPECT_TRUE(model->hasUnsavedChanges());
+    EXPECT_EQ(model->document().text(), QStringLiteral("my text"));
+    EXPECT_FALSE(model->saveSelectedNoteNow()) << "every save fails until the note is read again";
+}
+
+TEST_F(NotesWorkspaceSaving, ARemovedFileFailsToSaveAndKeepsTheEdits)
+{
+    QFile::remove(path("a.md"));
+    type("still here");
+    EXPECT_FALSE(model->saveSelectedNoteNow());
+    EXPECT_EQ(model->errorMessage(), QStringLiteral("Unable to save the note: No such file or directory"));
+    EXPECT_FALSE(exists(path("a.md")));
+    EXPECT_TRUE(model->hasUnsavedChanges());
+}
+
+TEST_F(NotesWorkspaceSaving, AFullDiskLosesNeitherTheFileNorTheEdits)
+{
+    const QString text(200000, u'x');
+    type(text);
+    bool saved = true;
+    {
+        FileSizeLimit full(4096);
+        saved = model->saveSelectedNoteNow();
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(model->errorMessage(), QStringLiteral("Unable to save the note: File too large"));
+    EXPECT_EQ(read(path("a.md")), QByteArray("alpha"));
+    EXPECT_TRUE(model->hasUnsavedChanges());
+    // Once there is room again the same edits go through.
+    EXPECT_TRUE(model->saveSelectedNoteNow());
+    EXPECT_EQ(read(path("a.md")), text.toUtf8());
+}
+
+TEST_F(NotesWorkspaceSaving, NotesAreWrittenAsUtf8WithoutAMarkAndKeepTheirLineEndings)
+{
+    const QByteArray utf16 = QByteArray("\xFF\xFE", 2)
+        + QByteArray(reinterpret_cast<const char*>(u"one\r\ntwo\r\n"), 20);
+    addNote("wide.md", utf16);
+    ASSERT_TRUE(model->openNote(path("wide.md")));
+    EXPECT_EQ(model->document().text(), QStringLiteral("one\r\ntwo\r\n"));
+    ASSERT_TRUE(model->saveSelectedNoteNow());
+    EXPECT_EQ(read(path("wide.md")), utf16) << "an unchanged note is not rewritten";
+
+    type(model->document().text() + "three\r\n");
+    ASSERT_TRUE(model->saveSelectedNoteNow());
+    EXPECT_EQ(read(path("wide.md")), QByteArray("one\r\ntwo\r\nthree\r\n"));
+}
+
+TEST_F(NotesWorkspaceSaving, ANoteThatCannotBeReadLeavesThePreviousNoteOpen)
+{
+    addNote("marked.md", "\xEF\xBB\xBF\xC9t\xE9");
+    EXPECT_FALSE(model->openNote(path("marked.md")));
+    EXPECT_EQ(model->errorMessage(), QStringLiteral("The note uses an unsupported text encoding."));
+    EXPECT_EQ(model->selectedNoteURL(), path("a.md"));
+
+    ::chmod(QFile::encodeName(path("b.md")).constData(), 0);
+    bool opened = true;
+    {
+        WithoutPermissionOverride restricted;
+        opened = model->openNote(path("b.md"));
+    }
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(model->errorMessage(), QStringLiteral("Unable to open the note: Permission denied"));
+    EXPECT_EQ(model->document().text(), QStringLiteral("alpha"));
+
+    EXPECT_FALSE(model->openNote(path("none.md")));
+    EXPECT_EQ(model->errorMessage(), QStringLiteral("Unable to open the note: No such file or directory"));
+}
+
+TEST_F(NotesWorkspaceSaving, ClearingTheSelectionDropsThePendingAutosave)
+{
+    type("never written");
+    model->clearSelection();
+    EXPECT_EQ(model->document().text(), QString());
+    EXPECT_EQ(model->document().statistics().statistics().words, 0);
+    EXPECT_FALSE(model->hasUnsavedChanges());
+    ASSERT_TRUE(waitForAutosave());
+    EXPECT_EQ(read(path("a.md")), QByteArray("alpha"));
+}
+
+TEST_F(NotesWorkspaceSaving, AnAutosaveForAnotherNoteDoesNothing)
+{
+    type("for a");
+    ASSERT_TRUE(model->openNote(path("b.md"))); // without saving a first
+    ASSERT_TRUE(waitForAutosave());
+    EXPECT_EQ(read(path("a.md")), QByteArray("alpha"));
+    EXPECT_EQ(read(path("b.md")), QByteArray("beta"));
+}
+
+TEST_F(NotesWorkspaceSaving, PendingPreviewEditsAreStoredBeforeSaving)
+{
+    model->document().setPendingEditsHandler([this] {
+        model->document().clearPendingEditsHandler();
+        model->document().applyUserEdit(QStringLiteral("- [x] done"), NoteDocument::EditSource::preview);
+    });
+    ASSERT_TRUE(model->saveSelectedNoteNow());
+    EXPECT_EQ(read(path("a.md")), QByteArray("- [x] done"));
+}
+
+// ---- After activation -------------------------------------------------------------
+
+class NotesWorkspaceActivation : public NotesWorkspaceSaving { };
+
+TEST_F(NotesWorkspaceActivation, DoesNothingBeforeTheFolderIsLoaded)
+{
+    makeModel();
+    addNote("c.md");
+    model->refreshAfterActivation();
+    EXPECT_TRUE(model->notes().isEmpty());
+}
+
+TEST_F(NotesWorkspaceActivation, ReloadsAChangedNoteWithoutEditsAndPicksUpNewNotes)
+{
+    writeExternally(path("a.md"), "alpha from elsewhere");
+    addNote("c.md");
+    model->refreshAfterActivation();
+    EXPECT_EQ(model->document().text(), QStringLiteral("alpha from elsewhere"));
+    EXPECT_EQ(model->errorMessage(), QString());
+    EXPECT_EQ(model->noteOrder().last(), path("c.md"));
+    EXPECT_TRUE(organizationFile().contains("c.md"));
+}
+
+TEST_F(NotesWorkspaceActivation, KeepsEditsOfAChangedNoteAndReportsTheConflict)
+{
+    type("mine");
+    writeExternally(path("a.md"), "theirs");
+    model->refreshAfterActivation();
+    EXPECT_EQ(model->errorMessage(), NoteFileConflict::description(NoteFileConflictError::modifiedExternally));
+    EXPECT_EQ(model->document().text(), QStringLiteral("mine"));
+    EXPECT_FALSE(model->hasPendingAutosave());
+    EXPECT_EQ(read(path("a.md")), QByteArray("theirs"));
+}
+
+TEST_F(NotesWorkspaceActivation, ARemovedNoteIsReplacedOrItsEditsKept)
+{
+    QFile::remove(path("a.md"));
+    model->refreshAfterActivation();
+    EXPECT_EQ(model->selectedNoteURL(), path("b.md"));
+
+    type("beta edits");
+    QFile::remove(path("b.md"));
+    model->refreshAfterActivation();
+    EXPECT_EQ(model->errorMessage(),
+              QStringLiteral("The selected note was removed outside Quillmere. Your unsaved edits were kept."));
+    EXPECT_EQ(model->selectedNoteURL(), path("b.md"));
+    EXPECT_EQ(model->document().text(), QStringLiteral("beta edits"));
+}
+
+TEST_F(NotesWorkspaceActivation, AnUnreadableSubfolderKeepsItsNotesOrganisation)
+{
+    addNote("Locked/c.md");
+    model->reloadNoteList();
+    const QByteArray before = organizationFile();
+    ASSERT_TRUE(before.contains("Locked\\/c.md"));
+    ::chmod(QFile::encodeName(path("Locked")).constData(), 0);
+    {
+        WithoutPermissionOverride restricted;
+        model->refreshAfterActivation();
+    }
+    ::chmod(QFile::encodeName(path("Locked")).constData(), 0755);
+    EXPECT_EQ(model->errorMessage(), QStringLiteral("Some notes could not be listed:\nLocked: Permission denied"));
+    EXPECT_TRUE(model->noteOrder().contains(path("Locked/c.md")));
+    EXPECT_EQ(organizationFile(), before);
+
+    QFile::remove(path("Locked/c.md"));
+    model->refreshAfterActivation();
+    EXPECT_FALSE(model->noteOrder().contains(path("Locked/c.md")));
+    EXPECT_FALSE(organizationFile().contains("c.md"));
+}
+
+// ---- Save conflicts keep both sides ------------------------------------------------
+
+class NotesWorkspaceConflicts : public NotesWorkspaceSaving { };
+
+TEST_F(NotesWorkspaceConflicts, QuittingWithConflictingEditsKeepsThemAsACopyBesideTheNote)
+{
+    type("my edits");
+    writeExternally(path("a.md"), "their text");
+    model->applicationWillTerminate();
+    EXPECT_EQ(read(path("a.md")), QByteArray("their text"));
+    EXPECT_EQ(read(path("a (conflict).md")), QByteArray("my edits"));
+
+    // A second time the name is taken.
+    model->applicationWillTerminate();
+    EXPECT_EQ(read(path("a (conflict 2).md")), QByteArray("my edits"));
+}
+
+TEST_F(NotesWorkspaceConflicts, QuittingWithEditsOfARemovedNoteKeepsThemToo)
+{
+    type("orphaned edits");
+    QFile::remove(path("a.md"));
+    model->applicationWillTerminate();
+    EXPECT_EQ(read(path("a (conflict).md")), QByteArray("orphaned edits"));
+    EXPECT_FALSE(exists(path("a.md")));
+}
+
+TEST_F(NotesWorkspaceConflicts, QuittingNormallyJustSaves)
+{
+    type("saved on quit");
+    model->applicationWillTerminate();
+    EXPECT_EQ(read(path("a.md")), QByteArray("saved on quit"));
+    EXPECT_FALSE(exists(path("a (conflict).md")));
+}
+
+TEST_F(NotesWorkspaceConflicts, ResolvingKeepsTheEditsAsACopyAndReloadsTheNote)
+{
+    type("my edits");
+    writeExternally(path("a.md"), "their text");
+    EXPECT_FALSE(model->saveSelectedNoteNow());
+
+    ASSERT_TRUE(model->keepEditsAsConflictCopyAndReload());
+    EXPECT_EQ(read(path("a (conflict).md")), QByteArray("my edits"));
+    EXPECT_EQ(model->selectedNoteURL(), path("a.md"));
+    EXPECT_EQ(model->document().text(), QStringLiteral("their text"));
+    EXPECT_FALSE(model->hasUnsavedChanges());
+    EXPECT_TRUE(flattenNoteURLs(model->notes()).contains(path("a (conflict).md")));
+
+    type("their text, continued");
+    EXPECT_TRUE(model->saveSelectedNoteNow()) << "saving works again";
+}
+
+TEST_F(NotesWorkspaceConflicts, ResolvingAfterTheNoteWasRemovedOpensTheCopy)
+{
+    type("my edits");
+    QFile::remove(path("a.md"));
+    ASSERT_TRUE(model->keepEditsAsConflictCopyAndReload());
+    EXPECT_EQ(model->selectedNoteURL(), path("a (conflict).md"));
+    EXPECT_EQ(model->document().text(), QStringLiteral("my edits"));
+}
+
+}

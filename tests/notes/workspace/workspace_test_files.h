@@ -3,6 +3,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include <ostream>
+
+// Readable QStrings in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
 
 
 // Small file helpers for the workspace tests, all on real temporary folders.
