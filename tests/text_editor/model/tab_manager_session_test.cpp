@@ -1,0 +1,429 @@
+#include "tab_manager_fixture.h"
+
+#include "platform/bookmark.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+
+namespace {
+
+using E = TextFileEncoding;
+
+class SessionTest : public TabManagerTest {
+protected:
+    // Puts a snapshot where the next run reads it, and starts that run.
+    TabManager& startWith(const QByteArray& json)
+    {
+        QDir().mkpath(QFileInfo(sessionPath()).absolutePath());
+        QFile file(sessionPath());
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(json);
+        file.close();
+        return restart();
+    }
+    TabManager& startWith(const SessionSnapshot& snapshot) { return startWith(snapshot.toJson()); }
+
+    static SavedTab savedFileTab(const QString& file, const QString& content, bool edited)
+    {
+        SavedTab tab;
+        tab.content = content;
+        tab.fileURL = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded);
+        tab.fileBookmark = Bookmark::create(file);
+        tab.fileModificationDate = FileInfo::modificationTime(file);
+        tab.isEdited = edited;
+        tab.encoding = E::utf8;
+        return tab;
+    }
+
+    static SavedTab savedUntitledTab(const QString& content, bool edited)
+    {
+        SavedTab tab;
+        tab.content = content;
+        tab.isEdited = edited;
+        return tab;
+    }
+
+    void saveNow()
+    {
+        ASSERT_TRUE(waitFor([&] { return !m_manager->hasPendingSessionSave(); }));
+        m_manager->saveSessionNow();
+    }
+
+    QJsonObject writtenSession() const { return QJsonDocument::fromJson(readFile(sessionPath())).object(); }
+    QString unrestoredPath() const { return path(QStringLiteral("appdata/previous-session-unrestored.json")); }
+};
+
+TEST_F(SessionTest, ARunWithoutChangesWritesNothing)
+{
+    const QByteArray previous = SessionSnapshot{{savedUntitledTab(QStringLiteral("old"), true)}, 0}.toJson();
+    startWith(previous);
+    m_manager->saveSessionNow(); // as at quit
+    m_manager->selectTab(0);
+    letDelaysPass();
+    EXPECT_EQ(readFile(sessionPath()), previous);
+    EXPECT_FALSE(QFile::exists(unrestoredPath()));
+}
+
+TEST_F(SessionTest, ABurstOfChangesIsWrittenOnceAfterTheLast)
+{
+    for (const char* text : {"a", "ab", "abc", "abcd", "abcde"}) {
+        m_manager->updateCurrentTabContent(QString::fromLatin1(text));
+        EXPECT_TRUE(m_manager->hasPendingSessionSave());
+    }
+    EXPECT_FALSE(QFile::exists(sessionPath()));
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(sessionPath()); }));
+    EXPECT_EQ(writtenSession().value("tabs").toArray().at(0).toObject().value("content").toString(),
+              QStringLiteral("abcde"));
+    EXPECT_FALSE(m_manager->hasSessionStateChanged());
+}
+
+TEST_F(SessionTest, WrittenJsonHasTheStoredShape)
+{
+    const QString file = writeFile(QStringLiteral("my notes.txt"), QByteArray("\xFF\xFE" "a\0", 4));
+    setModificationTime(file, {978307200 + 1000, 250000000});
+    m_manager->openFile(file);
+    m_manager->newTab();
+    m_manager->updateCurrentTabContent(QStringLiteral("draft"));
+    saveNow();
+
+    const QJsonObject root = writtenSession();
+    EXPECT_EQ(root.value("selectedTabIndex").toInt(-1), 1);
+    const QJsonArray tabs = root.value("tabs").toArray();
+    ASSERT_EQ(tabs.size(), 2);
+
+    const QJsonObject fileTab = tabs.at(0).toObject();
+    EXPECT_EQ(fileTab.value("content").toString(), QStringLiteral("a"));
+    EXPECT_EQ(fileTab.value("fileURL").toString(), QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded));
+    EXPECT_TRUE(fileTab.value("fileURL").toString().startsWith(QStringLiteral("file:///")));
+    EXPECT_TRUE(fileTab.value("fileURL").toString().endsWith(QStringLiteral("my%20notes.txt")));
+    EXPECT_EQ(QByteArray::fromBase64(fileTab.value("fileBookmark").toString().toLatin1()), Bookmark::create(file));
+    EXPECT_DOUBLE_EQ(fileTab.value("fileModificationDate").toDouble(), 1000.25);
+    EXPECT_EQ(fileTab.value("isEdited"), QJsonValue(false));
+    EXPECT_EQ(fileTab.value("encoding").toString(), QStringLiteral("utf16LittleEndian"));
+    EXPECT_FALSE(fileTab.contains("hasBOM"));
+
+    const QJsonObject untitled = tabs.at(1).toObject();
+    EXPECT_EQ(QStringList(untitled.keys()), QStringList({"content", "encoding", "isEdited"}));
+    EXPECT_EQ(untitled.value("isEdited"), QJsonValue(true));
+    EXPECT_EQ(untitled.value("encoding").toString(), QStringLiteral("utf8"));
+}
+
+TEST_F(SessionTest, SessionFileAndFolderAreTheUsersOnly)
+{
+    m_manager->newTab();
+    saveNow();
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(sessionPath()).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(sessionPath()).absolutePath()).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+}
+
+TEST_F(SessionTest, DefaultLocationIsTheApplicationDataFolder)
+{
+    TabManager::Options defaults = options();
+    defaults.sessionFilePath.clear();
+    TabManager manager(m_settings.store(), m_panels, defaults);
+    EXPECT_EQ(manager.sessionFileURL(),
+              QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/previous-session.json");
+}
+
+TEST_F(SessionTest, FailedSaveIsRetriedLater)
+{
+    // A file where the folder should be.
+    writeFile(QStringLiteral("appdata"), "in the way");
+    m_manager->newTab();
+    saveNow();
+    const QStringList printed = takePrinted(); // by the delayed save, and again by the direct one
+    ASSERT_EQ(printed.size(), 2);
+    for (const QString& line : printed)
+        EXPECT_TRUE(line.startsWith(QStringLiteral("Error saving session: "))) << line.toStdString();
+    EXPECT_TRUE(m_manager->hasSessionStateChanged());
+
+    QFile::remove(path(QStringLiteral("appdata")));
+    m_manager->saveSessionNow();
+    EXPECT_TRUE(QFile::exists(sessionPath()));
+    EXPECT_FALSE(m_manager->hasSessionStateChanged());
+}
+
+TEST_F(SessionTest, QuitSavesAtOnce)
+{
+    TabManager::Options atQuit = options();
+    atQuit.savesSessionAtQuit = true;
+    atQuit.sessionSaveDelay = std::chrono::hours(1);
+    TabManager manager(m_settings.store(), m_panels, atQuit);
+    manager.updateCurrentTabContent(QStringLiteral("unsaved"));
+    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+    EXPECT_TRUE(QFile::exists(sessionPath()));
+    EXPECT_FALSE(manager.hasSessionStateChanged());
+}
+
+TEST_F(SessionTest, TheOlderSettingsValueIsReadWhenThereIsNoFileAndRemovedAfterASave)
+{
+    const QByteArray json = SessionSnapshot{{savedUntitledTab(QStringLiteral("from settings"), false)}, 0}.toJson();
+    m_settings.store().setValue(TabManager::sessionStorageKey, json);
+    restart();
+    ASSERT_TRUE(m_manager->previousSession());
+    EXPECT_EQ(m_manager->previousSession()->tabs.first().content, QStringLiteral("from settings"));
+    EXPECT_TRUE(m_settings.store().contains(TabManager::sessionStorageKey)); // loading leaves it
+
+    m_manager->newTab();
+    saveNow();
+    EXPECT_TRUE(QFile::exists(sessionPath()));
+    EXPECT_FALSE(m_settings.store().contains(TabManager::sessionStorageKey));
+
+    // With a file present, the settings value is not looked at.
+    m_settings.store().setValue(TabManager::sessionStorageKey, json);
+    restart();
+    ASSERT_TRUE(m_manager->previousSession());
+    EXPECT_EQ(m_manager->previousSession()->tabs.size(), 2);
+}
+
+TEST_F(SessionTest, UnreadableSnapshotsGiveNoPreviousSession)
+{
+    const QList<std::pair<const char*, QByteArray>> rows = {
+        {"unknown encoding", R"({"tabs":[{"content":"a","isEdited":false,"encoding":"utf-8"}],"selectedTabIndex":0})"},
+        {"no isEdited", R"({"tabs":[{"content":"a"}],"selectedTabIndex":0})"},
+        {"not JSON", "{tabs"},
+        {"no selected index", R"({"tabs":[]})"},
+    };
+    for (const auto& [name, json] : rows) {
+        startWith(json);
+        EXPECT_FALSE(m_manager->previousSession()) << name;
+        EXPECT_FALSE(m_manager->canRestorePreviousSession()) << name;
+        const QStringList printed = takePrinted();
+        ASSERT_EQ(printed.size(), 1) << name;
+        EXPECT_TRUE(printed.first().startsWith(QStringLiteral("Error restoring previous session: "))) << name;
+    }
+}
+
+TEST_F(SessionTest, RestoreClampsTheSelectedIndex)
+{
+    for (const auto& [stored, expected] : QList<std::pair<int, int>>{{7, 2}, {-2, 0}, {1, 1}}) {
+        SessionSnapshot snapshot;
+        for (const char* text : {"a", "b", "c"})
+            snapshot.tabs.append(savedUntitledTab(QString::fromLatin1(text), false));
+        snapshot.selectedTabIndex = stored;
+        startWith(snapshot);
+        ASSERT_TRUE(m_manager->canRestorePreviousSession());
+        m_manager->restorePreviousSession();
+        EXPECT_EQ(m_manager->selectedTabIndex(), expected) << stored;
+        EXPECT_EQ(m_manager->tabs().size(), 3);
+    }
+}
+
+TEST_F(SessionTest, RestoreHappensOnceAndOnlyBeforeAnyChange)
+{
+    const SessionSnapshot snapshot{{savedUntitledTab(QStringLiteral("old"), true)}, 0};
+    startWith(snapshot);
+    m_manager->newTab();
+    EXPECT_FALSE(m_manager->canRestorePreviousSession());
+    m_manager->restorePreviousSession();
+    EXPECT_EQ(m_manager->tabs().size(), 2);
+    EXPECT_TRUE(m_manager->tabs().first().content.isEmpty());
+
+    startWith(snapshot);
+    m_manager->restorePreviousSession();
+    ASSERT_EQ(m_manager->tabs().size(), 1);
+    EXPECT_EQ(m_manager->tabs().first().content, QStringLiteral("old"));
+    EXPECT_TRUE(m_manager->tabs().first().isEdited);
+    EXPECT_FALSE(m_manager->tabs().first().hasFile());
+    EXPECT_TRUE(m_manager->hasChangedThisLaunch());
+    EXPECT_TRUE(m_manager->previousSession()); // kept, but no second restore
+    EXPECT_FALSE(m_manager->canRestorePreviousSession());
+    EXPECT_TRUE(m_manager->hasPendingSessionSave());
+}
+
+TEST_F(SessionTest, RestoredFileTabsResolveTheirBookmarks)
+{
+    const QString file = writeFile(QStringLiteral("restored.txt"), "disk");
+    startWith(SessionSnapshot{{savedFileTab(file, QStringLiteral("disk"), false)}, 0});
+    const QUuid before = m_manager->tabs().first().id;
+    m_manager->restorePreviousSession();
+    ASSERT_EQ(m_manager->tabs().size(), 1);
+    const Tab tab = m_manager->tabs().first();
+    EXPECT_NE(tab.id, before);
+    EXPECT_EQ(tab.filePath(), file);
+    EXPECT_EQ(tab.content, QStringLiteral("disk"));
+    EXPECT_TRUE(tab.hasSecurityScopedAccess);
+    EXPECT_EQ(Bookmark::activeAccessCount(file), 1);
+    EXPECT_EQ(tab.fileModificationDate, FileInfo::modificationTime(file));
+    EXPECT_FALSE(m_manager->hasPendingAutosave(tab.id)); // unedited
+    m_manager->closeTab(0);
+    EXPECT_EQ(Bookmark::activeAccessCount(file), 0);
+}
+
+TEST_F(SessionTest, RestoredEditedTabIsAutosavedWhenTheFileIsUnchanged)
+{
+    const QString file = writeFile(QStringLiteral("keep.txt"), "disk");
+    setModificationTime(file, {1700000000, 123456789}); // more precision than the snapshot keeps
+    startWith(SessionSnapshot{{savedFileTab(file, QStringLiteral("unsaved"), true)}, 0});
+    m_manager->restorePreviousSession();
+    ASSERT_TRUE(waitFor([&] { return readFile(file) == "unsaved"; }));
+    EXPECT_FALSE(m_manager->tabs().first().isEdited);
+    EXPECT_TRUE(takePrinted().isEmpty());
+}
+
+TEST_F(SessionTest, RestoredEditedTabOfAChangedFileIsNotAutosaved)
+{
+    const QString file = writeFile(QStringLiteral("changed.txt"), "disk");
+    startWith(SessionSnapshot{{savedFileTab(file, QStringLiteral("unsaved"), true)}, 0});
+    touchLater(file);
+    m_manager->restorePreviousSession();
+    EXPECT_EQ(m_manager->tabs().first().content, QStringLiteral("unsaved")); // the edits are kept
+    letDelaysPass();
+    EXPECT_EQ(readFile(file), "disk");
+    EXPECT_EQ(takePrinted(), QStringList({"Error autosaving file: fileChangedOutsideApp"}));
+}
+
+TEST_F(SessionTest, RestoredEditedTabWithoutADateIsNeverAutosaved)
+{
+    const QString file = writeFile(QStringLiteral("nodate.txt"), "disk");
+    SavedTab saved = savedFileTab(file, QStringLiteral("unsaved"), true);
+    saved.fileModificationDate.reset();
+    startWith(SessionSnapshot{{saved}, 0});
+    m_manager->restorePreviousSession();
+    EXPECT_EQ(takePrinted(), QStringList({"Autosave disabled for nodate.txt: no saved modification date"}));
+    EXPECT_FALSE(m_manager->hasPendingAutosave(m_manager->tabs().first().id));
+
+    m_manager->updateCurrentTabContent(QStringLiteral("more"));
+    letDelaysPass();
+    EXPECT_EQ(readFile(file), "disk");
+    EXPECT_EQ(takePrinted(), QStringList({"Autosave skipped for nodate.txt: no saved modification date"}));
+
+    // A manual save establishes the date; autosave works from then on.
+    EXPECT_TRUE(m_manager->saveTab(0));
+    m_manager->updateCurrentTabContent(QStringLiteral("later"));
+    ASSERT_TRUE(waitFor([&] { return readFile(file) == "later"; }));
+}
+
+TEST_F(SessionTest, ByteOrderMarkComesFromTheSnapshotOrTheFile)
+{
+    const QString marked = writeFile(QStringLiteral("marked.txt"), "\xEF\xBB\xBFx");
+    SavedTab fromFile = savedFileTab(marked, QStringLiteral("x"), false);
+    SavedTab saysFalse = fromFile;
+    saysFalse.hasBOM = false;
+    const QString plain = writeFile(QStringLiteral("plain.txt"), "x");
+    SavedTab saysTrue = savedFileTab(plain, QStringLiteral("x"), false);
+    saysTrue.hasBOM = true;
+    SavedTab latin = savedFileTab(marked, QStringLiteral("x"), false);
+    latin.encoding = E::isoLatin1;
+    latin.content = QStringLiteral("\u00EF\u00BB\u00BFx");
+    SavedTab untitled = savedUntitledTab(QStringLiteral("u"), false);
+
+    startWith(SessionSnapshot{{fromFile, saysFalse, saysTrue, latin, untitled}, 0});
+    m_manager->restorePreviousSession();
+    QList<bool> marks;
+    for (const Tab& tab : m_manager->tabs())
+        marks.append(tab.hasBOM);
+    EXPECT_EQ(marks, QList<bool>({true, false, true, false, false}));
+}
+
+TEST_F(SessionTest, SavedTabsWithoutAFileOrABrokenBookmark)
+{
+    SavedTab gone = savedFileTab(writeFile(QStringLiteral("gone.txt"), "x"), QStringLiteral("text of a gone file"), true);
+    QFile::remove(path(QStringLiteral("gone.txt")));
+    SavedTab noEncoding = savedUntitledTab(QStringLiteral("plain"), true);
+    startWith(SessionSnapshot{{gone, noEncoding}, 0});
+    m_manager->restorePreviousSession();
+
+    const Tab first = m_manager->tabs().at(0);
+    EXPECT_EQ(first.content, QStringLiteral("text of a gone file"));
+    EXPECT_EQ(first.filePath(), path(QStringLiteral("gone.txt"))); // from the URL string
+    EXPECT_FALSE(first.hasSecurityScopedAccess);
+    const Tab second = m_manager->tabs().at(1);
+    EXPECT_FALSE(second.hasFile());
+    EXPECT_TRUE(second.isEdited);
+    EXPECT_EQ(second.encoding, E::utf8);
+    const QStringList printed = takePrinted();
+    ASSERT_FALSE(printed.isEmpty());
+    EXPECT_TRUE(printed.first().startsWith(QStringLiteral("Error restoring security-scoped file access: ")));
+}
+
+// The previous run's unsaved text must survive a run that never restored it.
+TEST_F(SessionTest, AnUnrestoredSnapshotWithEditsIsKeptAside)
+{
+    const QByteArray previous = SessionSnapshot{{savedUntitledTab(QStringLiteral("precious"), true)}, 0}.toJson();
+    startWith(previous);
+    m_manager->newTab();
+    saveNow();
+    EXPECT_EQ(readFile(unrestoredPath()), previous);
+    EXPECT_NE(readFile(sessionPath()), previous);
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(unrestoredPath()).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+
+    // Later writes of the same run leave it alone.
+    m_manager->newTab();
+    saveNow();
+    EXPECT_EQ(readFile(unrestoredPath()), previous);
+}
+
+TEST_F(SessionTest, NothingIsKeptAsideWithoutEditsOrAfterARestore)
+{
+    const QByteArray kept = "earlier";
+    startWith(SessionSnapshot{{savedUntitledTab(QStringLiteral("saved text"), false)}, 0});
+    writeFile(QStringLiteral("appdata/previous-session-unrestored.json"), kept);
+    m_manager->newTab();
+    saveNow();
+    EXPECT_EQ(readFile(unrestoredPath()), kept);
+
+    startWith(SessionSnapshot{{savedUntitledTab(QStringLiteral("restored"), true)}, 0});
+    m_manager->restorePreviousSession();
+    saveNow();
+    EXPECT_EQ(readFile(unrestoredPath()), kept);
+}
+
+TEST_F(SessionTest, AnUnrestoredSnapshotFromTheSettingsIsKeptAsideToo)
+{
+    const QByteArray previous = SessionSnapshot{{savedUntitledTab(QStringLiteral("precious"), true)}, 0}.toJson();
+    m_settings.store().setValue(TabManager::sessionStorageKey, previous);
+    restart();
+    m_manager->newTab();
+    saveNow();
+    EXPECT_FALSE(m_settings.store().contains(TabManager::sessionStorageKey));
+    EXPECT_EQ(readFile(unrestoredPath()), previous);
+}
+
+// A restored unedited tab shows the file as it is now, so a later save
+// cannot put old text over newer.
+TEST_F(SessionTest, RestoredUneditedTabOfAChangedFileIsReadAgain)
+{
+    const QString file = writeFile(QStringLiteral("newer.txt"), "old text");
+    SavedTab saved = savedFileTab(file, QStringLiteral("old text"), false);
+    startWith(SessionSnapshot{{saved}, 0});
+    writeFile(QStringLiteral("newer.txt"), "\xEF\xBB\xBFnew text");
+    touchLater(file);
+
+    m_manager->restorePreviousSession();
+    const Tab tab = m_manager->tabs().first();
+    EXPECT_EQ(tab.content, QStringLiteral("new text"));
+    EXPECT_TRUE(tab.hasBOM);
+    EXPECT_FALSE(tab.isEdited);
+    EXPECT_EQ(tab.fileModificationDate, FileInfo::modificationTime(file));
+    EXPECT_TRUE(m_manager->saveTab(0));
+    EXPECT_EQ(readFile(file), "\xEF\xBB\xBFnew text");
+}
+
+TEST_F(SessionTest, RestoredUneditedTabOfAnUnchangedFileKeepsTheSnapshot)
+{
+    const QString file = writeFile(QStringLiteral("same.txt"), "caf\xE9");
+    SavedTab saved = savedFileTab(file, QStringLiteral("caf\u00E9"), false);
+    saved.encoding = E::macOSRoman; // chosen by the user; E9 is È there
+    saved.content = QStringLiteral("caf\u00C8");
+    startWith(SessionSnapshot{{saved}, 0});
+    m_manager->restorePreviousSession();
+    const Tab tab = m_manager->tabs().first();
+    EXPECT_EQ(tab.content, QStringLiteral("caf\u00C8"));
+    EXPECT_EQ(tab.encoding, E::macOSRoman);
+}
+
+}
