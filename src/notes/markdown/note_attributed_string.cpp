@@ -53,6 +53,31 @@ void NoteAttributedString::remove(qsizetype at, qsizetype length)
         mergeAround(first - 1, first - 1);
 }
 
+void NoteAttributedString::replaceText(const QString& sameLengthText)
+{
+    Q_ASSERT(sameLengthText.size() == m_text.size());
+    m_text = sameLengthText;
+}
+
+std::vector<qsizetype> NoteAttributedString::runStarts() const
+{
+    std::vector<qsizetype> starts;
+    starts.reserve(m_runs.size());
+    qsizetype start = 0;
+    for (const Run& run : m_runs) {
+        starts.push_back(start);
+        start += run.length;
+    }
+    return starts;
+}
+
+const NoteTextAttributes& NoteAttributedString::attributesAt(qsizetype index,
+                                                             const std::vector<qsizetype>& starts) const
+{
+    const auto after = std::upper_bound(starts.begin(), starts.end(), index);
+    return m_runs[std::size_t(after - starts.begin()) - 1].attributes;
+}
+
 NoteTextAttributes NoteAttributedString::attributesAt(qsizetype index) const
 {
     qsizetype start = 0;
@@ -78,11 +103,17 @@ void NoteAttributedString::modify(qsizetype start, qsizetype length,
 
 void NoteAttributedString::forEachRun(
     qsizetype start, qsizetype length,
-    const std::function<void(qsizetype, qsizetype, const NoteTextAttributes&)>& visit) const
+    const std::function<void(qsizetype, qsizetype, const NoteTextAttributes&)>& visit,
+    const std::vector<qsizetype>* starts) const
 {
     const qsizetype end = start + length;
-    qsizetype runStart = 0;
-    for (const Run& run : m_runs) {
+    std::size_t first = 0;
+    if (starts && !starts->empty()) {
+        first = std::size_t(std::upper_bound(starts->begin(), starts->end(), start) - starts->begin()) - 1;
+    }
+    qsizetype runStart = starts && !starts->empty() ? (*starts)[first] : 0;
+    for (std::size_t r = first; r < m_runs.size(); ++r) {
+        const Run& run = m_runs[r];
         const qsizetype runEnd = runStart + run.length;
         if (runEnd > start && runStart < end) {
             const qsizetype from = std::max(start, runStart);

@@ -30,16 +30,24 @@ public:
     void append(const NoteAttributedString& other);
     void insert(qsizetype at, const QString& text, const NoteTextAttributes& attributes = {});
     void remove(qsizetype at, qsizetype length);
+    // Swaps in a text of the same length; the runs stay where they are.
+    void replaceText(const QString& sameLengthText);
 
     NoteTextAttributes attributesAt(qsizetype index) const;
+    // Start of every run, in order: for repeated lookups by position.
+    std::vector<qsizetype> runStarts() const;
+    // The attributes at `index` given `runStarts()`.
+    const NoteTextAttributes& attributesAt(qsizetype index, const std::vector<qsizetype>& starts) const;
 
     // Changes the attributes of every run (split at the range's ends) inside the range.
     void modify(qsizetype start, qsizetype length, const std::function<void(NoteTextAttributes&)>& change);
     void modifyAll(const std::function<void(NoteTextAttributes&)>& change) { modify(0, length(), change); }
 
-    // Calls `visit(start, length, attributes)` for the runs inside the range, clipped to it.
+    // Calls `visit(start, length, attributes)` for the runs inside the range,
+    // clipped to it. Given `runStarts()`, it starts at the range's run at once.
     void forEachRun(qsizetype start, qsizetype length,
-                    const std::function<void(qsizetype, qsizetype, const NoteTextAttributes&)>& visit) const;
+                    const std::function<void(qsizetype, qsizetype, const NoteTextAttributes&)>& visit,
+                    const std::vector<qsizetype>* starts = nullptr) const;
 
     friend bool operator==(const NoteAttributedString&, const NoteAttributedString&) = default;
 

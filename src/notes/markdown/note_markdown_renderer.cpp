@@ -1,0 +1,272 @@
+#include "notes/markdown/note_markdown_renderer.h"
+
+#include "notes/markdown/inline_markdown_parser.h"
+#include "notes/markdown/note_markdown_block.h"
+
+#include <vector>
+
+namespace NoteMarkdownRenderer {
+
+namespace {
+
+using Case = NoteMarkdownBlock::Kind::Case;
+
+// Stands for "~~" while the inline parser runs; same length, so positions agree.
+const QString tildePair = QStringLiteral("~~");
+const QString protectedPair = QString(2, QChar(0xE000));
+const QString zeroWidthSpace = QString(QChar(0x200B));
+
+QString paragraphKindName(Case kind)
+{
+    switch (kind) {
+    case Case::heading: return QStringLiteral("heading");
+    case Case::unorderedItem: return QStringLiteral("unordered");
+    case Case::checklistItem: return QStringLiteral("checklist");
+    case Case::orderedItem: return QStringLiteral("ordered");
+    case Case::paragraph: return QStringLiteral("paragraph");
+    case Case::quote: return QStringLiteral("quote");
+    case Case::code: return QStringLiteral("code");
+    case Case::divider: return QStringLiteral("divider");
+    case Case::blankLine: return QStringLiteral("blankLine");
+    }
+    return QString();
+}
+
+void appendSegment(NoteAttributedString& result, QStringView segment, std::optional<qreal> fontSize)
+{
+    if (segment.isEmpty())
+        return;
+    NoteAttributedString parsed = InlineMarkdownParser::parse(segment);
+    if (parsed.string().contains(protectedPair)) {
+        QString text = parsed.string();
+        text.replace(protectedPair, tildePair);
+        parsed.replaceText(text);
+    }
+    if (fontSize) {
+        parsed.modifyAll([&](NoteTextAttributes& attributes) {
+            const NoteFont taken = attributes.font.value_or(NoteFont{bodyFontSize});
+            attributes.font = NoteFont{*fontSize, taken.bold, taken.italic, false};
+            attributes.fontSize = *fontSize;
+        });
+    }
+    result.append(parsed);
+}
+
+struct TagRule {
+    QString opener;
+    QString closer;
+    void (*style)(NoteTextAttributes&);
+};
+
+void applyRule(NoteAttributedString& string, const TagRule& rule)
+{
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype opener = string.string().indexOf(rule.opener, from);
+        if (opener < 0)
+            return;
+        const qsizetype contentStart = opener + rule.opener.size();
+        const qsizetype closer = string.string().indexOf(rule.closer, contentStart);
+        if (closer < 0 || closer == contentStart)
+            return;
+        string.modify(contentStart, closer - contentStart, rule.style);
+        string.remove(closer, rule.closer.size());
+        string.remove(opener, rule.opener.size());
+        // Removing the markers can only join a new opener that starts just before this one.
+        from = std::max<qsizetype>(0, opener - rule.opener.size() + 1);
+    }
+}
+
+struct Prefixes {
+    QString drawn;
+    QString list;
+};
+
+Prefixes prefixesOf(const NoteMarkdownBlock::Kind& kind)
+{
+    const QString drawnIndent(4 * kind.indent, QLatin1Char(' '));
+    const QString listIndent(2 * kind.indent, QLatin1Char(' '));
+    switch (kind.kind) {
+    case Case::unorderedItem:
+        return {drawnIndent + QChar(0x2022) + QLatin1String("  "), listIndent + kind.marker + QLatin1Char(' ')};
+    case Case::checklistItem:
+        return {drawnIndent + QChar(kind.checked ? 0x2611 : 0x2610) + QLatin1String("  "),
+                listIndent + kind.marker + QLatin1Char(' ')};
+    case Case::orderedItem:
+        return {drawnIndent + kind.number + QLatin1String(".  "), listIndent + kind.number + QLatin1String(". ")};
+    default:
+        return {};
+    }
+}
+
+NoteAttributedString renderLine(const QList<NoteMarkdownBlock>& blocks, qsizetype index, const QColor& textColor,
+                                const QColor& band)
+{
+    const NoteMarkdownBlock& block = blocks[index];
+    const Case kind = block.kind.kind;
+    const bool isBandedBlank = NoteMarkdownBlock::isBlankLineAfterQuote(index, blocks);
+
+    NoteAttributedString line;
+    if (kind == Case::code) {
+        line = NoteAttributedString(block.text.isEmpty() ? zeroWidthSpace : block.text);
+    } else {
+        if (kind == Case::divider)
+            line = NoteAttributedString(zeroWidthSpace);
+        else if (isBandedBlank)
+            line = NoteAttributedString(QStringLiteral(" "));
+        else
+            line = renderInline(block.text);
+        applyTagMarkers(line);
+    }
+
+    // Inline fonts and links, before any prefix.
+    line.modifyAll([](NoteTextAttributes& attributes) {
+        if (attributes.inlineIntent)
+            attributes.font = NoteFont{bodyFontSize, bool(attributes.inlineIntent & NoteTextAttributes::stronglyEmphasized),
+                                       bool(attributes.inlineIntent & NoteTextAttributes::emphasized), false};
+    });
+    if (kind == Case::checklistItem)
+        line.modifyAll([&](NoteTextAttributes& attributes) { attributes.checklistChecked = block.kind.checked; });
+
+    const Prefixes prefixes = prefixesOf(block.kind);
+    line.insert(0, prefixes.drawn);
+    if (line.isEmpty())
+        return line;
+
+    const QString kindName = paragraphKindName(kind);
+    const qreal baseSize = baseFontSize(kindName, block.kind.level);
+    const bool isListItem = !prefixes.drawn.isEmpty();
+    line.modifyAll([&](NoteTextAttributes& attributes) {
+        if (kind == Case::quote) {
+            attributes.headIndent = quoteIndent;
+            attributes.quoteBackground = band;
+        } else if (isBandedBlank) {
+            attributes.quoteBackground = band;
+        }
+        if (isListItem) {
+            attributes.visiblePrefixLength = int(prefixes.drawn.size());
+            attributes.listPrefix = prefixes.list;
+        }
+        if (kind == Case::heading)
+            attributes.headingLevel = block.kind.level;
+        attributes.paragraphKind = kindName;
+        if (kind == Case::checklistItem)
+            attributes.checklistChecked = block.kind.checked;
+        const NoteFont taken = attributes.font.value_or(NoteFont{bodyFontSize});
+        const qreal size = attributes.fontSize.value_or(baseSize);
+        attributes.font = kind == Case::code ? NoteFont{size, false, false, true}
+                                             : NoteFont{size, taken.bold, taken.italic, false};
+        // Links keep their colour over the line's.
+        attributes.foreground = attributes.hasLink() ? linkColor() : textColor;
+        if (attributes.hasLink())
+            attributes.underline = true;
+    });
+    if (kind == Case::checklistItem) {
+        line.modify(4 * block.kind.indent, 1,
+                    [](NoteTextAttributes& attributes) { attributes.font = NoteFont{checklistBoxFontSize}; });
+    }
+    return line;
+}
+
+}
+
+NoteAttributedString renderAttributedString(const QString& markdown, const QColor& textColor)
+{
+    const QList<NoteMarkdownBlock> blocks = NoteMarkdownBlock::parse(markdown);
+    const QColor band = quoteBackground(textColor);
+    NoteTextAttributes lineFeed;
+    lineFeed.foreground = textColor;
+
+    NoteAttributedString result;
+    for (qsizetype i = 0; i < blocks.size(); ++i) {
+        if (i > 0)
+            result.append(QStringLiteral("\n"), lineFeed);
+        result.append(renderLine(blocks, i, textColor, band));
+    }
+    return result;
+}
+
+NoteAttributedString renderInline(const QString& text)
+{
+    const QString protectedText = QString(text).replace(tildePair, protectedPair);
+    NoteAttributedString result;
+    std::vector<qreal> sizes;
+    const auto currentSize = [&]() -> std::optional<qreal> {
+        if (sizes.empty())
+            return std::nullopt;
+        return sizes.back();
+    };
+
+    qsizetype cursor = 0;
+    QRegularExpressionMatchIterator matches = spanFontSizeExpression().globalMatch(text);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        if (match.capturedStart() > cursor)
+            appendSegment(result, QStringView(protectedText).mid(cursor, match.capturedStart() - cursor), currentSize());
+        if (match.capturedStart(1) < 0) {
+            if (!sizes.empty())
+                sizes.pop_back();
+            else
+                appendSegment(result, QStringView(protectedText).mid(match.capturedStart(), match.capturedLength()),
+                              std::nullopt);
+        } else {
+            bool ok = false;
+            const double value = match.captured(1).toDouble(&ok);
+            if (ok)
+                sizes.push_back(std::min(72.0, std::max(8.0, value)));
+        }
+        cursor = match.capturedEnd();
+    }
+    appendSegment(result, QStringView(protectedText).mid(cursor), currentSize());
+    return result;
+}
+
+void applyTagMarkers(NoteAttributedString& string)
+{
+    static const TagRule underline{QStringLiteral("<u>"), QStringLiteral("</u>"), [](NoteTextAttributes& attributes) {
+                                       attributes.underline = true;
+                                       attributes.textUnderline = true;
+                                   }};
+    static const TagRule strikethrough{tildePair, tildePair, [](NoteTextAttributes& attributes) {
+                                           attributes.strikethrough = true;
+                                           attributes.textStrikethrough = true;
+                                       }};
+    applyRule(string, underline);
+    applyRule(string, strikethrough);
+}
+
+const QRegularExpression& spanFontSizeExpression()
+{
+    static const QRegularExpression expression(
+        QStringLiteral("<span\\s+style\\s*=\\s*[\"']\\s*font-size\\s*:\\s*(\\d+(?:\\.\\d+)?)px\\s*;?\\s*[\"']\\s*>|</span>"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    return expression;
+}
+
+QColor quoteBackground(const QColor& textColor)
+{
+    const QColor rgb = textColor.toRgb();
+    if (!rgb.isValid())
+        return QColor::fromRgbF(0.94f, 0.94f, 0.94f);
+    const float brightness = std::max({rgb.redF(), rgb.greenF(), rgb.blueF()});
+    const float white = brightness > 0.5f ? 0.22f : 0.94f;
+    return QColor::fromRgbF(white, white, white);
+}
+
+QColor linkColor()
+{
+    return QColor(0x00, 0x7A, 0xFF);
+}
+
+qreal baseFontSize(const QString& paragraphKind, int headingLevel)
+{
+    if (paragraphKind == QLatin1String("heading")) {
+        static constexpr qreal sizes[] = {30, 25, 21, 18, 16, 14};
+        return sizes[std::clamp(headingLevel, 1, 6) - 1];
+    }
+    if (paragraphKind == QLatin1String("code"))
+        return 13;
+    return bodyFontSize;
+}
+
+}

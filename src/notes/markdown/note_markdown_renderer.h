@@ -1,0 +1,36 @@
+#pragma once
+
+#include "notes/markdown/note_attributed_string.h"
+
+#include <QColor>
+#include <QRegularExpression>
+#include <QString>
+
+// Renders a note's Markdown into the preview's rich text: blocks of the
+// line-based block parser, inline Markdown with the notes' own extensions
+// (font-size spans, "<u>", "~~"), drawn list prefixes and the attributes the
+// converter reads back. Pure: no widgets, no document.
+namespace NoteMarkdownRenderer {
+
+inline constexpr qreal bodyFontSize = 16;
+inline constexpr qreal checklistBoxFontSize = 23;
+inline constexpr qreal quoteIndent = 16;
+
+NoteAttributedString renderAttributedString(const QString& markdown, const QColor& textColor);
+
+// Inline Markdown of one block with font-size spans applied.
+NoteAttributedString renderInline(const QString& text);
+// Turns "<u>…</u>" and "~~…~~" pairs into underline and strikethrough, removing the markers.
+void applyTagMarkers(NoteAttributedString& string);
+
+// The opening "<span style='font-size: Npx'>" (capture 1 = N) or a closing "</span>".
+const QRegularExpression& spanFontSizeExpression();
+
+// Band behind quotes: dark for light text, light for dark text.
+QColor quoteBackground(const QColor& textColor);
+// The colour of links.
+QColor linkColor();
+// Base size of a block kind ("heading" needs its level).
+qreal baseFontSize(const QString& paragraphKind, int headingLevel);
+
+}
