@@ -114,9 +114,26 @@ qsizetype CodeLexer::lexCode(qsizetype from)
     const bool isPhp = m_language == SyntaxLanguage::php;
     const bool isPython = m_language == SyntaxLanguage::python;
     const bool isJavaScript = m_language == SyntaxLanguage::javascript;
+    // Units that may start a token; rules only ever start at one of them.
+    static constexpr StopSet tokenStarts("</#?\"'`.$_0123456789"
+                                         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     qsizetype i = from;
-    while (i < m_size && !s.stopped()) {
+    while (!s.stopped()) {
+        i = tokenStarts.find(m_text, i, m_size);
+        if (i >= m_size)
+            break;
         const char16_t c = m_text[i];
+        if (isLetter(c) || c == u'_' || c == u'$') {
+            qsizetype end = i + 1;
+            while (end < m_size && isWordPart(m_text[end]))
+                ++end;
+            if (m_keywords.contains(m_text + i, end - i, isPhp)) {
+                s.paint(i, SyntaxRole::editorText);
+                s.paint(end, SyntaxRole::syntaxKeyword);
+            }
+            i = end;
+            continue;
+        }
         const char16_t next = i + 1 < m_size ? m_text[i + 1] : 0;
         if (isPhp && c == u'<' && next == u'?') {
             const qsizetype end = i + phpOpenTagLength(i);
@@ -149,20 +166,10 @@ qsizetype CodeLexer::lexCode(qsizetype from)
             s.paint(i, SyntaxRole::editorText);
             s.paint(end, SyntaxRole::syntaxNumber);
             i = end;
-        } else if (isLetter(c) || c == u'_' || c == u'$') {
-            qsizetype end = i + 1;
-            while (end < m_size && isWordPart(m_text[end]))
-                ++end;
-            if (m_keywords.contains(m_text + i, end - i, isPhp)) {
-                s.paint(i, SyntaxRole::editorText);
-                s.paint(end, SyntaxRole::syntaxKeyword);
-            }
-            i = end;
         } else {
             ++i;
-            if (isBreak(c))
-                s.paint(i, SyntaxRole::editorText);
         }
     }
+    s.paint(i, SyntaxRole::editorText);
     return i;
 }

@@ -52,8 +52,9 @@ void CssLexer::lex()
 // The first "{", ";" or "}" from `from` outside strings and comments, or the end.
 qsizetype CssLexer::segmentEnd(qsizetype from) const
 {
+    static constexpr StopSet stops("{;}\"'/");
     qsizetype j = from;
-    while (j < m_size) {
+    while ((j = stops.find(m_text, j, m_size)) < m_size) {
         const char16_t c = m_text[j];
         if (isTerminator(c))
             break;
@@ -120,8 +121,9 @@ CssLexer::Range CssLexer::declarationName(qsizetype start, qsizetype end) const
 void CssLexer::segment(qsizetype start, qsizetype end, Range keyword)
 {
     SyntaxScanner& s = m_scanner;
+    static constexpr StopSet tokenStarts("\"'/@#.0123456789");
     qsizetype j = start;
-    while (j < end && !s.stopped()) {
+    while ((j = tokenStarts.find(m_text, j, end)) < end && !s.stopped()) {
         const char16_t c = m_text[j];
         const char16_t next = j + 1 < m_size ? m_text[j + 1] : 0;
         qsizetype tokenEnd = j;

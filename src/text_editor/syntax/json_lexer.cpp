@@ -31,7 +31,12 @@ void JsonLexer::lex()
     qsizetype i = s.start();
     if (s.startContext() == SyntaxScanner::Context::string)
         i = s.quotedString(i, i, u'"', false);
-    while (i < n && !s.stopped()) {
+    static constexpr StopSet tokenStarts(
+        "\"-0123456789$_ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    while (!s.stopped()) {
+        i = tokenStarts.find(text, i, n);
+        if (i >= n)
+            break;
         const char16_t c = text[i];
         if (c == u'"') {
             s.paint(i, SyntaxRole::editorText);
@@ -43,7 +48,7 @@ void JsonLexer::lex()
             s.paint(i, SyntaxRole::editorText);
             s.paint(end, SyntaxRole::syntaxNumber);
             i = end;
-        } else if (isLetter(c) || c == u'$' || c == u'_') {
+        } else {
             qsizetype end = i + 1;
             while (end < n && isWordPart(text[end]))
                 ++end;
@@ -52,10 +57,6 @@ void JsonLexer::lex()
                 s.paint(end, SyntaxRole::syntaxKeyword);
             }
             i = end;
-        } else {
-            ++i;
-            if (isBreak(c))
-                s.paint(i, SyntaxRole::editorText);
         }
     }
     s.finish();

@@ -31,17 +31,12 @@ qsizetype MarkupLexer::lex(qsizetype from)
 {
     qsizetype i = from;
     while (i < m_size && !m_scanner.stopped()) {
-        const char16_t c = m_text[i];
-        if (c != u'<') {
+        while (i < m_size && m_text[i] != u'<')
             ++i;
-            if (isBreak(c))
-                m_scanner.paint(i, SyntaxRole::editorText);
-            continue;
-        }
-        if (isPhpOpen(i))
+        m_scanner.paint(i, SyntaxRole::editorText);
+        if (i >= m_size || isPhpOpen(i))
             return i;
         if (i + 4 <= m_size && m_text[i + 1] == u'!' && m_text[i + 2] == u'-' && m_text[i + 3] == u'-') {
-            m_scanner.paint(i, SyntaxRole::editorText);
             i = comment(i, i + 4);
             continue;
         }
@@ -50,7 +45,6 @@ qsizetype MarkupLexer::lex(qsizetype from)
             ++i;
             continue;
         }
-        m_scanner.paint(i, SyntaxRole::editorText);
         tag(i, end);
         i = end + 1;
     }

@@ -50,6 +50,7 @@ void SyntaxLexer::lex(SyntaxLanguage language, QStringView text, const SyntaxChe
 QList<SyntaxRun> SyntaxLexer::runs(SyntaxLanguage language, QStringView text)
 {
     RunCollector collector;
+    collector.runs.reserve(language == SyntaxLanguage::none ? 0 : text.size() / 16);
     lex(language, text, SyntaxCheckpoint(), collector);
     return collector.runs;
 }

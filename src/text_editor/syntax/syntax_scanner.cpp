@@ -3,6 +3,11 @@
 #include "text_editor/syntax/syntax_characters.h"
 
 #include <algorithm>
+#include <bit>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 using namespace SyntaxCharacters;
 
@@ -27,29 +32,54 @@ SyntaxScanner::SyntaxScanner(SyntaxLanguage language, QStringView text, const Sy
         m_startQuote = state.m_quote;
     }
     m_cursor = m_start;
+    m_nextBreak = nextBreak(m_start);
 }
 
 // ---- Runs and line starts ----
 
-void SyntaxScanner::paint(qsizetype end, SyntaxRole role)
+// Paints up to `end` when a line break lies before it: each line start passed
+// is reported with the context it lies in.
+void SyntaxScanner::paintOverBreaks(qsizetype end, SyntaxRole role)
 {
     while (m_cursor < end && !m_stopped) {
-        qsizetype j = m_cursor;
-        while (j < end && !isBreak(text[j]))
-            ++j;
-        if (j == end) {
+        if (end <= m_nextBreak) {
             addRun(m_cursor, end, role);
             m_cursor = end;
             return;
         }
-        const qsizetype lineStart = j + 1;
+        const qsizetype lineBreak = m_nextBreak;
+        const qsizetype lineStart = lineBreak + 1;
         addRun(m_cursor, lineStart, role);
         m_cursor = lineStart;
-        if (text[j] == u'\r' && lineStart < size && text[lineStart] == u'\n')
+        m_nextBreak = nextBreak(lineStart);
+        if (text[lineBreak] == u'\r' && lineStart < size && text[lineStart] == u'\n')
             continue;
         if (lineStart > m_reportFrom)
             reportLineStart(lineStart);
     }
+}
+
+// Eight units at a time where SSE2 is there: this scan touches every unit once.
+qsizetype SyntaxScanner::nextBreak(qsizetype from) const
+{
+    qsizetype j = from;
+#ifdef __SSE2__
+    const __m128i lineFeed = _mm_set1_epi16(u'\n');
+    const __m128i carriageReturn = _mm_set1_epi16(u'\r');
+    const __m128i paragraphSeparator = _mm_set1_epi16(short(0x2029));
+    for (; j + 8 <= size; j += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + j));
+        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, lineFeed),
+                                                       _mm_cmpeq_epi16(units, carriageReturn)),
+                                          _mm_cmpeq_epi16(units, paragraphSeparator));
+        const int mask = _mm_movemask_epi8(hits);
+        if (mask != 0)
+            return j + std::countr_zero(unsigned(mask)) / 2;
+    }
+#endif
+    while (j < size && !isBreak(text[j]))
+        ++j;
+    return j;
 }
 
 void SyntaxScanner::see(qsizetype position)
@@ -57,17 +87,11 @@ void SyntaxScanner::see(qsizetype position)
     m_reach = std::max(m_reach, std::min(position, size) + 1);
 }
 
-void SyntaxScanner::addRun(qsizetype start, qsizetype end, SyntaxRole role)
+void SyntaxScanner::startRun(qsizetype start, qsizetype end, SyntaxRole role)
 {
-    if (role == SyntaxRole::editorText)
-        return;
     start = std::max(start, m_reportFrom);
     if (start >= end)
         return;
-    if (m_pending.length > 0 && m_pending.end() == start && m_pending.role == role) {
-        m_pending.length = end - m_pending.start;
-        return;
-    }
     flush();
     m_pending = SyntaxRun{start, end - start, role};
 }
@@ -87,8 +111,10 @@ void SyntaxScanner::reportLineStart(qsizetype position)
     m_reach = std::max(m_reach, std::min(position + 4, size + 1));
     SyntaxState state = stateAt(position);
     state.m_lookahead = m_reach - position;
-    if (!m_sink.lineStart(SyntaxCheckpoint{position, state, m_reach - position}))
+    if (!m_sink.lineStart(SyntaxCheckpoint{position, state, m_reach - position})) {
         m_stopped = true;
+        m_nextBreak = -1;  // no more painting
+    }
 }
 
 SyntaxState SyntaxScanner::stateAt(qsizetype position) const

@@ -38,7 +38,17 @@ public:
     quint32 depth = 0;
 
     bool stopped() const { return m_stopped; }
-    void paint(qsizetype end, SyntaxRole role);
+    void paint(qsizetype end, SyntaxRole role)
+    {
+        if (end <= m_nextBreak) {
+            if (m_cursor < end) {
+                addRun(m_cursor, end, role);
+                m_cursor = end;
+            }
+            return;
+        }
+        paintOverBreaks(end, role);
+    }
     // The lexer looked at the unit at `position` (`size` for the end of the text)
     // to decide something before the next line start.
     void see(qsizetype position);
@@ -59,7 +69,18 @@ public:
     void finish();
 
 private:
-    void addRun(qsizetype start, qsizetype end, SyntaxRole role);
+    void paintOverBreaks(qsizetype end, SyntaxRole role);
+    qsizetype nextBreak(qsizetype from) const;
+    void addRun(qsizetype start, qsizetype end, SyntaxRole role)
+    {
+        if (role == SyntaxRole::editorText || start >= end)
+            return;
+        if (m_pending.length > 0 && m_pending.end() == start && m_pending.role == role)
+            m_pending.length = end - m_pending.start;
+        else
+            startRun(start, end, role);
+    }
+    void startRun(qsizetype start, qsizetype end, SyntaxRole role);
     void flush();
     void reportLineStart(qsizetype position);
     SyntaxState stateAt(qsizetype position) const;
@@ -70,6 +91,8 @@ private:
     char16_t m_startQuote = 0;
     qsizetype m_reportFrom = 0;
     qsizetype m_cursor = 0;
+    // The first line break at or after the cursor, or the end of the text.
+    qsizetype m_nextBreak = 0;
     qsizetype m_reach = 0;
     bool m_stopped = false;
     SyntaxRun m_pending;

@@ -220,7 +220,8 @@ TEST_P(SyntaxIncrementalTest, IncrementalEqualsWholePass)
             const IncrementalResult incremental =
                 incrementalPass(language, pass, edited, position, removed, inserted.size());
             const Pass whole = wholePass(language, edited);
-            ASSERT_EQ(roleMarks(edited.size(), incremental.pass.runs), roleMarks(edited.size(), whole.runs))
+            ASSERT_EQ(roleMarks(edited.size(), incremental.pass.runs).toStdString(),
+                      roleMarks(edited.size(), whole.runs).toStdString())
                 << "text " << text.toStdString() << "\nedited " << edited.toStdString();
             ASSERT_EQ(incremental.pass.runs, whole.runs) << edited.toStdString();
             ASSERT_EQ(incremental.pass.checkpoints, whole.checkpoints) << edited.toStdString();
