@@ -1,0 +1,251 @@
+#include "text_editor/ui/highlighted_syntax_editor.h"
+
+#include "platform/file_drop.h"
+#include "shell/state/pane_activity.h"
+#include "shell/state/theme_palette.h"
+#include "text_editor/syntax/syntax_language.h"
+#include "text_editor/ui/line_number_ruler_view.h"
+#include "text_editor/ui/syntax_colouring.h"
+
+#include <QDragEnterEvent>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QScrollBar>
+#include <QTextBlock>
+
+#include <algorithm>
+
+namespace {
+// Text inset from the gutter and the view's edges.
+constexpr int kHorizontalInset = 5;
+constexpr int kVerticalInset = 8;
+// Tab stops every four characters, as wide as the system's 28-point stops at 12 points.
+constexpr int kTabStopCharacters = 4;
+
+bool sameText(const QString& a, const QString& b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+}
+
+HighlightedSyntaxEditor::HighlightedSyntaxEditor(QWidget* parent)
+    : QPlainTextEdit(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setUndoRedoEnabled(true);
+    setBackgroundVisible(false);
+    document()->setDocumentMargin(kHorizontalInset);
+
+    m_colouring = new SyntaxColouring(document(), m_fileText, m_lineEndings, this);
+    m_ruler = new LineNumberRulerView(this);
+    connect(m_ruler, &LineNumberRulerView::ruleThicknessChanged, this, &HighlightedSyntaxEditor::layoutRuler);
+    connect(document(), &QTextDocument::contentsChange, this, &HighlightedSyntaxEditor::documentContentsChanged);
+    connect(document(), &QTextDocument::contentsChanged, this, &HighlightedSyntaxEditor::publishPendingEdit);
+
+    Inputs initial;
+    initial.lineNumberColor = initial.themeColors.lineNumbers;
+    apply(initial);
+    layoutRuler();
+    updatePaneVisibility();
+}
+
+HighlightedSyntaxEditor::~HighlightedSyntaxEditor()
+{
+    // The colouring and the ruler watch the document, which the base class destroys later.
+    disconnect(document(), nullptr, this, nullptr);
+    delete m_ruler;
+    delete m_colouring;
+}
+
+void HighlightedSyntaxEditor::apply(const Inputs& inputs)
+{
+    updatePaneVisibility();
+    applyLooks(inputs);
+    if (!sameText(inputs.text, m_fileText))
+        replaceText(inputs.text);
+    m_ruler->updateRuleThickness();
+    m_ruler->update();
+}
+
+void HighlightedSyntaxEditor::applyLooks(const Inputs& inputs)
+{
+    const bool isFirst = !m_looks;
+    if (isFirst || m_looks->fontSize != inputs.fontSize) {
+        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setStyleHint(QFont::Monospace);
+        font.setFixedPitch(true);
+        font.setPointSizeF(inputs.fontSize);
+        setFont(font);
+        setTabStopDistance(kTabStopCharacters * QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')));
+        m_ruler->setNumberFont(font);
+    }
+    if (isFirst || m_looks->themeColors != inputs.themeColors || m_looks->theme != inputs.theme) {
+        const ThemeColors& colors = inputs.themeColors;
+        ThemePalette::apply(this, colors);
+        QPalette palette = this->palette();
+        for (auto group : {QPalette::Active, QPalette::Inactive}) {
+            palette.setColor(group, QPalette::Base, colors.editorBackground);
+            palette.setColor(group, QPalette::Text, colors.editorText);
+            palette.setColor(group, QPalette::Highlight, colors.selection);
+            palette.setColor(group, QPalette::HighlightedText, colors.editorText);
+        }
+        setPalette(palette);
+        m_colouring->setColors(colors);
+        m_ruler->setGutterColor(colors.editorBackground);
+        viewport()->update();
+    }
+    m_ruler->setNumberColor(inputs.lineNumberColor);
+    m_colouring->setLanguage(syntaxLanguage(inputs.language.isEmpty() ? std::nullopt
+                                                                      : std::optional<QString>(inputs.language)));
+    Inputs looks = inputs;
+    looks.text.clear();
+    m_looks = looks;
+}
+
+void HighlightedSyntaxEditor::replaceText(const QString& text)
+{
+    const QTextCursor previous = textCursor();
+    const qsizetype location = previous.selectionStart();
+    const qsizetype length = previous.selectionEnd() - location;
+
+    m_fileText = text;
+    m_lineEndings = LineEndingMap(m_fileText);
+    m_isApplyingChanges = true;
+    setPlainText(m_fileText);
+    m_colouring->textReplaced();
+    const qsizetype n = m_lineEndings.viewLength(m_fileText.size());
+    const qsizetype newLocation = std::min(n, location);
+    const qsizetype newLength = std::min(n - newLocation, length);
+    QTextCursor cursor(document());
+    cursor.setPosition(int(newLocation));
+    cursor.setPosition(int(newLocation + newLength), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    m_isApplyingChanges = false;
+}
+
+void HighlightedSyntaxEditor::documentContentsChanged(int position, int removed, int added)
+{
+    if (m_isApplyingChanges)
+        return;
+    const qsizetype oldLength = m_lineEndings.viewLength(m_fileText.size());
+    const qsizetype newLength = document()->characterCount() - 1;
+    // Edits that reach the end sometimes count the document's closing paragraph mark on both sides.
+    if (const qsizetype over = position + removed - oldLength; over > 0) {
+        removed -= int(over);
+        added -= int(over);
+    }
+    if (removed < 0 || added < 0 || oldLength - removed + added != newLength) {
+        resynchronise();
+        return;
+    }
+    if (removed == 0 && added == 0)
+        return;
+    QTextCursor range(document());
+    range.setPosition(position);
+    range.setPosition(position + added, QTextCursor::KeepAnchor);
+    m_lineEndings.splice(m_fileText, position, removed, range.selectedText());
+    m_colouring->textEdited(position, removed, added);
+    m_hasPendingEdit = true;
+}
+
+void HighlightedSyntaxEditor::resynchronise()
+{
+    m_fileText = m_lineEndings.fileTextForViewText(document()->toRawText());
+    m_lineEndings = LineEndingMap(m_fileText);
+    m_colouring->textReplaced();
+    m_hasPendingEdit = true;
+}
+
+void HighlightedSyntaxEditor::publishPendingEdit()
+{
+    if (!m_hasPendingEdit)
+        return;
+    m_hasPendingEdit = false;
+    if (onTextChanged)
+        onTextChanged(m_fileText);
+}
+
+void HighlightedSyntaxEditor::colourVisibleLines()
+{
+    const QTextBlock first = firstVisibleBlock();
+    if (!first.isValid())
+        return;
+    const QPointF offset = contentOffset();
+    const qreal height = viewport()->height();
+    QTextBlock last = first;
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        last = block;
+        if (blockBoundingGeometry(block).translated(offset).bottom() >= height)
+            break;
+    }
+    m_colouring->colourLines(first, last);
+}
+
+bool HighlightedSyntaxEditor::event(QEvent* event)
+{
+    if (event->type() == PaneActivity::changeEventType())
+        updatePaneVisibility();
+    return QPlainTextEdit::event(event);
+}
+
+void HighlightedSyntaxEditor::paintEvent(QPaintEvent* event)
+{
+    colourVisibleLines();
+    QPlainTextEdit::paintEvent(event);
+}
+
+void HighlightedSyntaxEditor::resizeEvent(QResizeEvent* event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    layoutRuler();
+}
+
+void HighlightedSyntaxEditor::layoutRuler()
+{
+    const int thickness = m_ruler->ruleThickness();
+    setViewportMargins(thickness, kVerticalInset - kHorizontalInset, 0, kVerticalInset - kHorizontalInset);
+    const QRect area = contentsRect();
+    m_ruler->setGeometry(area.left(), area.top(), thickness, area.height());
+}
+
+void HighlightedSyntaxEditor::updatePaneVisibility()
+{
+    const bool isActive = PaneActivity::isPaneActive(this);
+    if (!isActive && !m_isHiddenByPane) {
+        m_isHiddenByPane = true;
+        hide();
+    } else if (isActive && m_isHiddenByPane) {
+        m_isHiddenByPane = false;
+        show();
+    }
+}
+
+void HighlightedSyntaxEditor::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (FileDrop::isFileDrop(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    QPlainTextEdit::dragEnterEvent(event);
+}
+
+void HighlightedSyntaxEditor::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (FileDrop::isFileDrop(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    QPlainTextEdit::dragMoveEvent(event);
+}
+
+void HighlightedSyntaxEditor::dropEvent(QDropEvent* event)
+{
+    if (FileDrop::isFileDrop(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    QPlainTextEdit::dropEvent(event);
+}

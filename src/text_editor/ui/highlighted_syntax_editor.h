@@ -1,0 +1,80 @@
+#pragma once
+
+#include "shell/state/theme_colors.h"
+#include "shell/state/theme_manager.h"
+#include "text_editor/ui/line_ending_map.h"
+
+#include <QPlainTextEdit>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class LineNumberRulerView;
+class SyntaxColouring;
+
+// The text editor's editing surface: a plain-text view with the line-number
+// gutter, coloured by the syntax lexers. The pane hands it the selected tab's
+// text and its looks; typing flows back through `onTextChanged` with the
+// file's own line endings kept.
+//
+// Three paths keep an update cheap: nothing to do when text and looks are
+// unchanged; a text from outside (another tab, a reopen) replaces the view's
+// text with the selection kept in range; an edit in the view re-colours only
+// the lines whose colours it changed.
+class HighlightedSyntaxEditor : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    struct Inputs {
+        QString text;
+        ThemeManager::Theme theme = ThemeManager::Theme::light;
+        ThemeColors themeColors = ThemeColors::light();
+        double fontSize = 12;
+        QString language; // empty for none
+        QColor lineNumberColor;
+    };
+
+    explicit HighlightedSyntaxEditor(QWidget* parent = nullptr);
+    ~HighlightedSyntaxEditor() override;
+
+    void apply(const Inputs& inputs);
+
+    // The text binding's set side: the whole text after each user edit.
+    std::function<void(const QString& text)> onTextChanged;
+
+    // The text as the file holds it (line endings, NBSP, U+2028 as they are).
+    const QString& fileText() const { return m_fileText; }
+    LineNumberRulerView* ruler() const { return m_ruler; }
+    SyntaxColouring& colouring() const { return *m_colouring; }
+
+    // Makes the lines on screen show their colours (done before each paint).
+    void colourVisibleLines();
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    // File drops belong to the window: they open tabs instead of inserting paths.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void replaceText(const QString& text);
+    void documentContentsChanged(int position, int removed, int added);
+    void publishPendingEdit();
+    // Rebuilds the file's text from the view when an edit could not be followed.
+    void resynchronise();
+    void applyLooks(const Inputs& inputs);
+    void layoutRuler();
+    void updatePaneVisibility();
+
+    QString m_fileText;
+    LineEndingMap m_lineEndings;
+    SyntaxColouring* m_colouring = nullptr;
+    LineNumberRulerView* m_ruler = nullptr;
+    std::optional<Inputs> m_looks;
+    bool m_isApplyingChanges = false;
+    bool m_hasPendingEdit = false;
+    bool m_isHiddenByPane = false;
+};

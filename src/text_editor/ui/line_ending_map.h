@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+// A text view keeps every line break as one paragraph separator (U+2029),
+// whatever the file used: CR LF, LF, CR, U+2029. The file's text must keep its
+// own breaks, so edits made in the view are spliced into the file's text: only
+// the edited range changes, and new line breaks take the file's usual ending.
+// The map remembers where the two-unit CR LF breaks sit in the view, which is
+// all it takes to turn a view position into a position in the file's text.
+class LineEndingMap {
+public:
+    LineEndingMap() = default;
+    explicit LineEndingMap(QStringView fileText);
+
+    // The break typed lines get: the file's first line break, LF when it has none.
+    QString newLine() const { return m_newLine; }
+
+    // Length of the view's text for the file text the map describes.
+    qsizetype viewLength(qsizetype fileLength) const { return fileLength - qsizetype(m_crlfViewPositions.size()); }
+    qsizetype fileOffset(qsizetype viewOffset) const;
+
+    // Applies a view edit (at `viewPosition`, `viewRemoved` units replaced by
+    // `viewAdded`) to `fileText` and to the map. When the new text has as many
+    // line breaks as the replaced one (an indent, an undo of one), each keeps
+    // its old ending; otherwise the new ones get `newLine`.
+    void splice(QString& fileText, qsizetype viewPosition, qsizetype viewRemoved, QStringView viewAdded);
+
+    // The view's text converted for the file: paragraph separators become `newLine`.
+    QString fileTextForViewText(QStringView viewText) const;
+
+    // Length of the line break starting at `index` of a file's text as the
+    // view sees it (CR LF 2; LF, CR, U+2029 and the frame marks 1), or 0.
+    static qsizetype lineBreakLength(QStringView fileText, qsizetype index);
+
+private:
+    std::vector<qsizetype> m_crlfViewPositions; // ascending
+    QString m_newLine = QStringLiteral("\n");
+};

@@ -1,0 +1,107 @@
+#include "text_editor/ui/line_number_ruler_view.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr int kLabelInset = 8;
+constexpr int kExtraWidth = 20;
+
+int decimalDigits(int n)
+{
+    int digits = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++digits;
+    }
+    return digits;
+}
+}
+
+LineNumberRulerView::LineNumberRulerView(QPlainTextEdit* textView)
+    : QWidget(textView)
+    , m_textView(textView)
+    , m_numberFont(QFontDatabase::systemFont(QFontDatabase::FixedFont))
+    , m_numberColor(textView->palette().color(QPalette::PlaceholderText))
+{
+    m_numberFont.setPointSizeF(12);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Scrolling, editing and relayout all come through updateRequest.
+    connect(textView, &QPlainTextEdit::updateRequest, this, [this] { update(); });
+    connect(textView, &QPlainTextEdit::blockCountChanged, this, &LineNumberRulerView::updateRuleThickness);
+}
+
+void LineNumberRulerView::setNumberFont(const QFont& font)
+{
+    if (font == m_numberFont)
+        return;
+    m_numberFont = font;
+    updateRuleThickness();
+    update();
+}
+
+void LineNumberRulerView::setNumberColor(const QColor& colour)
+{
+    if (colour == m_numberColor)
+        return;
+    m_numberColor = colour;
+    update();
+}
+
+void LineNumberRulerView::setGutterColor(const QColor& colour)
+{
+    if (colour == m_gutterColor)
+        return;
+    m_gutterColor = colour;
+    update();
+}
+
+void LineNumberRulerView::updateRuleThickness()
+{
+    const int digits = std::max(3, decimalDigits(m_textView->document()->blockCount()));
+    const qreal sampleWidth = QFontMetricsF(m_numberFont, this).horizontalAdvance(QString(digits, QLatin1Char('8')));
+    const int thickness = int(std::ceil(sampleWidth)) + kExtraWidth;
+    if (std::abs(thickness - m_ruleThickness) <= 0.5)
+        return;
+    m_ruleThickness = thickness;
+    emit ruleThicknessChanged(thickness);
+}
+
+QList<LineNumberRulerView::Label> LineNumberRulerView::visibleLabels() const
+{
+    QList<Label> labels;
+    const int viewportTop = m_textView->viewport()->y() - y();
+    const int viewportHeight = m_textView->viewport()->height();
+    QTextBlock block = m_textView->cursorForPosition(QPoint(0, 0)).block();
+    for (; block.isValid(); block = block.next()) {
+        if (!block.isVisible())
+            continue;
+        // The rectangle of the block's first row, in viewport coordinates.
+        const QRect row = m_textView->cursorRect(QTextCursor(block));
+        if (row.top() > viewportHeight)
+            break;
+        labels.append({block.blockNumber() + 1, viewportTop + row.top() + row.height() * 0.5});
+    }
+    return labels;
+}
+
+void LineNumberRulerView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), m_gutterColor);
+    painter.setFont(m_numberFont);
+    painter.setPen(m_numberColor);
+    const QFontMetricsF metrics(m_numberFont, this);
+    for (const Label& label : visibleLabels()) {
+        const QString text = QString::number(label.number);
+        const qreal width = metrics.horizontalAdvance(text);
+        const qreal baseline = label.centreY - metrics.height() * 0.5 + metrics.ascent();
+        painter.drawText(QPointF(this->width() - width - kLabelInset, baseline), text);
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QWidget>
+
+class QPlainTextEdit;
+
+// The gutter beside the text editor: the 1-based number of every visible
+// line (paragraph), right-aligned and centred on the line's first row,
+// including the empty line after a final line break. It widens when the
+// line count gains digits; the text view makes room for it.
+class LineNumberRulerView : public QWidget {
+    Q_OBJECT
+public:
+    explicit LineNumberRulerView(QPlainTextEdit* textView);
+
+    QFont numberFont() const { return m_numberFont; }
+    void setNumberFont(const QFont& font);
+    QColor numberColor() const { return m_numberColor; }
+    void setNumberColor(const QColor& colour);
+    QColor gutterColor() const { return m_gutterColor; }
+    void setGutterColor(const QColor& colour);
+
+    // The gutter's width: the width of max(3, digits of the line count) eights
+    // in the number font, up to the next whole pixel, plus 20.
+    int ruleThickness() const { return m_ruleThickness; }
+    // Recomputes the width; emits ruleThicknessChanged when it moves by more
+    // than half a pixel.
+    void updateRuleThickness();
+
+    // The numbers drawn at the moment, top to bottom, with the vertical
+    // centre of each (for tests and accessibility).
+    struct Label {
+        int number;
+        qreal centreY;
+    };
+    QList<Label> visibleLabels() const;
+
+signals:
+    void ruleThicknessChanged(int thickness);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPlainTextEdit* m_textView;
+    QFont m_numberFont;
+    QColor m_numberColor;
+    QColor m_gutterColor = Qt::transparent;
+    int m_ruleThickness = 44;
+};

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "shell/state/theme_colors.h"
+#include "text_editor/syntax/syntax_language.h"
+#include "text_editor/syntax/syntax_state.h"
+
+#include <QHash>
+#include <QObject>
+#include <QTextCharFormat>
+#include <QTextLayout>
+
+#include <vector>
+
+class LineEndingMap;
+class QTextBlock;
+class QTextDocument;
+class QTimer;
+
+// Keeps a text view's colours equal to those of a whole-text pass of the
+// lexers without ever colouring the whole text at once.
+//
+// The lexers run over the file's text (with its own line breaks); each view
+// line (paragraph) stores the lexer's checkpoint at its end, so an edit is
+// re-lexed from the last checkpoint before it until a line starts in the same
+// state as before. Colours are written into a line's layout only when they
+// differ from what it shows. Lines are coloured when they are about to be
+// painted; the checkpoints of lines never shown are computed in slices while
+// the event loop is idle.
+class SyntaxColouring : public QObject {
+    Q_OBJECT
+public:
+    // `fileText` and `lineEndings` belong to the text view and must always
+    // describe the document's current text.
+    SyntaxColouring(QTextDocument* document, const QString& fileText, const LineEndingMap& lineEndings,
+                    QObject* parent = nullptr);
+    ~SyntaxColouring() override;
+
+    SyntaxLanguage language() const { return m_language; }
+    void setLanguage(SyntaxLanguage language);
+    void setColors(const ThemeColors& colors);
+
+    // The document was filled with a new text.
+    void textReplaced();
+    // The document changed at `viewPosition` (view units): `viewRemoved` units
+    // were replaced by `viewAdded`. Call after the file's text was updated.
+    void textEdited(qsizetype viewPosition, qsizetype viewRemoved, qsizetype viewAdded);
+
+    // Makes the lines from `first` to `last` show their colours.
+    void colourLines(const QTextBlock& first, const QTextBlock& last);
+    // Every line's checkpoint is known (the idle work is done).
+    bool hasFinishedLexing() const;
+    // Does the idle work at once (tests and benchmarks).
+    void finishLexing();
+
+    // The formats a line shows, as runs relative to the line's start.
+    static QList<QTextLayout::FormatRange> lineFormats(const QTextBlock& block);
+
+    // Work done so far: lines whose colours were written, lines lexed.
+    int formatWrites() const { return m_formatWrites; }
+    int linesLexed() const { return m_linesLexed; }
+
+private:
+    class LineSink;
+    friend class LineSink;
+
+    struct Stored {
+        SyntaxState state;
+        qsizetype lookahead = 0;
+    };
+
+    // Per line, in QTextBlock::userState: the id of the checkpoint at its end
+    // (or none) and whether its layout shows its colours.
+    static int encode(int checkpointId, bool isColoured);
+    static int checkpointId(const QTextBlock& block);
+    static bool isColoured(const QTextBlock& block);
+    int intern(const SyntaxCheckpoint& checkpoint);
+
+    void resetLines();
+    void forgetColours();
+    void scheduleIdleWork();
+    void doIdleWork();
+    // The checkpoint at the start of `block`, walking back to a line whose
+    // checkpoint is known and (when `editStart` >= 0) survives an edit there.
+    SyntaxCheckpoint resumePoint(QTextBlock& block, qsizetype editStart) const;
+    qsizetype fileOffset(qsizetype viewPosition) const;
+
+    QTextDocument* m_document;
+    const QString& m_fileText;
+    const LineEndingMap& m_lineEndings;
+    SyntaxLanguage m_language = SyntaxLanguage::none;
+    ThemeColors m_colors;
+    QTextCharFormat m_roleFormats[5];
+
+    std::vector<Stored> m_checkpoints;
+    QMultiHash<quint64, int> m_checkpointIndex;
+    // Lines before it have their checkpoints (or none that a lexer gives).
+    int m_frontier = 0;
+    int m_blockCount = 1;
+    QTimer* m_idleWork;
+    int m_formatWrites = 0;
+    int m_linesLexed = 0;
+};

@@ -1,0 +1,305 @@
+#include "shell/state/pane_activity.h"
+#include "text_editor/syntax/syntax_language.h"
+#include "text_editor/syntax/syntax_lexer.h"
+#include "text_editor/syntax/syntax_run.h"
+#include "text_editor/ui/highlighted_syntax_editor.h"
+#include "text_editor/ui/line_ending_map.h"
+#include "qt_printers.h"
+#include "text_editor/ui/line_number_ruler_view.h"
+#include "text_editor/ui/syntax_colouring.h"
+
+#include <QMimeData>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString p(const char16_t* text) { return QString::fromUtf16(text); }
+
+// The view's form of a file's text: every line break one paragraph separator.
+QString viewForm(const QString& fileText)
+{
+    QString view;
+    for (qsizetype i = 0; i < fileText.size(); ++i) {
+        if (const qsizetype length = LineEndingMap::lineBreakLength(fileText, i)) {
+            view.append(QChar(0x2029));
+            i += length - 1;
+        } else {
+            view.append(fileText[i]);
+        }
+    }
+    return view;
+}
+
+struct Editor {
+    Editor()
+    {
+        editor.resize(500, 400);
+        editor.onTextChanged = [this](const QString& text) { published.append(text); };
+    }
+    void show()
+    {
+        editor.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    }
+    void setText(const QString& text, const QString& language = QString())
+    {
+        inputs.text = text;
+        inputs.language = language;
+        editor.apply(inputs);
+    }
+    void placeCaret(int position)
+    {
+        QTextCursor cursor = editor.textCursor();
+        cursor.setPosition(position);
+        editor.setTextCursor(cursor);
+    }
+    // The binding echo the pane sends back after an edit.
+    void echo()
+    {
+        inputs.text = editor.fileText();
+        editor.apply(inputs);
+    }
+
+    HighlightedSyntaxEditor editor;
+    HighlightedSyntaxEditor::Inputs inputs;
+    QStringList published;
+};
+
+// The formats a whole-text pass gives the line, relative to its start.
+QList<QTextLayout::FormatRange> expectedFormats(const QTextBlock& block, const QList<SyntaxRun>& runs,
+                                                const LineEndingMap& map, const ThemeColors& colors)
+{
+    QList<QTextLayout::FormatRange> formats;
+    const qsizetype start = map.fileOffset(block.position());
+    const qsizetype end = start + block.length() - 1;
+    for (const SyntaxRun& run : runs) {
+        const qsizetype s = std::max(run.start, start);
+        const qsizetype e = std::min(run.end(), end);
+        if (e <= s)
+            continue;
+        QTextLayout::FormatRange range;
+        range.start = int(s - start);
+        range.length = int(e - s);
+        range.format.setForeground(syntaxRoleColor(run.role, colors));
+        formats.append(range);
+    }
+    return formats;
+}
+
+void expectColoursOfAWholePass(HighlightedSyntaxEditor& editor, const QString& language)
+{
+    QTextDocument* document = editor.document();
+    editor.colouring().colourLines(document->begin(), document->lastBlock());
+    const QList<SyntaxRun> runs = SyntaxLexer::runs(syntaxLanguage(language), editor.fileText());
+    const LineEndingMap map(editor.fileText());
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        ASSERT_EQ(SyntaxColouring::lineFormats(block), expectedFormats(block, runs, map, ThemeColors::light()))
+            << "line " << block.blockNumber() + 1 << ": " << block.text().toStdString();
+}
+
+}
+
+TEST(HighlightedSyntaxEditor, TypingChangesOnlyTheTypedCharacterOfTheFile)
+{
+    struct Case {
+        const char* name;
+        QString file;
+        int caret;            // in the view
+        Qt::Key key;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"CR LF file", p(u"one\r\ntwo\r\nthree\r\n"), 6, Qt::Key_X, p(u"one\r\ntwxo\r\nthree\r\n")},
+        {"CR file", p(u"one\rtwo\r"), 4, Qt::Key_X, p(u"one\rxtwo\r")},
+        {"mixed breaks", p(u"a\r\nb\nc\rd"), 6, Qt::Key_X, p(u"a\r\nb\nc\rxd")},
+        {"NBSP and line separator", p(u"a\u00A0b\u2028c\r\nd"), 7, Qt::Key_X, p(u"a\u00A0b\u2028c\r\ndx")},
+        {"Enter in a CR LF file", p(u"ab\r\ncd"), 1, Qt::Key_Return, p(u"a\r\nb\r\ncd")},
+        {"Backspace joins CR LF lines", p(u"ab\r\ncd\r\nef"), 3, Qt::Key_Backspace, p(u"abcd\r\nef")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor e;
+        e.setText(c.file);
+        EXPECT_TRUE(e.published.isEmpty()) << "showing a text is no edit";
+        e.placeCaret(c.caret);
+        QTest::keyClick(&e.editor, c.key);
+        ASSERT_EQ(e.published.size(), 1);
+        EXPECT_EQ(e.published.last(), c.expected);
+        EXPECT_EQ(e.editor.fileText(), c.expected);
+    }
+}
+
+TEST(HighlightedSyntaxEditor, AnEchoOfItsOwnTextKeepsCaretAndUndo)
+{
+    Editor e;
+    e.setText(p(u"hello\r\nworld"));
+    e.placeCaret(3);
+    QTest::keyClicks(&e.editor, "xy");
+    int changes = 0;
+    QObject::connect(e.editor.document(), &QTextDocument::contentsChange, [&] { ++changes; });
+    e.echo();
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(e.editor.textCursor().position(), 5);
+    EXPECT_TRUE(e.editor.document()->isUndoAvailable());
+    e.editor.undo();
+    EXPECT_EQ(e.editor.fileText(), p(u"hello\r\nworld"));
+    EXPECT_EQ(e.published.last(), p(u"hello\r\nworld"));
+}
+
+TEST(HighlightedSyntaxEditor, AnOutsideTextReplacesTheViewWithTheSelectionKeptInRange)
+{
+    struct Case {
+        const char* name;
+        int selectionStart, selectionEnd;
+        QString newText;
+        int expectedStart, expectedEnd;
+    };
+    const Case cases[] = {
+        {"shorter text than the caret", 8, 8, p(u"abc"), 3, 3},
+        {"selection cut at the end", 5, 15, p(u"0123456789"), 5, 10},
+        {"selection inside", 1, 3, p(u"0123456789"), 1, 3},
+        {"empty text", 2, 4, QString(), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor e;
+        e.setText(p(u"0123456789abcdefghij"));
+        QTextCursor cursor(e.editor.document());
+        cursor.setPosition(c.selectionStart);
+        cursor.setPosition(c.selectionEnd, QTextCursor::KeepAnchor);
+        e.editor.setTextCursor(cursor);
+        e.setText(c.newText);
+        EXPECT_EQ(e.editor.document()->toRawText(), c.newText);
+        EXPECT_EQ(e.editor.textCursor().selectionStart(), c.expectedStart);
+        EXPECT_EQ(e.editor.textCursor().selectionEnd(), c.expectedEnd);
+        EXPECT_TRUE(e.published.isEmpty()) << "a replacement is not written back";
+    }
+}
+
+TEST(HighlightedSyntaxEditor, RandomEditsKeepTheFileTextInStepWithTheView)
+{
+    const QString languages[] = {QStringLiteral("javascript"), QStringLiteral("html"), QStringLiteral("css"),
+                                 QStringLiteral("json"), QStringLiteral("php"), QStringLiteral("python")};
+    const QStringList pieces = {p(u"x"), p(u"\n"), p(u"\r\n"), p(u"\""), p(u"'"), p(u"/*"), p(u"*/"), p(u"<a "),
+                                p(u">"), p(u"{"), p(u"}"), p(u"//"), p(u"#"), p(u"12"), p(u"true"), p(u" "),
+                                p(u"<?php "), p(u"?>"), p(u"\"\"\""), p(u"`"), p(u"\u00A0"), p(u"\u2028"), p(u"\r")};
+    QRandomGenerator random(20261216);
+    for (const QString& language : languages) {
+        SCOPED_TRACE(language.toStdString());
+        Editor e;
+        e.show();
+        QString start;
+        for (int i = 0; i < 300; ++i)
+            start += pieces[random.bounded(int(pieces.size()))];
+        e.setText(start, language);
+        expectColoursOfAWholePass(e.editor, language);
+        for (int step = 0; step < 60; ++step) {
+            QTextCursor cursor(e.editor.document());
+            const int length = e.editor.document()->characterCount() - 1;
+            const int position = random.bounded(length + 1);
+            cursor.setPosition(position);
+            cursor.setPosition(std::min(length, position + int(random.bounded(4))), QTextCursor::KeepAnchor);
+            switch (random.bounded(5)) {
+            case 0:
+                e.editor.undo();
+                break;
+            case 1:
+                e.editor.redo();
+                break;
+            case 2: {
+                // An edit block: several separate changes reported as one.
+                cursor.beginEditBlock();
+                cursor.insertText(pieces[random.bounded(int(pieces.size()))]);
+                cursor.movePosition(QTextCursor::StartOfBlock);
+                cursor.insertText(QStringLiteral("    "));
+                cursor.endEditBlock();
+                break;
+            }
+            default:
+                cursor.insertText(pieces[random.bounded(int(pieces.size()))] + pieces[random.bounded(int(pieces.size()))]);
+                break;
+            }
+            ASSERT_EQ(viewForm(e.editor.fileText()), e.editor.document()->toRawText()) << "step " << step;
+            if (!e.published.isEmpty())
+                ASSERT_EQ(e.published.last(), e.editor.fileText());
+            e.echo();
+            expectColoursOfAWholePass(e.editor, language);
+        }
+    }
+}
+
+TEST(HighlightedSyntaxEditor, AnEditReColoursOnlyTheLinesItChanges)
+{
+    Editor e;
+    e.show();
+    QString text;
+    for (int i = 0; i < 3000; ++i)
+        text += QStringLiteral("var x%1 = \"value\"; // note %1\r\n").arg(i);
+    e.setText(text, QStringLiteral("javascript"));
+    SyntaxColouring& colouring = e.editor.colouring();
+    colouring.finishLexing();
+    colouring.colourLines(e.editor.document()->begin(), e.editor.document()->lastBlock());
+    const int writesBefore = colouring.formatWrites();
+    const int linesBefore = colouring.linesLexed();
+
+    QTextCursor cursor(e.editor.document()->findBlockByNumber(1500));
+    cursor.movePosition(QTextCursor::EndOfWord);
+    cursor.insertText(QStringLiteral("y"));
+    EXPECT_LE(colouring.formatWrites() - writesBefore, 2);
+    EXPECT_LE(colouring.linesLexed() - linesBefore, 4);
+    expectColoursOfAWholePass(e.editor, QStringLiteral("javascript"));
+}
+
+TEST(HighlightedSyntaxEditor, FollowsThemeFontAndPane)
+{
+    QWidget pane;
+    auto* layout = new QVBoxLayout(&pane);
+    auto* editor = new HighlightedSyntaxEditor;
+    layout->addWidget(editor);
+    pane.resize(400, 300);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+
+    HighlightedSyntaxEditor::Inputs inputs;
+    inputs.theme = ThemeManager::Theme::dark;
+    inputs.themeColors = ThemeColors::dark();
+    inputs.lineNumberColor = ThemeColors::dark().lineNumbers;
+    inputs.fontSize = 20;
+    editor->apply(inputs);
+    EXPECT_EQ(editor->palette().color(QPalette::Base), ThemeColors::dark().editorBackground);
+    EXPECT_EQ(editor->palette().color(QPalette::Text), ThemeColors::dark().editorText);
+    EXPECT_EQ(editor->palette().color(QPalette::Highlight), ThemeColors::dark().selection);
+    EXPECT_EQ(editor->ruler()->gutterColor(), ThemeColors::dark().editorBackground);
+    EXPECT_EQ(editor->ruler()->numberColor(), ThemeColors::dark().lineNumbers);
+    EXPECT_EQ(editor->font().pointSizeF(), 20);
+    EXPECT_EQ(editor->ruler()->numberFont(), editor->font());
+    const QFontMetricsF metrics(editor->font());
+    EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char('M'))) << "monospaced";
+
+    PaneActivity::setPaneActive(&pane, false);
+    EXPECT_FALSE(editor->isVisible());
+    PaneActivity::setPaneActive(&pane, true);
+    EXPECT_TRUE(editor->isVisible());
+}
+
+TEST(HighlightedSyntaxEditor, LeavesFileDropsToTheWindow)
+{
+    Editor e;
+    e.show();
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))});
+    QDragEnterEvent fileDrag(QPoint(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(e.editor.viewport(), &fileDrag);
+    EXPECT_FALSE(fileDrag.isAccepted());
+
+    QMimeData text;
+    text.setText(QStringLiteral("words"));
+    QDragEnterEvent textDrag(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(e.editor.viewport(), &textDrag);
+    EXPECT_TRUE(textDrag.isAccepted());
+}

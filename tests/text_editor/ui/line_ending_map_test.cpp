@@ -1,0 +1,100 @@
+#include "text_editor/ui/line_ending_map.h"
+#include "qt_printers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const QChar kSeparator(0x2029);
+
+// The view's form of a file's text: every line break one paragraph separator.
+QString viewText(const QString& fileText)
+{
+    QString view;
+    for (qsizetype i = 0; i < fileText.size(); ++i) {
+        if (const qsizetype length = LineEndingMap::lineBreakLength(fileText, i)) {
+            view.append(kSeparator);
+            i += length - 1;
+        } else {
+            view.append(fileText[i]);
+        }
+    }
+    return view;
+}
+
+QString p(const char16_t* text) { return QString::fromUtf16(text); }
+}
+
+TEST(LineEndingMap, SplicesViewEditsKeepingEveryOtherLineBreak)
+{
+    struct Case {
+        const char* name;
+        QString file;
+        qsizetype position; // in the view
+        qsizetype removed;
+        QString added;      // view text
+        QString expected;
+    };
+    const QString s = QString(kSeparator);
+    const Case cases[] = {
+        {"type in a CR LF file", p(u"ab\r\ncd\r\nef"), 5, 0, p(u"x"), p(u"ab\r\ncdx\r\nef")},
+        {"Enter in a CR LF file", p(u"ab\r\ncd"), 1, 0, s, p(u"a\r\nb\r\ncd")},
+        {"join two CR LF lines", p(u"ab\r\ncd\r\nef"), 2, 1, QString(), p(u"abcd\r\nef")},
+        {"Enter in a CR file", p(u"ab\rcd"), 5, 0, s, p(u"ab\rcd\r")},
+        {"Enter in an LF file with a later CR LF", p(u"ab\ncd\r\nef"), 0, 0, s, p(u"\nab\ncd\r\nef")},
+        {"NBSP and U+2028 stay", p(u"a\u00A0b\u2028c\r\nd"), 6, 0, p(u"!"), p(u"a\u00A0b\u2028c\r\n!d")},
+        {"same number of breaks keeps each ending", p(u"a\r\nb\nc\rd"), 0, 4, p(u"    a") + s + p(u"    b") + s,
+         p(u"    a\r\n    b\nc\rd")},
+        {"replace across mixed breaks with one break", p(u"a\r\nb\nc"), 1, 3, s, p(u"a\r\nc")},
+        {"paste several lines into an LF file", p(u"x\ny"), 1, 0, s + p(u"1") + s + p(u"2"), p(u"x\n1\n2\ny")},
+        {"delete everything", p(u"a\r\nb\r\n"), 0, 4, QString(), QString()},
+        {"no breaks at all: new ones are LF", p(u"abc"), 3, 0, s, p(u"abc\n")},
+        // A lone CR directly before an LF would merge two lines into one.
+        {"typed LF after a lone CR", p(u"x\ny\rz"), 4, 0, s, p(u"x\ny\r\r\nz")},
+        {"typed CR before an LF", p(u"p\rq\nr"), 3, 0, s, p(u"p\rq\r\r\nr")},
+        {"deleting what separates a CR from an LF", p(u"a\rX\nb"), 2, 1, QString(), p(u"a\r\r\nb")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LineEndingMap map(c.file);
+        QString file = c.file;
+        map.splice(file, c.position, c.removed, c.added);
+        EXPECT_EQ(file, c.expected);
+        const QString before = viewText(c.file);
+        EXPECT_EQ(viewText(file), before.left(c.position) + c.added + before.mid(c.position + c.removed));
+        // The map still describes the new text.
+        const LineEndingMap fresh(file);
+        for (qsizetype v = 0; v <= viewText(file).size(); ++v)
+            ASSERT_EQ(map.fileOffset(v), fresh.fileOffset(v)) << "view offset " << v;
+        EXPECT_EQ(map.viewLength(file.size()), viewText(file).size());
+    }
+}
+
+TEST(LineEndingMap, NewLinesTakeTheFilesFirstLineBreak)
+{
+    EXPECT_EQ(LineEndingMap(p(u"a\r\nb\nc")).newLine(), p(u"\r\n"));
+    EXPECT_EQ(LineEndingMap(p(u"a\rb\r\nc")).newLine(), p(u"\r"));
+    EXPECT_EQ(LineEndingMap(p(u"a\nb\r\n")).newLine(), p(u"\n"));
+    EXPECT_EQ(LineEndingMap(p(u"abc")).newLine(), p(u"\n"));
+    EXPECT_EQ(LineEndingMap(p(u"a\r\nb")).fileTextForViewText(p(u"x\u2029y\u2028z")), p(u"x\r\ny\u2028z"));
+}
+
+TEST(LineEndingMap, ManyEditsInARowMatchAFreshScan)
+{
+    QString file = p(u"one\r\ntwo\nthree\rfour\r\n\r\nfive");
+    LineEndingMap map(file);
+    const QString s = QString(kSeparator);
+    struct Edit {
+        qsizetype position, removed;
+        QString added;
+    };
+    const Edit edits[] = {{0, 0, p(u"zero") + s}, {9, 3, QString()}, {3, 0, s + s}, {20, 2, p(u"xy")}, {1, 10, p(u"q")}};
+    for (const Edit& edit : edits) {
+        const QString before = viewText(file);
+        map.splice(file, edit.position, edit.removed, edit.added);
+        const QString expectedView = before.left(edit.position) + edit.added + before.mid(edit.position + edit.removed);
+        ASSERT_EQ(viewText(file), expectedView);
+        const LineEndingMap fresh(file);
+        for (qsizetype v = 0; v <= expectedView.size(); ++v)
+            ASSERT_EQ(map.fileOffset(v), fresh.fileOffset(v));
+    }
+}
