@@ -158,8 +158,9 @@ void wholePassToList(benchmark::State& state, SyntaxLanguage language)
     state.SetBytesProcessed(state.iterations() * bytes);
 }
 
-// Types "z" into the middle of a word halfway through the file.
-void typeOneCharacter(benchmark::State& state, SyntaxLanguage language)
+// Types a character into the middle of a word halfway through the file: "z"
+// leaves the next line's state alone, a quote opens a string to the end.
+void typeCharacter(benchmark::State& state, SyntaxLanguage language, char16_t typed)
 {
     const QString& text = generatedText(language);
     CheckpointSink before;
@@ -168,7 +169,7 @@ void typeOneCharacter(benchmark::State& state, SyntaxLanguage language)
     while (!(text[position].isLetter() && text[position - 1].isLetter()))
         ++position;
     QString edited = text;
-    edited.insert(position, u'z');
+    edited.insert(position, QChar(typed));
 
     qsizetype lines = 0;
     for (auto _ : state) {
@@ -183,6 +184,16 @@ void typeOneCharacter(benchmark::State& state, SyntaxLanguage language)
         benchmark::DoNotOptimize(sink.runs);
     }
     state.counters["lines"] = double(lines);
+}
+
+void typeOneCharacter(benchmark::State& state, SyntaxLanguage language)
+{
+    typeCharacter(state, language, u'z');
+}
+
+void typeQuoteOpeningAString(benchmark::State& state, SyntaxLanguage language)
+{
+    typeCharacter(state, language, u'`');
 }
 
 }
@@ -201,5 +212,6 @@ BENCHMARK_CAPTURE(typeOneCharacter, css, SyntaxLanguage::css)->Unit(benchmark::k
 BENCHMARK_CAPTURE(typeOneCharacter, javascript, SyntaxLanguage::javascript)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(typeOneCharacter, python, SyntaxLanguage::python)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(typeOneCharacter, php, SyntaxLanguage::php)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(typeQuoteOpeningAString, javascript, SyntaxLanguage::javascript)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -18,6 +18,9 @@ public:
 void SyntaxLexer::lex(SyntaxLanguage language, QStringView text, const SyntaxCheckpoint& from,
                       SyntaxSink& sink)
 {
+    // A checkpoint from a longer text has nothing left to lex.
+    if (from.position > text.size() || from.position < from.state.anchorBack())
+        return;
     SyntaxScanner scanner(language, text, from, sink);
     switch (language) {
     case SyntaxLanguage::none:

@@ -1,4 +1,5 @@
 #include "text_editor/syntax/syntax_highlighter.h"
+#include "text_editor/syntax/syntax_language.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,20 @@ TEST(SyntaxHighlighterTest, LanguageComesFromTheLowerCasedExtension)
     };
     for (const LanguageCase& c : cases)
         EXPECT_EQ(SyntaxHighlighter::language(QString::fromUtf8(c.path)), c.language) << c.path;
+}
+
+TEST(SyntaxHighlighterTest, LanguageNamesSelectTheirLexer)
+{
+    const std::pair<std::optional<QString>, SyntaxLanguage> cases[] = {
+        {u"html"_qs, SyntaxLanguage::markup},       {u"xml"_qs, SyntaxLanguage::markup},
+        {u"json"_qs, SyntaxLanguage::json},         {u"css"_qs, SyntaxLanguage::css},
+        {u"php"_qs, SyntaxLanguage::php},           {u"javascript"_qs, SyntaxLanguage::javascript},
+        {u"python"_qs, SyntaxLanguage::python},     {u"swift"_qs, SyntaxLanguage::swift},
+        {u"markdown"_qs, SyntaxLanguage::none},     {u"Python"_qs, SyntaxLanguage::none},
+        {QString(), SyntaxLanguage::none},          {std::nullopt, SyntaxLanguage::none},
+    };
+    for (const auto& [name, language] : cases)
+        EXPECT_EQ(syntaxLanguage(name), language) << name.value_or(u"(none)"_qs).toStdString();
 }
 
 TEST(SyntaxHighlighterTest, HighlightGivesEveryUnitItsThemeColour)

@@ -237,29 +237,49 @@ INSTANTIATE_TEST_SUITE_P(Languages, SyntaxIncrementalTest,
                                          SyntaxLanguage::css, SyntaxLanguage::php, SyntaxLanguage::javascript,
                                          SyntaxLanguage::python, SyntaxLanguage::swift));
 
-// Typing inside one line of a long file re-lexes only that neighbourhood.
+// Typing inside one line of a long file re-lexes only that neighbourhood, also
+// inside a comment or string that spans the whole file.
 TEST(SyntaxIncrementalLocality, OneCharacterEditStopsAtTheNextLines)
 {
     const struct {
         SyntaxLanguage language;
+        QString before;
         QString line;
+        QString after;
     } cases[] = {
-        {SyntaxLanguage::markup, u"<p class=\"a\">text <b>bold</b> more</p>\n"_qs},
-        {SyntaxLanguage::json, u"  {\"key\": \"value\", \"n\": 12.5, \"ok\": true},\n"_qs},
-        {SyntaxLanguage::css, u".item-1 { color: #a0b; margin: 0 .5em; }\n"_qs},
-        {SyntaxLanguage::javascript, u"const x = foo(\"bar\", 42); // note\n"_qs},
-        {SyntaxLanguage::python, u"def f(x): return x + 1  # note\n"_qs},
-        {SyntaxLanguage::php, u"<?php echo $x; ?> <b>html</b>\n"_qs},
+        {SyntaxLanguage::markup, {}, u"<p class=\"a\">text <b>bold</b> more</p>\n"_qs, {}},
+        {SyntaxLanguage::markup, u"<!--"_qs, u"commented <b>out</b> markup\n"_qs, u"-->"_qs},
+        {SyntaxLanguage::json, {}, u"  {\"key\": \"value\", \"n\": 12.5, \"ok\": true},\n"_qs, {}},
+        {SyntaxLanguage::css, {}, u".item-1 { color: #a0b; margin: 0 .5em; }\n"_qs, {}},
+        {SyntaxLanguage::css, u"a {\n"_qs, u"  color: red;\n"_qs, u"}"_qs},
+        {SyntaxLanguage::javascript, {}, u"const x = foo(\"bar\", 42); // note\n"_qs, {}},
+        {SyntaxLanguage::javascript, u"/*"_qs, u"  a long licence text\n"_qs, u"*/"_qs},
+        {SyntaxLanguage::javascript, u"`"_qs, u"template text ${x}\n"_qs, u"`"_qs},
+        {SyntaxLanguage::python, {}, u"def f(x): return x + 1  # note\n"_qs, {}},
+        {SyntaxLanguage::python, u"'''"_qs, u"a docstring line\n"_qs, {}},
+        {SyntaxLanguage::php, {}, u"<?php echo $x; ?> <b>html</b>\n"_qs, {}},
+        {SyntaxLanguage::php, {}, u"plain <i>html</i> around no code at all\n"_qs, {}},
     };
     for (const auto& c : cases) {
-        QString text = c.line.repeated(200);
+        QString text = c.before + c.line.repeated(200) + c.after;
         const Pass before = wholePass(c.language, text);
-        const qsizetype position = c.line.size() * 100 + 8;
+        const qsizetype position = c.before.size() + c.line.size() * 100 + 8;
         text.insert(position, u'z');
         const IncrementalResult result = incrementalPass(c.language, before, text, position, 0, 1);
         EXPECT_EQ(result.pass.runs, wholePass(c.language, text).runs);
         EXPECT_LE(result.relexedTo - result.relexedFrom, 3 * c.line.size()) << c.line.toStdString();
     }
+}
+
+TEST(SyntaxIncrementalLocality, CheckpointBeyondTheTextLexesNothing)
+{
+    const QString text = u"let a\nlet b\n"_qs;
+    const Pass pass = wholePass(SyntaxLanguage::javascript, text);
+    Pass none;
+    PassCollector collector(none);
+    SyntaxLexer::lex(SyntaxLanguage::javascript, text.left(3), pass.checkpoints.last(), collector);
+    EXPECT_TRUE(none.runs.isEmpty());
+    EXPECT_EQ(none.checkpoints.size(), 1);
 }
 
 }
