@@ -201,8 +201,9 @@ void TabManager::openFile(const QUrl& url)
     std::optional<QString> text;
     TextFileEncoding encoding = TextFileEncoding::utf8;
     if (contents) {
-        encoding = detectEncoding(contents->bytes);
-        text = decode(contents->bytes, encoding);
+        TextCodec::Decoded decoded = TextCodec::detectAndDecode(contents->bytes);
+        encoding = decoded.encoding;
+        text = std::move(decoded.text);
         if (!text)
             error = unreadableText(path, encoding);
     }

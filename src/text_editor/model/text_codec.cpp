@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -82,16 +83,24 @@ const ReverseTable& reverseTable(TextFileEncoding encoding)
 }
 
 // ---------------------------------------------------------------------------
-// ASCII fast paths. Each handles whole 16-byte blocks of plain ASCII and
-// returns how many units it did; the caller continues byte by byte.
+// ASCII fast paths. Each works through 16-byte blocks and returns how many
+// leading units are plain ASCII (at least up to the first block that is
+// not); the caller handles the unit there and calls again. A block is
+// stored whole even when it is not all ASCII: the caller's output has room,
+// and it overwrites the units past the returned count.
+
+#ifdef __SSE2__
+size_t firstSetBit(unsigned mask) { return static_cast<size_t>(__builtin_ctz(mask)); }
+#endif
 
 size_t skipAscii(const Byte* in, size_t n)
 {
     size_t i = 0;
 #ifdef __SSE2__
     for (; i + 16 <= n; i += 16) {
-        if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i))) != 0)
-            break;
+        const unsigned high = unsigned(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i))));
+        if (high != 0)
+            return i + firstSetBit(high);
     }
 #else
     Q_UNUSED(in);
@@ -107,10 +116,11 @@ size_t widenAscii(const Byte* in, char16_t* out, size_t n)
     const __m128i zero = _mm_setzero_si128();
     for (; i + 16 <= n; i += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        if (_mm_movemask_epi8(bytes) != 0)
-            break;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+        const unsigned high = unsigned(_mm_movemask_epi8(bytes));
+        if (high != 0)
+            return i + firstSetBit(high);
     }
 #else
     Q_UNUSED(in);
@@ -125,17 +135,41 @@ size_t narrowAscii(const char16_t* in, Byte* out, size_t n)
     size_t i = 0;
 #ifdef __SSE2__
     const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i zero = _mm_setzero_si128();
     for (; i + 16 <= n; i += 16) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 8));
-        const __m128i high = _mm_and_si128(_mm_or_si128(a, b), nonAscii);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(high, _mm_setzero_si128())) != 0xFFFF)
-            break;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
+        // Two mask bits per unit, set where the unit is ASCII.
+        const unsigned asciiA = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(a, nonAscii), zero)));
+        const unsigned asciiB = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(b, nonAscii), zero)));
+        const unsigned ascii = asciiA | (asciiB << 16);
+        if (ascii != 0xFFFFFFFFu)
+            return i + firstSetBit(~ascii) / 2;
     }
 #else
     Q_UNUSED(in);
     Q_UNUSED(out);
+    Q_UNUSED(n);
+#endif
+    return i;
+}
+
+// Skips whole blocks without a byte in 80-9F, where ISO 8859-1 has control
+// codes and Windows-1252 printable characters or holes.
+size_t skipOutsideC1(const Byte* in, size_t n)
+{
+    size_t i = 0;
+#ifdef __SSE2__
+    // As signed bytes 80-9F are -128..-97: exactly those below -96.
+    const __m128i limit = _mm_set1_epi8(-96);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        if (_mm_movemask_epi8(_mm_cmplt_epi8(bytes, limit)) != 0)
+            break;
+    }
+#else
+    Q_UNUSED(in);
     Q_UNUSED(n);
 #endif
     return i;
@@ -328,8 +362,15 @@ std::optional<QString> decodeCodePage(const Byte* in, size_t n, const char16_t* 
 
 std::optional<QByteArray> encodeLatin1(QStringView text)
 {
-    for (const QChar c : text) {
-        if (c.unicode() > 0xFF)
+    // OR-ing a chunk at a time lets the compiler vectorise the check.
+    const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
+    const auto n = static_cast<size_t>(text.size());
+    for (size_t start = 0; start < n; start += 4096) {
+        const size_t end = std::min(n, start + 4096);
+        char16_t all = 0;
+        for (size_t i = start; i < end; ++i)
+            all |= units[i];
+        if (all > 0xFF)
             return std::nullopt;
     }
     return text.toLatin1();
@@ -383,28 +424,80 @@ ZeroCounts countZeroBytes(const Byte* in, size_t n)
     return counts;
 }
 
-// The first byte in 80-9F that Windows-1252 prints and ISO 8859-1 treats as
-// a control code.
+// Whether some byte lies in 80-9F and is one that Windows-1252 prints, where
+// ISO 8859-1 has a control code.
 bool hasWindows1252OnlyByte(const Byte* in, size_t n)
 {
-    for (size_t i = 0; i < n; ++i) {
-        const Byte c = in[i];
-        if (c >= 0x80 && c <= 0x9F && kWindows1252High[c - 0x80] != 0)
-            return true;
+    size_t i = 0;
+    while (i < n) {
+        i += skipOutsideC1(in + i, n - i);
+        const size_t end = std::min(n, i + 16);
+        for (; i < end; ++i) {
+            const Byte c = in[i];
+            if (c >= 0x80 && c <= 0x9F && kWindows1252High[c - 0x80] != 0)
+                return true;
+        }
     }
     return false;
 }
 
-bool decodesAsCodePage(const Byte* in, size_t n, const char16_t* high)
+// No byte is one of the five Windows-1252 leaves undefined.
+bool decodesAsWindows1252(const Byte* in, size_t n)
 {
-    for (size_t i = 0; i < n; ++i) {
-        if (in[i] >= 0x80 && high[in[i] - 0x80] == 0)
+    size_t i = 0;
+#ifdef __SSE2__
+    const __m128i undefined[5] = {_mm_set1_epi8(char(0x81)), _mm_set1_epi8(char(0x8D)), _mm_set1_epi8(char(0x8F)),
+                                  _mm_set1_epi8(char(0x90)), _mm_set1_epi8(char(0x9D))};
+    for (; i + 16 <= n; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        __m128i hit = _mm_cmpeq_epi8(bytes, undefined[0]);
+        for (int k = 1; k < 5; ++k)
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, undefined[k]));
+        if (_mm_movemask_epi8(hit) != 0)
+            return false;
+    }
+#endif
+    for (; i < n; ++i) {
+        if (in[i] >= 0x80 && in[i] <= 0x9F && kWindows1252High[in[i] - 0x80] == 0)
             return false;
     }
     return true;
 }
 
 const Byte* bytesOf(QByteArrayView bytes) { return reinterpret_cast<const Byte*>(bytes.data()); }
+
+// The detection up to the UTF-8 test: a mark, or the zero bytes of UTF-16.
+std::optional<TextFileEncoding> detectByMarkOrZeros(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return TextFileEncoding::utf8;
+    if (bytes.startsWith("\xFF\xFE"))
+        return TextFileEncoding::utf16LittleEndian;
+    if (bytes.startsWith("\xFE\xFF"))
+        return TextFileEncoding::utf16BigEndian;
+    const auto n = static_cast<size_t>(bytes.size());
+    if (n == 0)
+        return std::nullopt;
+    // Zeros in the high bytes of code units betray UTF-16.
+    const ZeroCounts zeros = countZeroBytes(bytesOf(bytes), n);
+    const double evenRatio = double(zeros.even) / double((n + 1) / 2);
+    const double oddRatio = n / 2 == 0 ? 0.0 : double(zeros.odd) / double(n / 2);
+    if (zeros.odd > 0 && oddRatio >= 0.3 && oddRatio > 2 * evenRatio)
+        return TextFileEncoding::utf16LittleEndian;
+    if (zeros.even > 0 && evenRatio >= 0.3 && evenRatio > 2 * oddRatio)
+        return TextFileEncoding::utf16BigEndian;
+    return std::nullopt;
+}
+
+// The detection after the UTF-8 test, for bytes that are not UTF-8.
+TextFileEncoding detectSingleByte(QByteArrayView bytes)
+{
+    const Byte* in = bytesOf(bytes);
+    const auto n = static_cast<size_t>(bytes.size());
+    if (hasWindows1252OnlyByte(in, n) && decodesAsWindows1252(in, n))
+        return TextFileEncoding::windowsCP1252;
+    return TextFileEncoding::isoLatin1;
+}
 
 }
 
@@ -434,30 +527,22 @@ bool isWellFormedUtf16(QStringView text)
 
 TextFileEncoding detect(QByteArrayView bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return TextFileEncoding::utf8;
-    if (bytes.startsWith("\xFF\xFE"))
-        return TextFileEncoding::utf16LittleEndian;
-    if (bytes.startsWith("\xFE\xFF"))
-        return TextFileEncoding::utf16BigEndian;
-
-    const Byte* in = bytesOf(bytes);
-    const auto n = static_cast<size_t>(bytes.size());
-    if (n > 0) {
-        // Zeros in the high bytes of code units betray UTF-16.
-        const ZeroCounts zeros = countZeroBytes(in, n);
-        const double evenRatio = double(zeros.even) / double((n + 1) / 2);
-        const double oddRatio = n / 2 == 0 ? 0.0 : double(zeros.odd) / double(n / 2);
-        if (zeros.odd > 0 && oddRatio >= 0.3 && oddRatio > 2 * evenRatio)
-            return TextFileEncoding::utf16LittleEndian;
-        if (zeros.even > 0 && evenRatio >= 0.3 && evenRatio > 2 * oddRatio)
-            return TextFileEncoding::utf16BigEndian;
-    }
+    if (const std::optional<TextFileEncoding> encoding = detectByMarkOrZeros(bytes))
+        return *encoding;
     if (isWellFormedUtf8(bytes))
         return TextFileEncoding::utf8;
-    if (hasWindows1252OnlyByte(in, n) && decodesAsCodePage(in, n, kWindows1252High))
-        return TextFileEncoding::windowsCP1252;
-    return TextFileEncoding::isoLatin1;
+    return detectSingleByte(bytes);
+}
+
+Decoded detectAndDecode(QByteArrayView bytes)
+{
+    if (const std::optional<TextFileEncoding> encoding = detectByMarkOrZeros(bytes))
+        return {*encoding, decode(bytes, *encoding)};
+    // Decoding as UTF-8 is the UTF-8 test, done once.
+    if (std::optional<QString> text = decodeUtf8(bytesOf(bytes), static_cast<size_t>(bytes.size())))
+        return {TextFileEncoding::utf8, std::move(text)};
+    const TextFileEncoding encoding = detectSingleByte(bytes);
+    return {encoding, decode(bytes, encoding)};
 }
 
 std::optional<QString> decode(QByteArrayView bytes, TextFileEncoding encoding)

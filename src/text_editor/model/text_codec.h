@@ -28,6 +28,14 @@ std::optional<QString> decode(QByteArrayView bytes, TextFileEncoding encoding);
 // surrogate) has no representation in the encoding.
 std::optional<QByteArray> encode(QStringView text, TextFileEncoding encoding);
 
+struct Decoded {
+    TextFileEncoding encoding;
+    std::optional<QString> text;
+};
+// detect() followed by decode() with its result, with the UTF-8 test and the
+// UTF-8 decoding done in one pass: what opening a file needs.
+Decoded detectAndDecode(QByteArrayView bytes);
+
 bool isWellFormedUtf8(QByteArrayView bytes);
 // No lone surrogates.
 bool isWellFormedUtf16(QStringView text);

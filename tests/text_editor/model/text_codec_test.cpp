@@ -101,6 +101,9 @@ TEST_P(DetectDecodeWrite, RoundTrips)
         return;
     EXPECT_EQ(*decoded, *row.decoded);
     EXPECT_EQ(beginsWithByteOrderMark(row.file, detected), row.hasBOM);
+    const TextCodec::Decoded inOnePass = TextCodec::detectAndDecode(row.file);
+    EXPECT_EQ(inOnePass.encoding, detected);
+    EXPECT_EQ(inOnePass.text, decoded);
 
     Tab tab;
     tab.content = *decoded;

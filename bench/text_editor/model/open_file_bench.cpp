@@ -1,0 +1,92 @@
+// Opening a 100 MiB text file into a tab: wall time, and the process's peak
+// memory (reported once, from a fresh process, as the counters of the first run).
+#include "platform/file_panels.h"
+#include "platform/settings_store.h"
+#include "text_editor/model/tab_manager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+namespace {
+
+constexpr qsizetype kFileSize = 100 << 20;
+
+class NoPanels : public FilePanels {
+public:
+    std::optional<QString> chooseFileToOpen(const FilePanelRequest&) override { return std::nullopt; }
+    std::optional<QString> chooseSaveLocation(const FilePanelRequest&) override { return std::nullopt; }
+    std::optional<QString> chooseFolder(const FilePanelRequest&) override { return std::nullopt; }
+};
+
+double peakResidentMiB()
+{
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+QString makeFile(const QTemporaryDir& folder, const QByteArray& line)
+{
+    const QString path = folder.filePath(QStringLiteral("big.txt"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    QByteArray chunk;
+    while (chunk.size() < (1 << 20))
+        chunk += line;
+    chunk.truncate(1 << 20);
+    for (qsizetype written = 0; written < kFileSize; written += chunk.size())
+        file.write(chunk);
+    return path;
+}
+
+void openBigFile(benchmark::State& state, const QByteArray& line)
+{
+    QTemporaryDir folder;
+    const QString path = makeFile(folder, line);
+    SettingsStore settings(folder.filePath(QStringLiteral("settings.conf")));
+    NoPanels panels;
+    TabManager::Options options;
+    options.sessionFilePath = folder.filePath(QStringLiteral("session.json"));
+    options.savesSessionAtQuit = false;
+
+    const double before = peakResidentMiB();
+    for (auto _ : state) {
+        TabManager manager(settings, panels, options);
+        manager.openFile(path);
+        if (manager.currentTab()->content.isEmpty())
+            state.SkipWithError("the file did not open");
+        benchmark::DoNotOptimize(manager.tabs());
+    }
+    state.counters["file_MiB"] = double(kFileSize) / (1 << 20);
+    state.counters["peak_rss_before_MiB"] = before;
+    state.counters["peak_rss_after_MiB"] = peakResidentMiB();
+    state.SetBytesProcessed(state.iterations() * kFileSize);
+}
+
+void BM_OpenFile100MiB_Utf8Ascii(benchmark::State& state)
+{
+    openBigFile(state, "The quick brown fox jumps over the lazy dog; 0123456789.\n");
+}
+BENCHMARK(BM_OpenFile100MiB_Utf8Ascii)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_OpenFile100MiB_Utf8Mixed(benchmark::State& state)
+{
+    openBigFile(state, "Caf\xC3\xA9 \xE2\x82\xAC 12, \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xE4\xB8\xAD\xE6\x96\x87 text.\r\n");
+}
+BENCHMARK(BM_OpenFile100MiB_Utf8Mixed)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
