@@ -194,20 +194,23 @@ qsizetype SyntaxScanner::lineComment(qsizetype tokenStart, qsizetype from)
     return end;
 }
 
+// Moves past the unit at `at`, and past the unit after it when `at` holds a
+// backslash, painting the string up to a line break passed.
+qsizetype SyntaxScanner::stringStep(qsizetype at)
+{
+    const qsizetype next = text[at] == u'\\' ? std::min(at + 2, size) : at + 1;
+    if (isBreak(text[next - 1]))
+        paint(next, SyntaxRole::syntaxString);
+    return next;
+}
+
 qsizetype SyntaxScanner::quotedString(qsizetype tokenStart, qsizetype from, char16_t quote,
                                       bool endsAtLineFeed)
 {
     beginContinuation(Context::string, tokenStart, quote);
     qsizetype end = size;
-    qsizetype j = from;
-    while (j < size && !m_stopped) {
+    for (qsizetype j = from; j < size && !m_stopped; j = stringStep(j)) {
         const char16_t c = text[j];
-        if (c == u'\\') {
-            j = std::min(j + 2, size);
-            if (isBreak(text[j - 1]))
-                paint(j, SyntaxRole::syntaxString);
-            continue;
-        }
         if (c == quote) {
             end = j + 1;
             break;
@@ -216,9 +219,6 @@ qsizetype SyntaxScanner::quotedString(qsizetype tokenStart, qsizetype from, char
             end = j;
             break;
         }
-        ++j;
-        if (isBreak(c))
-            paint(j, SyntaxRole::syntaxString);
     }
     paint(end, SyntaxRole::syntaxString);
     endContinuation();
@@ -229,22 +229,11 @@ qsizetype SyntaxScanner::tripleString(qsizetype tokenStart, qsizetype from, char
 {
     beginContinuation(Context::tripleString, tokenStart, quote);
     qsizetype end = size;
-    qsizetype k = from;
-    while (k + 2 < size && !m_stopped) {
-        const char16_t c = text[k];
-        if (c == u'\\') {
-            k = std::min(k + 2, size);
-            if (isBreak(text[k - 1]))
-                paint(k, SyntaxRole::syntaxString);
-            continue;
-        }
-        if (c == quote && text[k + 1] == quote && text[k + 2] == quote) {
+    for (qsizetype k = from; k + 2 < size && !m_stopped; k = stringStep(k)) {
+        if (text[k] == quote && text[k + 1] == quote && text[k + 2] == quote) {
             end = k + 3;
             break;
         }
-        ++k;
-        if (isBreak(c))
-            paint(k, SyntaxRole::syntaxString);
     }
     paint(end, SyntaxRole::syntaxString);
     endContinuation();

@@ -70,6 +70,7 @@ public:
 
 private:
     void paintOverBreaks(qsizetype end, SyntaxRole role);
+    qsizetype stringStep(qsizetype at);
     qsizetype nextBreak(qsizetype from) const;
     void addRun(qsizetype start, qsizetype end, SyntaxRole role)
     {
