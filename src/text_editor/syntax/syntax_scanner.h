@@ -6,9 +6,12 @@
 // at line starts and gives each line start the state needed to lex on from it.
 //
 // A lexer calls paint() as it moves forward; every unit between the last painted
-// position and the new one takes the given role. Before a token that spans lines
-// it declares how a line start inside it resumes: by continuing the token
-// (beginContinuation) or by lexing the whole construct again (beginAnchor).
+// position and the new one takes the given role. It paints up to a token's start
+// before it looks past it or changes its own state, so that the line starts
+// before the token get the state they lie in and a lookahead no longer than
+// what decided them. Before a token that spans lines it declares how a line
+// start inside it resumes: by continuing the token (beginContinuation) or by
+// lexing the whole construct again from its start (beginAnchor).
 class SyntaxScanner {
 public:
     enum class Context : quint8 {
@@ -17,7 +20,7 @@ public:
         markupComment,  // inside "<!--", looking for "-->"
         blockComment,   // inside "/*", looking for "*/"
         lineComment,    // inside a line comment, looking for the line's end
-        string,         // inside a string opened by quote()
+        string,         // inside a string opened by the state's quote
         tripleString,   // inside a Python triple-quoted string
     };
 
