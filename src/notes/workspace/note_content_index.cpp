@@ -5,45 +5,144 @@
 #include "notes/workspace/note_text_decoding.h"
 
 #include <QMutexLocker>
-#include <QStringMatcher>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
 
-QString NoteContentIndex::fold(const QString& text) { return text.toCaseFolded(); }
+#include <algorithm>
+#include <functional>
+#include <vector>
 
+namespace {
+
+// Plain ASCII without NUL bytes decodes to itself whatever the guesses say
+// (no mark, no zero bytes for the UTF-16/32 guesses, valid UTF-8), and folds
+// to its lower case.
+bool isPlainAscii(const QByteArray& bytes)
+{
+    unsigned char high = 0;
+    bool hasZero = false;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        high |= byte;
+        hasZero |= byte == 0;
+    }
+    return (high & 0x80) == 0 && !hasZero;
+}
+
+void lowerAsciiInPlace(QByteArray& bytes)
+{
+    char* data = bytes.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(data[i]);
+        data[i] = static_cast<char>(byte + ((static_cast<unsigned char>(byte - 'A') < 26) << 5));
+    }
+}
+
+class Matcher {
+public:
+    explicit Matcher(QByteArray needle)
+        : m_needle(std::move(needle))
+        , m_searcher(m_needle.cbegin(), m_needle.cend())
+    {
+    }
+    bool matches(const QByteArray& text) const
+    {
+        return std::search(text.cbegin(), text.cend(), m_searcher) != text.cend() || m_needle.isEmpty();
+    }
+
+private:
+    QByteArray m_needle;
+    std::boyer_moore_horspool_searcher<QByteArray::const_iterator> m_searcher;
+};
+
+struct FileOutcome {
+    bool examined = false;
+    bool matches = false;
+    QString error;
+};
+
+constexpr qsizetype kBatchSize = 32;
+
+// The search's own threads, so a search started from the global pool never
+// waits on work queued behind it there.
+QThreadPool& searchPool()
+{
+    static QThreadPool pool;
+    return pool;
+}
+
+}
+
+QByteArray NoteContentIndex::fold(const QString& text) { return text.toCaseFolded().toUtf8(); }
+
+std::optional<QByteArray> NoteContentIndex::foldNoteBytes(QByteArray bytes)
+{
+    if (isPlainAscii(bytes)) {
+        lowerAsciiInPlace(bytes);
+        return bytes;
+    }
+    const auto text = decodeNoteText(bytes);
+    if (!text)
+        return std::nullopt;
+    return fold(*text);
+}
+
+// Files are examined in parallel in small batches; the results are then taken
+// in the given order, so matches, the first error and where a cancelled
+// search stops are the same as for a search of one file after another.
 NoteContentIndex::SearchResult NoteContentIndex::search(const QString& query, const QStringList& urls,
                                                         const std::optional<UnsavedNote>& unsavedNote,
                                                         const CancelCheck& isCancelled)
 {
-    const QStringMatcher matcher(fold(query), Qt::CaseSensitive);
-    SearchResult result;
-    for (const QString& url : urls) {
+    const Matcher matcher(fold(query));
+    std::vector<FileOutcome> outcomes(static_cast<size_t>(urls.size()));
+
+    const auto examine = [&](qsizetype index) {
+        FileOutcome& outcome = outcomes[static_cast<size_t>(index)];
         if (isCancelled && isCancelled())
-            break;
+            return;
+        outcome.examined = true;
+        const QString& url = urls[index];
         const QString path = NotePaths::key(url);
-        if (matcher.indexIn(fold(NotePaths::baseName(url))) >= 0) {
-            result.matchingPaths.insert(path);
-            continue;
+        if (matcher.matches(fold(NotePaths::baseName(url)))) {
+            outcome.matches = true;
+            return;
         }
-        QString content;
         if (unsavedNote && unsavedNote->path == path) {
-            content = fold(unsavedNote->text);
-        } else {
-            auto folded = foldedText(url, path);
-            if (!folded) {
-                if (result.firstError.isEmpty()) {
-                    result.firstError = QStringLiteral("Unable to search ") + NotePaths::fileName(url)
-                        + QStringLiteral(": ") + folded.error().description;
-                }
-                continue;
-            }
-            content = std::move(folded.value());
+            outcome.matches = matcher.matches(fold(unsavedNote->text));
+            return;
         }
-        if (matcher.indexIn(content) >= 0)
-            result.matchingPaths.insert(path);
+        const auto folded = foldedText(url, path);
+        if (!folded) {
+            outcome.error = QStringLiteral("Unable to search ") + NotePaths::fileName(url) + QStringLiteral(": ")
+                + folded.error().description;
+            return;
+        }
+        outcome.matches = matcher.matches(*folded);
+    };
+    std::vector<qsizetype> batches;
+    for (qsizetype start = 0; start < urls.size(); start += kBatchSize)
+        batches.push_back(start);
+    QtConcurrent::blockingMap(&searchPool(), batches, [&](qsizetype start) {
+        const qsizetype end = std::min(start + kBatchSize, urls.size());
+        for (qsizetype index = start; index < end; ++index)
+            examine(index);
+    });
+
+    SearchResult result;
+    for (qsizetype index = 0; index < urls.size(); ++index) {
+        const FileOutcome& outcome = outcomes[static_cast<size_t>(index)];
+        if (!outcome.examined)
+            break;
+        if (result.firstError.isEmpty())
+            result.firstError = outcome.error;
+        if (outcome.matches)
+            result.matchingPaths.insert(NotePaths::key(urls[index]));
     }
     return result;
 }
 
-NoteOutcome<QString> NoteContentIndex::foldedText(const QString& url, const QString& path)
+NoteOutcome<QByteArray> NoteContentIndex::foldedText(const QString& url, const QString& path)
 {
     const std::optional<FileTimestamp> date = FileInfo::modificationTime(path);
     if (date) {
@@ -52,21 +151,20 @@ NoteOutcome<QString> NoteContentIndex::foldedText(const QString& url, const QStr
         if (entry != m_entries.constEnd() && entry->modificationDate == date)
             return entry->foldedText;
     }
-    const auto bytes = readNoteFile(url);
+    auto bytes = readNoteFile(url);
     if (!bytes)
         return bytes.error();
-    const auto text = decodeNoteText(*bytes);
-    if (!text) {
+    auto folded = foldNoteBytes(std::move(bytes.value()));
+    if (!folded) {
         return NoteError::system(
             QStringLiteral("The file couldn’t be opened because the text encoding of its contents can’t be determined."));
     }
-    QString folded = fold(*text);
-    store(path, date, folded);
-    return folded;
+    store(path, date, *folded);
+    return std::move(*folded);
 }
 
 void NoteContentIndex::store(const QString& path, std::optional<FileTimestamp> modificationDate,
-                             const QString& foldedText)
+                             const QByteArray& foldedText)
 {
     QMutexLocker locker(&m_lock);
     m_entries.insert(path, {modificationDate, foldedText});

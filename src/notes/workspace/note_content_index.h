@@ -3,6 +3,7 @@
 #include "notes/workspace/note_error.h"
 #include "platform/file_timestamp.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QMutex>
 #include <QSet>
@@ -16,6 +17,9 @@
 // date, for the sidebar's content search. The search runs on a background
 // thread while the workspace stores entries on the main thread; every access
 // to the entries takes the lock, never while a file is read or text folded.
+//
+// Folded texts are kept as UTF-8: half the memory of UTF-16, and a byte
+// substring search on UTF-8 finds exactly the character substrings.
 class NoteContentIndex {
 public:
     struct SearchResult {
@@ -27,10 +31,14 @@ public:
         QString path;
         QString text;
     };
+    // Asked before each file; must be safe to call from the searching thread.
     using CancelCheck = std::function<bool()>;
 
     // The one folding used for queries, names, texts and stored entries.
-    static QString fold(const QString& text);
+    static QByteArray fold(const QString& text);
+    // The folded text of a note file's bytes, as decodeNoteText would read
+    // them; none when they cannot be decoded.
+    static std::optional<QByteArray> foldNoteBytes(QByteArray bytes);
 
     // Notes whose name or text contains `query`, ignoring case. Stops early
     // with what it found when `isCancelled` says so.
@@ -38,9 +46,9 @@ public:
                         const std::optional<UnsavedNote>& unsavedNote = std::nullopt,
                         const CancelCheck& isCancelled = {});
     // The folded text of a note, from the cache while its date is unchanged.
-    NoteOutcome<QString> foldedText(const QString& url, const QString& path);
+    NoteOutcome<QByteArray> foldedText(const QString& url, const QString& path);
 
-    void store(const QString& path, std::optional<FileTimestamp> modificationDate, const QString& foldedText);
+    void store(const QString& path, std::optional<FileTimestamp> modificationDate, const QByteArray& foldedText);
     void remove(const QString& path);
     void removeAll();
     bool contains(const QString& path) const;
@@ -48,7 +56,7 @@ public:
 private:
     struct Entry {
         std::optional<FileTimestamp> modificationDate;
-        QString foldedText;
+        QByteArray foldedText;
     };
 
     mutable QMutex m_lock;

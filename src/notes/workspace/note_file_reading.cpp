@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -14,16 +15,17 @@ NoteOutcome<QByteArray> readNoteFile(const QString& path)
     if (fd < 0)
         return NoteError::system(QString::fromLocal8Bit(std::strerror(errno)));
     struct stat status {};
-    QByteArray bytes;
     if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
         ::close(fd);
         return NoteError::system(QString::fromLocal8Bit(std::strerror(EISDIR)));
     }
-    if (status.st_size > 0)
-        bytes.reserve(static_cast<qsizetype>(status.st_size));
-    char buffer[65536];
+    // Read straight into the array, sized from the file and grown if it grew.
+    QByteArray bytes(std::max<qsizetype>(static_cast<qsizetype>(status.st_size), 0) + 1, Qt::Uninitialized);
+    qsizetype length = 0;
     for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (length == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t count = ::read(fd, bytes.data() + length, static_cast<size_t>(bytes.size() - length));
         if (count < 0) {
             if (errno == EINTR)
                 continue;
@@ -33,8 +35,9 @@ NoteOutcome<QByteArray> readNoteFile(const QString& path)
         }
         if (count == 0)
             break;
-        bytes.append(buffer, count);
+        length += count;
     }
     ::close(fd);
+    bytes.truncate(length);
     return bytes;
 }
