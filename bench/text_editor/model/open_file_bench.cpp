@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstring>
 #include <sys/resource.h>
 
 namespace {
@@ -79,6 +80,36 @@ void BM_OpenFile100MiB_Utf8Mixed(benchmark::State& state)
     openBigFile(state, "Caf\xC3\xA9 \xE2\x82\xAC 12, \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xE4\xB8\xAD\xE6\x96\x87 text.\r\n");
 }
 BENCHMARK(BM_OpenFile100MiB_Utf8Mixed)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The least any open must do, for comparison: read the bytes into fresh
+// memory and widen them into a fresh string of UTF-16 units.
+void BM_ReadAndWidenBaseline(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString path = makeFile(folder, "The quick brown fox jumps over the lazy dog; 0123456789.\n");
+    for (auto _ : state) {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        const QByteArray bytes = file.readAll();
+        QString text = QString::fromLatin1(bytes);
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetBytesProcessed(state.iterations() * kFileSize);
+}
+BENCHMARK(BM_ReadAndWidenBaseline)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Copying 100 MiB between two buffers already in memory.
+void BM_Memcpy100MiB(benchmark::State& state)
+{
+    QByteArray source(kFileSize, 'x');
+    QByteArray target(kFileSize, 'y');
+    for (auto _ : state) {
+        std::memcpy(target.data(), source.constData(), size_t(kFileSize));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * kFileSize);
+}
+BENCHMARK(BM_Memcpy100MiB)->Unit(benchmark::kMillisecond);
 
 }
 
