@@ -22,67 +22,109 @@ QString errorText(int error) { return QString::fromLocal8Bit(std::strerror(error
 // cannot send the scan round forever (symbolic links are never followed).
 using FolderIdentity = std::pair<dev_t, ino_t>;
 
-// Reads a folder's entry names, with readdir's errors seen (QDir hides them).
-// Sorted byte-wise so the listing order, which decides ties, is the same every time.
-int listFolder(const QByteArray& path, std::vector<QByteArray>& names)
+struct Entry {
+    QByteArray name;
+    enum Kind { note, folder, skipped, unreadable } kind = skipped;
+    FolderIdentity identity{};
+    int error = 0;
+};
+
+// The type readdir reports, or else lstat's, relative to the open folder.
+void classify(int folderFd, unsigned char type, Entry& entry)
 {
-    DIR* directory = ::opendir(path.constData());
-    if (!directory)
+    if (type == DT_LNK || (type != DT_UNKNOWN && type != DT_DIR && type != DT_REG)) {
+        entry.kind = Entry::skipped;
+        return;
+    }
+    if (type == DT_REG) {
+        entry.kind = NotePaths::isNoteFile(QFile::decodeName(entry.name)) ? Entry::note : Entry::skipped;
+        return;
+    }
+    struct stat status {};
+    if (::fstatat(folderFd, entry.name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        entry.kind = Entry::unreadable;
+        entry.error = errno;
+    } else if (S_ISDIR(status.st_mode)) {
+        entry.kind = Entry::folder;
+        entry.identity = {status.st_dev, status.st_ino};
+    } else if (S_ISREG(status.st_mode)) {
+        entry.kind = NotePaths::isNoteFile(QFile::decodeName(entry.name)) ? Entry::note : Entry::skipped;
+    } else {
+        entry.kind = Entry::skipped;
+    }
+}
+
+// Reads and classifies a folder's entries with readdir's errors seen (QDir
+// hides them). Sorted byte-wise so the listing order, which decides ties, is
+// the same every time.
+int listFolder(const QByteArray& path, std::vector<Entry>& entries)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
         return errno;
+    DIR* directory = ::fdopendir(fd);
+    if (!directory) {
+        const int error = errno;
+        ::close(fd);
+        return error;
+    }
     int error = 0;
     for (;;) {
         errno = 0;
-        const dirent* entry = ::readdir(directory);
-        if (!entry) {
+        const dirent* found = ::readdir(directory);
+        if (!found) {
             error = errno;
             break;
         }
-        if (entry->d_name[0] == '.')
+        if (found->d_name[0] == '.')
             continue; // hidden, "." and ".."
-        names.emplace_back(entry->d_name);
+        Entry entry;
+        entry.name = QByteArray(found->d_name);
+        classify(fd, found->d_type, entry);
+        if (entry.kind != Entry::skipped)
+            entries.push_back(std::move(entry));
     }
     ::closedir(directory);
-    std::sort(names.begin(), names.end());
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
     return error;
 }
 
 NoteOutcome<QList<NoteTreeItem>> scan(const QString& folder, QStringList& warnings,
                                       std::vector<FolderIdentity>& ancestors)
 {
-    const QByteArray encodedFolder = QFile::encodeName(folder);
-    std::vector<QByteArray> names;
-    if (const int error = listFolder(encodedFolder, names))
+    std::vector<Entry> entries;
+    if (const int error = listFolder(QFile::encodeName(folder), entries))
         return NoteError::system(errorText(error));
 
     QList<NoteTreeItem> items;
-    for (const QByteArray& encodedName : names) {
-        const QString name = QFile::decodeName(encodedName);
+    items.reserve(static_cast<qsizetype>(entries.size()));
+    for (const Entry& entry : entries) {
+        const QString name = QFile::decodeName(entry.name);
         const QString path = folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
-        struct stat status {};
-        if (::lstat((encodedFolder + '/' + encodedName).constData(), &status) != 0) {
-            warnings.append(name + QStringLiteral(": ") + errorText(errno));
-            continue;
-        }
-        if (S_ISLNK(status.st_mode))
-            continue;
-        if (S_ISDIR(status.st_mode)) {
-            const FolderIdentity identity{status.st_dev, status.st_ino};
-            if (std::find(ancestors.begin(), ancestors.end(), identity) != ancestors.end()) {
+        switch (entry.kind) {
+        case Entry::unreadable:
+            warnings.append(name + QStringLiteral(": ") + errorText(entry.error));
+            break;
+        case Entry::folder: {
+            if (std::find(ancestors.begin(), ancestors.end(), entry.identity) != ancestors.end()) {
                 warnings.append(name + QStringLiteral(": ") + errorText(ELOOP));
-                continue;
+                break;
             }
-            ancestors.push_back(identity);
+            ancestors.push_back(entry.identity);
             auto children = scan(path, warnings, ancestors);
             ancestors.pop_back();
-            if (!children) {
+            if (!children)
                 warnings.append(name + QStringLiteral(": ") + children.error().description);
-                continue;
-            }
-            items.append({path, name, true, std::move(children.value())});
-            continue;
+            else
+                items.append({path, name, true, std::move(children.value())});
+            break;
         }
-        if (NotePaths::isNoteFile(name))
+        case Entry::note:
             items.append({path, NotePaths::baseName(name), false, {}});
+            break;
+        case Entry::skipped:
+            break;
+        }
     }
     NoteOrdering::sortByScanOrder(items);
     return items;
