@@ -83,115 +83,120 @@ const ReverseTable& reverseTable(TextFileEncoding encoding)
 }
 
 // ---------------------------------------------------------------------------
-// ASCII fast paths. Each works through 16-byte blocks and returns how many
-// leading units are plain ASCII (at least up to the first block that is
-// not); the caller handles the unit there and calls again. A block is
-// stored whole even when it is not all ASCII: the caller's output has room,
-// and it overwrites the units past the returned count.
+// Block-wise fast paths. Each walks whole 16-byte blocks and returns how many
+// leading units it dealt with; the caller handles the unit there (or the
+// short tail) itself and may call again. Without SSE2 they deal with none.
 
 #ifdef __SSE2__
-size_t firstSetBit(unsigned mask) { return static_cast<size_t>(__builtin_ctz(mask)); }
-#endif
-
-size_t skipAscii(const Byte* in, size_t n)
+// `visit(block, index)` returns how many leading units of the block pass
+// (all of them, 16 / sizeof(Unit), to go on).
+template <typename Unit, typename Visit>
+size_t scanBlocks(const Unit* in, size_t n, Visit visit)
 {
+    constexpr size_t perBlock = 16 / sizeof(Unit);
     size_t i = 0;
-#ifdef __SSE2__
-    for (; i + 16 <= n; i += 16) {
-        const unsigned high = unsigned(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i))));
-        if (high != 0)
-            return i + firstSetBit(high);
+    for (; i + perBlock <= n; i += perBlock) {
+        const size_t passed = visit(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)), i);
+        if (passed < perBlock)
+            return i + passed;
     }
-#else
-    Q_UNUSED(in);
-    Q_UNUSED(n);
-#endif
     return i;
 }
 
-size_t widenAscii(const Byte* in, char16_t* out, size_t n)
+// Units before the first set bit of a byte mask with `bitsPerUnit` bits a unit.
+size_t unitsBefore(unsigned mask, size_t bitsPerUnit, size_t perBlock)
 {
-    size_t i = 0;
+    return mask == 0 ? perBlock : static_cast<size_t>(__builtin_ctz(mask)) / bitsPerUnit;
+}
+#endif
+
+// Plain ASCII bytes.
+size_t skipAscii([[maybe_unused]] const Byte* in, [[maybe_unused]] size_t n)
+{
+#ifdef __SSE2__
+    return scanBlocks(in, n, [](__m128i bytes, size_t) { return unitsBefore(unsigned(_mm_movemask_epi8(bytes)), 1, 16); });
+#else
+    return 0;
+#endif
+}
+
+// Plain ASCII bytes, widened to UTF-16. A block is stored whole even when
+// it is not all ASCII: the output has room, and the caller overwrites the
+// units past the returned count.
+size_t widenAscii([[maybe_unused]] const Byte* in, [[maybe_unused]] char16_t* out, [[maybe_unused]] size_t n)
+{
 #ifdef __SSE2__
     const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= n; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    return scanBlocks(in, n, [&](__m128i bytes, size_t i) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
-        const unsigned high = unsigned(_mm_movemask_epi8(bytes));
-        if (high != 0)
-            return i + firstSetBit(high);
-    }
+        return unitsBefore(unsigned(_mm_movemask_epi8(bytes)), 1, 16);
+    });
 #else
-    Q_UNUSED(in);
-    Q_UNUSED(out);
-    Q_UNUSED(n);
+    return 0;
 #endif
-    return i;
 }
 
-size_t narrowAscii(const char16_t* in, Byte* out, size_t n)
+// ASCII UTF-16 units, narrowed to bytes; stored block-wise like widenAscii.
+size_t narrowAscii([[maybe_unused]] const char16_t* in, [[maybe_unused]] Byte* out, [[maybe_unused]] size_t n)
 {
-    size_t i = 0;
 #ifdef __SSE2__
     const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
     const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= n; i += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 8));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
-        // Two mask bits per unit, set where the unit is ASCII.
-        const unsigned asciiA = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(a, nonAscii), zero)));
-        const unsigned asciiB = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(b, nonAscii), zero)));
-        const unsigned ascii = asciiA | (asciiB << 16);
-        if (ascii != 0xFFFFFFFFu)
-            return i + firstSetBit(~ascii) / 2;
-    }
+    return scanBlocks(in, n, [&](__m128i units, size_t i) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(units, units));
+        const unsigned ascii = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, nonAscii), zero)));
+        return unitsBefore(~ascii & 0xFFFFu, 2, 8);
+    });
 #else
-    Q_UNUSED(in);
-    Q_UNUSED(out);
-    Q_UNUSED(n);
+    return 0;
 #endif
-    return i;
 }
 
-// Skips whole blocks without a byte in 80-9F, where ISO 8859-1 has control
-// codes and Windows-1252 printable characters or holes.
-size_t skipOutsideC1(const Byte* in, size_t n)
+// Whole blocks without a byte in 80-9F, where ISO 8859-1 has control codes
+// and Windows-1252 printable characters or holes.
+size_t skipOutsideC1([[maybe_unused]] const Byte* in, [[maybe_unused]] size_t n)
 {
-    size_t i = 0;
 #ifdef __SSE2__
     // As signed bytes 80-9F are -128..-97: exactly those below -96.
     const __m128i limit = _mm_set1_epi8(-96);
-    for (; i + 16 <= n; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        if (_mm_movemask_epi8(_mm_cmplt_epi8(bytes, limit)) != 0)
-            break;
-    }
+    return scanBlocks(in, n, [&](__m128i bytes, size_t) -> size_t {
+        return _mm_movemask_epi8(_mm_cmplt_epi8(bytes, limit)) != 0 ? 0 : 16;
+    });
 #else
-    Q_UNUSED(in);
-    Q_UNUSED(n);
+    return 0;
 #endif
-    return i;
 }
 
-// Skips blocks of eight units that hold no surrogate.
-size_t skipNonSurrogates(const char16_t* in, size_t n)
+// Whole blocks without a surrogate.
+size_t skipNonSurrogates([[maybe_unused]] const char16_t* in, [[maybe_unused]] size_t n)
 {
-    size_t i = 0;
 #ifdef __SSE2__
     const __m128i mask = _mm_set1_epi16(static_cast<short>(0xF800));
     const __m128i surrogate = _mm_set1_epi16(static_cast<short>(0xD800));
-    for (; i + 8 <= n; i += 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, mask), surrogate)) != 0)
-            break;
-    }
+    return scanBlocks(in, n, [&](__m128i units, size_t) -> size_t {
+        return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, mask), surrogate)) != 0 ? 0 : 8;
+    });
 #else
-    Q_UNUSED(in);
-    Q_UNUSED(n);
+    return 0;
 #endif
-    return i;
+}
+
+// Whole blocks without any of the five bytes Windows-1252 leaves undefined.
+size_t skipDefinedInWindows1252([[maybe_unused]] const Byte* in, [[maybe_unused]] size_t n)
+{
+#ifdef __SSE2__
+    const __m128i undefined[5] = {_mm_set1_epi8(char(0x81)), _mm_set1_epi8(char(0x8D)), _mm_set1_epi8(char(0x8F)),
+                                  _mm_set1_epi8(char(0x90)), _mm_set1_epi8(char(0x9D))};
+    return scanBlocks(in, n, [&](__m128i bytes, size_t) -> size_t {
+        __m128i hit = _mm_cmpeq_epi8(bytes, undefined[0]);
+        for (int k = 1; k < 5; ++k)
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, undefined[k]));
+        return _mm_movemask_epi8(hit) != 0 ? 0 : 16;
+    });
+#else
+    return 0;
+#endif
 }
 
 // ---------------------------------------------------------------------------
@@ -444,20 +449,7 @@ bool hasWindows1252OnlyByte(const Byte* in, size_t n)
 // No byte is one of the five Windows-1252 leaves undefined.
 bool decodesAsWindows1252(const Byte* in, size_t n)
 {
-    size_t i = 0;
-#ifdef __SSE2__
-    const __m128i undefined[5] = {_mm_set1_epi8(char(0x81)), _mm_set1_epi8(char(0x8D)), _mm_set1_epi8(char(0x8F)),
-                                  _mm_set1_epi8(char(0x90)), _mm_set1_epi8(char(0x9D))};
-    for (; i + 16 <= n; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        __m128i hit = _mm_cmpeq_epi8(bytes, undefined[0]);
-        for (int k = 1; k < 5; ++k)
-            hit = _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, undefined[k]));
-        if (_mm_movemask_epi8(hit) != 0)
-            return false;
-    }
-#endif
-    for (; i < n; ++i) {
+    for (size_t i = skipDefinedInWindows1252(in, n); i < n; ++i) {
         if (in[i] >= 0x80 && in[i] <= 0x9F && kWindows1252High[in[i] - 0x80] == 0)
             return false;
     }
