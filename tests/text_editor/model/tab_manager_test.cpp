@@ -399,6 +399,19 @@ TEST_F(TabManagerTest, SavingInAnotherEncodingHandlesTheMark)
     EXPECT_TRUE(m_manager->hasChangedThisLaunch());
 }
 
+TEST_F(TabManagerTest, SavingAnUntitledTabInAnotherEncodingGoesThroughSaveAs)
+{
+    m_manager->updateCurrentTabContent(QStringLiteral("caf\u00E9"));
+    const QString target = path(QStringLiteral("chosen.txt"));
+    m_panels.answers = {target};
+    EXPECT_TRUE(m_manager->saveCurrentTab(E::windowsCP1252));
+    ASSERT_EQ(m_panels.saveRequests.size(), 1);
+    EXPECT_EQ(m_panels.saveRequests.first().suggestedName, QStringLiteral("Untitled.txt"));
+    EXPECT_EQ(readFile(target), "caf\xE9");
+    EXPECT_EQ(m_manager->currentTab()->encoding, E::windowsCP1252);
+    EXPECT_EQ(m_manager->currentTab()->filePath(), target);
+}
+
 TEST_F(TabManagerTest, FailedSaveInAnotherEncodingKeepsTheNewEncodingAndEdits)
 {
     const QString file = writeFile(QStringLiteral("euro.txt"), "\xE2\x82\xAC");
