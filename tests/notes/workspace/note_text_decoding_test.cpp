@@ -29,8 +29,9 @@ TEST_P(DecodeNoteText, DecodesOrRefuses)
     const DecodeCase& c = GetParam();
     const auto text = decodeNoteText(c.input);
     ASSERT_EQ(text.has_value(), c.expected.has_value());
-    if (text)
+    if (text) {
         EXPECT_EQ(*text, *c.expected);
+    }
 }
 
 const QString feff = QString(QChar(0xFEFF));

@@ -4,6 +4,7 @@
 #include "platform/bookmark.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -432,6 +433,31 @@ TEST_F(NotesWorkspaceConflicts, ResolvingAfterTheNoteWasRemovedOpensTheCopy)
     ASSERT_TRUE(model->keepEditsAsConflictCopyAndReload());
     EXPECT_EQ(model->selectedNoteURL(), path("a (conflict).md"));
     EXPECT_EQ(model->document().text(), QStringLiteral("my edits"));
+}
+
+}
+
+namespace {
+
+class NotesWorkspaceApplicationEvents : public WorkspaceFixture { };
+
+TEST_F(NotesWorkspaceApplicationEvents, QuitAndActivationReachTheModel)
+{
+    addNote("a.md", "alpha");
+    NotesWorkspaceModel::Options options;
+    options.defaultFolder = folder;
+    model = std::make_unique<NotesWorkspaceModel>(settings.store(), options);
+    model->loadWorkspace();
+
+    writeExternally(path("a.md"), "changed elsewhere");
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_EQ(model->document().text(), QStringLiteral("alpha"));
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(model->document().text(), QStringLiteral("changed elsewhere"));
+
+    type("typed before quitting");
+    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+    EXPECT_EQ(read(path("a.md")), QByteArray("typed before quitting"));
 }
 
 }
