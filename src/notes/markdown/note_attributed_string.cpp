@@ -7,6 +7,12 @@ NoteAttributedString::NoteAttributedString(const QString& text, const NoteTextAt
     append(text, attributes);
 }
 
+void NoteAttributedString::reserve(qsizetype textLength, std::size_t runCount)
+{
+    m_text.reserve(textLength);
+    m_runs.reserve(runCount);
+}
+
 void NoteAttributedString::append(const QString& text, const NoteTextAttributes& attributes)
 {
     if (text.isEmpty())

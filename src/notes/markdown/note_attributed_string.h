@@ -26,6 +26,7 @@ public:
     bool isEmpty() const { return m_text.isEmpty(); }
     const std::vector<Run>& runs() const { return m_runs; }
 
+    void reserve(qsizetype textLength, std::size_t runCount);
     void append(const QString& text, const NoteTextAttributes& attributes = {});
     void append(const NoteAttributedString& other);
     void insert(qsizetype at, const QString& text, const NoteTextAttributes& attributes = {});

@@ -40,3 +40,6 @@ struct NoteMarkdownBlock {
     // A blank line right after a quote line takes the quote's band.
     static bool isBlankLineAfterQuote(qsizetype index, const QList<NoteMarkdownBlock>& blocks);
 };
+
+Q_DECLARE_TYPEINFO(NoteMarkdownBlock::Kind, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(NoteMarkdownBlock, Q_RELOCATABLE_TYPE);

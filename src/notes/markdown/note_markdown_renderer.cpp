@@ -178,6 +178,8 @@ NoteAttributedString renderAttributedString(const QString& markdown, const QColo
     lineFeed.foreground = textColor;
 
     NoteAttributedString result;
+    // Prefixes add a few units per block and most lines hold a few runs.
+    result.reserve(markdown.size() + 8 * blocks.size(), std::size_t(blocks.size()) * 4);
     for (qsizetype i = 0; i < blocks.size(); ++i) {
         if (i > 0)
             result.append(QStringLiteral("\n"), lineFeed);

@@ -114,16 +114,35 @@ void write(const NoteAttributedString& string, QTextDocument& document)
     document.clear();
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
+    // Recently used formats: most neighbouring lines share their attributes,
+    // and building a format costs more than comparing attributes.
+    std::vector<std::pair<const NoteTextAttributes*, QTextCharFormat>> recent;
+    const auto formatOf = [&recent](const NoteTextAttributes& attributes) -> const QTextCharFormat& {
+        for (std::size_t i = 0; i < recent.size(); ++i) {
+            if (*recent[i].first == attributes) {
+                std::swap(recent[i], recent[0]);
+                return recent[0].second;
+            }
+        }
+        if (recent.size() == 16)
+            recent.pop_back();
+        recent.insert(recent.begin(), {&attributes, charFormat(attributes)});
+        return recent[0].second;
+    };
+
     const QString& text = string.string();
+    std::vector<std::pair<int, QTextBlockFormat>> indentedLines;
     qsizetype runStart = 0;
     bool atLineStart = true;
     for (const NoteAttributedString::Run& run : string.runs()) {
-        const QTextCharFormat format = charFormat(run.attributes);
+        const QTextCharFormat& format = formatOf(run.attributes);
         const qsizetype runEnd = runStart + run.length;
         qsizetype pieceStart = runStart;
         while (pieceStart < runEnd) {
             if (atLineStart) {
-                cursor.setBlockFormat(blockFormat(run.attributes));
+                // Only quote lines differ from the default block format.
+                if (run.attributes.headIndent)
+                    indentedLines.emplace_back(cursor.position(), blockFormat(run.attributes));
                 atLineStart = false;
             }
             const qsizetype lineFeed = text.indexOf(QLatin1Char('\n'), pieceStart);
@@ -139,6 +158,10 @@ void write(const NoteAttributedString& string, QTextDocument& document)
             }
         }
         runStart = runEnd;
+    }
+    for (const auto& [position, format] : indentedLines) {
+        QTextCursor line(document.findBlock(position));
+        line.setBlockFormat(format);
     }
     cursor.endEditBlock();
 }

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+// A realistic note of about `bytes` UTF-8 bytes: headings, paragraphs with
+// emphasis and links, bullet, numbered and checklist items, quotes, code
+// blocks and dividers, varied so that no two sections are the same.
+QString realisticNote(qsizetype bytes);
