@@ -66,11 +66,7 @@ NotesWorkspaceModel::NotesWorkspaceModel(SettingsStore& settings, Options option
         observeApplication();
 }
 
-NotesWorkspaceModel::~NotesWorkspaceModel()
-{
-    if (m_hasSecurityScopedAccess)
-        Bookmark::stopAccessing(m_rootURL);
-}
+NotesWorkspaceModel::~NotesWorkspaceModel() = default;
 
 QString NotesWorkspaceModel::defaultNotesFolder()
 {
