@@ -2,6 +2,7 @@
 
 #include "notes/markdown/inline_markdown_parser.h"
 #include "notes/markdown/note_markdown_block.h"
+#include "notes/markdown/tag_markers.h"
 
 #include <vector>
 
@@ -50,31 +51,6 @@ void appendSegment(NoteAttributedString& result, QStringView segment, std::optio
         });
     }
     result.append(parsed);
-}
-
-struct TagRule {
-    QString opener;
-    QString closer;
-    void (*style)(NoteTextAttributes&);
-};
-
-void applyRule(NoteAttributedString& string, const TagRule& rule)
-{
-    qsizetype from = 0;
-    while (true) {
-        const qsizetype opener = string.string().indexOf(rule.opener, from);
-        if (opener < 0)
-            return;
-        const qsizetype contentStart = opener + rule.opener.size();
-        const qsizetype closer = string.string().indexOf(rule.closer, contentStart);
-        if (closer < 0 || closer == contentStart)
-            return;
-        string.modify(contentStart, closer - contentStart, rule.style);
-        string.remove(closer, rule.closer.size());
-        string.remove(opener, rule.opener.size());
-        // Removing the markers can only join a new opener that starts just before this one.
-        from = std::max<qsizetype>(0, opener - rule.opener.size() + 1);
-    }
 }
 
 struct Prefixes {
@@ -179,7 +155,7 @@ NoteAttributedString renderAttributedString(const QString& markdown, const QColo
 
     NoteAttributedString result;
     // Prefixes add a few units per block and most lines hold a few runs.
-    result.reserve(markdown.size() + 8 * blocks.size(), std::size_t(blocks.size()) * 4);
+    result.reserve(markdown.size() + 8 * blocks.size(), std::size_t(blocks.size()) * 3);
     for (qsizetype i = 0; i < blocks.size(); ++i) {
         if (i > 0)
             result.append(QStringLiteral("\n"), lineFeed);
@@ -225,16 +201,14 @@ NoteAttributedString renderInline(const QString& text)
 
 void applyTagMarkers(NoteAttributedString& string)
 {
-    static const TagRule underline{QStringLiteral("<u>"), QStringLiteral("</u>"), [](NoteTextAttributes& attributes) {
-                                       attributes.underline = true;
-                                       attributes.textUnderline = true;
-                                   }};
-    static const TagRule strikethrough{tildePair, tildePair, [](NoteTextAttributes& attributes) {
-                                           attributes.strikethrough = true;
-                                           attributes.textStrikethrough = true;
-                                       }};
-    applyRule(string, underline);
-    applyRule(string, strikethrough);
+    TagMarkers::apply(string, QStringLiteral("<u>"), QStringLiteral("</u>"), [](NoteTextAttributes& attributes) {
+        attributes.underline = true;
+        attributes.textUnderline = true;
+    });
+    TagMarkers::apply(string, tildePair, tildePair, [](NoteTextAttributes& attributes) {
+        attributes.strikethrough = true;
+        attributes.textStrikethrough = true;
+    });
 }
 
 const QRegularExpression& spanFontSizeExpression()

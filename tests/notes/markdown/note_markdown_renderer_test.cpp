@@ -60,6 +60,7 @@ TEST(NoteMarkdownRenderer, InlineExtensions)
         {"underline", u"<u>x</u>", u"x{u=11}"},
         {"empty underline ends the rule", u"<u></u>y <u>z</u>", u"<u></u>y <u>z</u>"},
         {"markers pair first with next, repeatedly", u"<u>a<u>b</u>c</u>", u"abc{u=11}"},
+        {"a removal joins a new marker", u"<<u>u>x</u></u>", u"x{u=11}"},
         {"capital U is no marker", u"<U>x</U>", u"<U>x</U>"},
         {"three tildes", u"~~~a~~", u"~a{s=11}"},
         {"size clamped high", u"<span style='font-size: 100px'>big</span>", u"big{font=72,size=72}"},
