@@ -14,40 +14,20 @@ QRegularExpression linePattern(const char* pattern)
     return QRegularExpression(QString::fromLatin1(pattern), QRegularExpression::UseUnicodePropertiesOption);
 }
 
-const QRegularExpression& headingPattern()
-{
-    static const QRegularExpression pattern = linePattern("^(#{1,6})\\s+(" QM_ANY "+?)(?:\\s+#+)?\\s*$");
-    return pattern;
-}
+// The line patterns, compiled once.
+struct LinePatterns {
+    QRegularExpression heading = linePattern("^(#{1,6})\\s+(" QM_ANY "+?)(?:\\s+#+)?\\s*$");
+    QRegularExpression divider = linePattern("^((\\*\\s*){3,}|(-\\s*){3,}|(_\\s*){3,})$");
+    QRegularExpression quote = linePattern("^>\\s?(" QM_ANY "*)$");
+    QRegularExpression checklist = linePattern("^(\\s*)([-+*])\\s+\\[([ xX])\\]\\s*(" QM_ANY "*)$");
+    QRegularExpression bullet = linePattern("^(\\s*)([-+*])\\s+(" QM_ANY "+)$");
+    QRegularExpression numbered = linePattern("^(\\s*)(\\d+)[.)]\\s+(" QM_ANY "+)$");
+};
 
-const QRegularExpression& dividerPattern()
+const LinePatterns& patterns()
 {
-    static const QRegularExpression pattern = linePattern("^((\\*\\s*){3,}|(-\\s*){3,}|(_\\s*){3,})$");
-    return pattern;
-}
-
-const QRegularExpression& quotePattern()
-{
-    static const QRegularExpression pattern = linePattern("^>\\s?(" QM_ANY "*)$");
-    return pattern;
-}
-
-const QRegularExpression& checklistPattern()
-{
-    static const QRegularExpression pattern = linePattern("^(\\s*)([-+*])\\s+\\[([ xX])\\]\\s*(" QM_ANY "*)$");
-    return pattern;
-}
-
-const QRegularExpression& bulletPattern()
-{
-    static const QRegularExpression pattern = linePattern("^(\\s*)([-+*])\\s+(" QM_ANY "+)$");
-    return pattern;
-}
-
-const QRegularExpression& numberedPattern()
-{
-    static const QRegularExpression pattern = linePattern("^(\\s*)(\\d+)[.)]\\s+(" QM_ANY "+)$");
-    return pattern;
+    static const LinePatterns compiled;
+    return compiled;
 }
 
 #undef QM_ANY
@@ -139,7 +119,7 @@ void BlockBuilder::addLine(QStringView line)
 
     const QChar first = trimmed.front();
     if (first == QLatin1Char('#')) {
-        const QRegularExpressionMatch match = headingPattern().match(trimmed);
+        const QRegularExpressionMatch match = patterns().heading.match(trimmed);
         if (match.hasMatch()) {
             flushParagraph();
             append(Kind::heading(int(match.capturedLength(1))), match.captured(2));
@@ -147,14 +127,14 @@ void BlockBuilder::addLine(QStringView line)
         }
     }
     if (first == QLatin1Char('*') || first == QLatin1Char('-') || first == QLatin1Char('_')) {
-        if (dividerPattern().match(trimmed).hasMatch()) {
+        if (patterns().divider.match(trimmed).hasMatch()) {
             flushParagraph();
             append(Kind::of(Kind::Case::divider));
             return;
         }
     }
     if (first == QLatin1Char('>')) {
-        const QRegularExpressionMatch match = quotePattern().match(trimmed);
+        const QRegularExpressionMatch match = patterns().quote.match(trimmed);
         if (match.hasMatch()) {
             flushParagraph();
             append(Kind::of(Kind::Case::quote), match.captured(1));
@@ -164,7 +144,7 @@ void BlockBuilder::addLine(QStringView line)
 
     const QChar marker = firstNonSpace(line);
     if (marker == QLatin1Char('-') || marker == QLatin1Char('+') || marker == QLatin1Char('*')) {
-        QRegularExpressionMatch match = checklistPattern().match(line);
+        QRegularExpressionMatch match = patterns().checklist.match(line);
         if (match.hasMatch()) {
             flushParagraph();
             append(Kind::checklistItem(indentOf(match.capturedView(1)), match.captured(3).toLower() == QLatin1String("x"),
@@ -172,14 +152,14 @@ void BlockBuilder::addLine(QStringView line)
                  match.captured(4));
             return;
         }
-        match = bulletPattern().match(line);
+        match = patterns().bullet.match(line);
         if (match.hasMatch()) {
             flushParagraph();
             append(Kind::unorderedItem(indentOf(match.capturedView(1)), match.captured(2)), match.captured(3));
             return;
         }
     } else if (marker.category() == QChar::Number_DecimalDigit || marker.isHighSurrogate()) {
-        const QRegularExpressionMatch match = numberedPattern().match(line);
+        const QRegularExpressionMatch match = patterns().numbered.match(line);
         if (match.hasMatch()) {
             flushParagraph();
             append(Kind::orderedItem(indentOf(match.capturedView(1)), match.captured(2)), match.captured(3));
