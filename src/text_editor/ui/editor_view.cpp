@@ -1,0 +1,243 @@
+#include "text_editor/ui/editor_view.h"
+
+#include "platform/alerts.h"
+#include "platform/unicode_text.h"
+#include "shell/state/find_state.h"
+#include "shell/state/pane_activity.h"
+#include "shell/state/theme_manager.h"
+#include "shell/state/theme_palette.h"
+#include "shell/state/zoom_state.h"
+#include "text_editor/model/tab_manager.h"
+#include "text_editor/syntax/syntax_highlighter.h"
+#include "text_editor/ui/highlighted_syntax_editor.h"
+#include "text_editor/ui/text_editor_find_bar.h"
+
+#include <QCoreApplication>
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+constexpr qreal kStatusFontSize = 11;
+// Texts up to this many units are counted at once; longer ones in the background.
+constexpr qsizetype kLargestTextCountedAtOnce = 256 * 1024;
+
+QFont statusFont(const QWidget* widget)
+{
+    QFont font = widget->font();
+    font.setPointSizeF(kStatusFontSize);
+    return font;
+}
+}
+
+EditorView::EditorView(TabManager& tabManager, ThemeManager& themeManager, FindState& findState,
+                       ZoomState& zoomState, Alerts& alerts, QWidget* parent)
+    : QWidget(parent)
+    , m_tabManager(tabManager)
+    , m_themeManager(themeManager)
+    , m_findState(findState)
+    , m_zoomState(zoomState)
+    , m_alerts(alerts)
+    , m_countWatcher(new QFutureWatcher<Counts>(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_editor = new HighlightedSyntaxEditor(this);
+    m_findBar = new TextEditorFindBar(m_editor, this);
+    layout->addWidget(m_findBar);
+    layout->addWidget(m_editor, 1);
+
+    m_statusBar = new QWidget(this);
+    auto* status = new QHBoxLayout(m_statusBar);
+    status->setContentsMargins(10, 5, 10, 5);
+    m_version = new QLabel(versionText(), m_statusBar);
+    m_version->setTextFormat(Qt::PlainText);
+    m_version->setFont(statusFont(m_version));
+    status->addWidget(m_version);
+    status->addStretch(1);
+    m_encodingButton = new QToolButton(m_statusBar);
+    m_encodingButton->setAutoRaise(true);
+    m_encodingButton->setPopupMode(QToolButton::InstantPopup);
+    m_encodingButton->setToolTip(QStringLiteral("Reopen or save with a text encoding"));
+    m_encodingButton->setFont(statusFont(m_encodingButton));
+    m_encodingButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_encodingMenu = new QMenu(m_encodingButton);
+    m_encodingButton->setMenu(m_encodingMenu);
+    status->addWidget(m_encodingButton);
+    m_counts = new QLabel(m_statusBar);
+    m_counts->setTextFormat(Qt::PlainText);
+    m_counts->setFont(statusFont(m_counts));
+    status->addWidget(m_counts);
+    layout->addWidget(m_statusBar);
+
+    m_editor->onTextChanged = [this](const QString& text) { m_tabManager.updateCurrentTabContent(text); };
+    connect(m_encodingMenu, &QMenu::aboutToShow, this, &EditorView::rebuildEncodingMenu);
+    connect(&m_tabManager, &TabManager::tabsChanged, this, &EditorView::refresh);
+    connect(&m_tabManager, &TabManager::selectedTabIndexChanged, this, &EditorView::refresh);
+    connect(&m_themeManager, &ThemeManager::currentThemeChanged, this, &EditorView::applyTheme);
+    connect(&m_zoomState, &ZoomState::fontSizeChanged, this, &EditorView::refresh);
+    connect(&m_findState, &FindState::isPresentedChanged, this, &EditorView::presentFindBar);
+    connect(m_findBar, &TextEditorFindBar::dismissed, this, [this] { m_findState.setPresented(false); });
+    connect(m_countWatcher, &QFutureWatcher<Counts>::finished, this, [this] {
+        m_counts->setText(countsText(m_countWatcher->result()));
+        if (m_isCountStale)
+            updateCounts(m_countedText);
+    });
+
+    applyTheme();
+}
+
+EditorView::~EditorView() { m_countWatcher->waitForFinished(); }
+
+QString EditorView::versionText()
+{
+    const QString version = QCoreApplication::applicationVersion();
+    return QStringLiteral("Version ") + (version.isEmpty() ? QStringLiteral("\u2014") : version);
+}
+
+QString EditorView::countsText(const Counts& counts)
+{
+    return QStringLiteral("Words: %1  |  Characters: %2").arg(counts.words).arg(counts.characters);
+}
+
+EditorView::Counts EditorView::count(const QString& text)
+{
+    return {UnicodeText::splitOnWhitespace(text).size(), UnicodeText::graphemeClusterCount(text)};
+}
+
+void EditorView::applyTheme()
+{
+    const ThemeColors colors = m_themeManager.currentColors();
+    ThemePalette::apply(this, colors);
+    ThemePalette::fillBackground(this, colors.editorBackground);
+    ThemePalette::fillBackground(m_statusBar, colors.tabBackground);
+    for (QWidget* label : {static_cast<QWidget*>(m_version), static_cast<QWidget*>(m_counts),
+                           static_cast<QWidget*>(m_encodingButton)}) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, colors.tabText);
+        palette.setColor(QPalette::ButtonText, colors.tabText);
+        label->setPalette(palette);
+    }
+    m_findBar->setThemeColors(colors);
+    refresh();
+}
+
+void EditorView::refresh()
+{
+    const std::optional<Tab> tab = m_tabManager.currentTab();
+    const ThemeColors colors = m_themeManager.currentColors();
+    HighlightedSyntaxEditor::Inputs inputs;
+    inputs.text = tab ? tab->content : QString();
+    inputs.theme = m_themeManager.currentTheme();
+    inputs.themeColors = colors;
+    inputs.fontSize = m_zoomState.fontSize();
+    inputs.language = SyntaxHighlighter::language(tab ? tab->filePath() : QString()).value_or(QString());
+    inputs.lineNumberColor = colors.lineNumbers;
+    m_editor->apply(inputs);
+
+    m_encodingButton->setText(displayName(tab ? tab->encoding : TextFileEncoding::utf8));
+    updateCounts(inputs.text);
+}
+
+void EditorView::updateCounts(const QString& text)
+{
+    const bool isSame = text.constData() == m_countedText.constData() && text.size() == m_countedText.size();
+    if (isSame && !m_isCountStale && !m_counts->text().isEmpty())
+        return;
+    m_countedText = text;
+    if (m_countWatcher->isRunning()) {
+        m_isCountStale = true;
+        return;
+    }
+    m_isCountStale = false;
+    if (text.size() <= kLargestTextCountedAtOnce) {
+        m_counts->setText(countsText(count(text)));
+        return;
+    }
+    m_countWatcher->setFuture(QtConcurrent::run([text] { return count(text); }));
+}
+
+void EditorView::finishCounting()
+{
+    while (m_countWatcher->isRunning() || m_isCountStale) {
+        m_countWatcher->waitForFinished();
+        QCoreApplication::processEvents();
+    }
+}
+
+QMenu* EditorView::encodingMenu()
+{
+    rebuildEncodingMenu();
+    return m_encodingMenu;
+}
+
+void EditorView::rebuildEncodingMenu()
+{
+    m_encodingMenu->clear();
+    const std::optional<Tab> tab = m_tabManager.currentTab();
+    const bool canReopen = tab && tab->hasFile();
+    const TextFileEncoding current = tab ? tab->encoding : TextFileEncoding::utf8;
+
+    m_encodingMenu->addSection(QStringLiteral("Reopen from Disk"));
+    for (const TextFileEncoding encoding : allTextFileEncodings()) {
+        QAction* action = m_encodingMenu->addAction(displayName(encoding));
+        action->setEnabled(canReopen);
+        connect(action, &QAction::triggered, this, [this, encoding] { requestReopen(encoding); });
+    }
+    m_encodingMenu->addSection(QStringLiteral("Save to Disk"));
+    for (const TextFileEncoding encoding : allTextFileEncodings()) {
+        QAction* action = m_encodingMenu->addAction(displayName(encoding));
+        action->setCheckable(encoding == current);
+        action->setChecked(encoding == current);
+        connect(action, &QAction::triggered, this, [this, encoding] {
+            // Saving may show the save panel: let the menu close first.
+            QTimer::singleShot(0, this, [this, encoding] { m_tabManager.saveCurrentTab(encoding); });
+        });
+    }
+}
+
+void EditorView::requestReopen(TextFileEncoding encoding)
+{
+    const std::optional<Tab> tab = m_tabManager.currentTab();
+    if (!tab || !tab->hasFile())
+        return;
+    if (!tab->isEdited) {
+        m_tabManager.reopenTab(tab->id, encoding);
+        return;
+    }
+    m_pendingReopen = ReopenEncodingRequest{tab->id, encoding};
+    QTimer::singleShot(0, this, &EditorView::confirmReopen);
+}
+
+void EditorView::confirmReopen()
+{
+    if (!m_pendingReopen)
+        return;
+    AlertRequest request;
+    request.title = QStringLiteral("Reopen with another encoding?");
+    request.message = QStringLiteral("This tab has unsaved changes. Reopening replaces them with the file contents.");
+    request.buttons = {{QStringLiteral("Reopen and Discard Changes"), AlertRequest::Role::destructive},
+                       {QStringLiteral("Cancel"), AlertRequest::Role::cancel}};
+    const int answer = m_alerts.ask(request);
+    const std::optional<ReopenEncodingRequest> pending = m_pendingReopen;
+    m_pendingReopen.reset();
+    if (answer == 0 && pending)
+        m_tabManager.reopenTab(pending->tabID, pending->encoding);
+}
+
+void EditorView::presentFindBar(bool presented)
+{
+    if (!presented) {
+        m_findBar->dismiss();
+        return;
+    }
+    if (PaneActivity::isPaneActive(this))
+        m_findBar->present();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QUuid>
+#include <QWidget>
+
+#include <functional>
+
+class QScrollArea;
+class QHBoxLayout;
+class QPropertyAnimation;
+class TabItem;
+class TabManager;
+class ThemeManager;
+
+// The strip of text-editor tabs above the editor pane. A click selects a tab,
+// the close button or the "Close" context item asks to close it, and the
+// selected tab is kept scrolled to the middle of the strip.
+class TabBarView : public QWidget {
+    Q_OBJECT
+public:
+    TabBarView(TabManager& tabManager, ThemeManager& themeManager, QWidget* parent = nullptr);
+
+    QList<TabItem*> items() const { return m_items; }
+    QScrollArea* strip() const { return m_strip; }
+    // Runs `operation` with the index of the tab `id` names; nothing when it is gone.
+    void performWithIndex(const QUuid& id, const std::function<void(int index)>& operation);
+    // The context menu's "Close" for the tab at `index` of the strip.
+    void closeFromMenu(int index);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void sync();
+    void applyTheme();
+    // On the next turn of the event loop, once the row is laid out.
+    void scheduleScrollToSelectedTab();
+    void scrollToSelectedTab();
+    void showContextMenu(TabItem* item, const QPoint& position);
+
+    TabManager& m_tabManager;
+    ThemeManager& m_themeManager;
+    QScrollArea* m_strip;
+    QWidget* m_row;
+    QHBoxLayout* m_rowLayout;
+    QList<TabItem*> m_items;
+    QList<QUuid> m_itemTabIDs;
+    QPropertyAnimation* m_scrollAnimation;
+    bool m_isScrollScheduled = false;
+};

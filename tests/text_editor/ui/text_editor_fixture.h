@@ -1,0 +1,50 @@
+#pragma once
+
+#include "shell/state/find_state.h"
+#include "shell/state/theme_manager.h"
+#include "shell/state/zoom_state.h"
+#include "support/scripted_alerts.h"
+#include "support/scripted_file_panels.h"
+#include "support/temporary_settings.h"
+#include "text_editor/model/tab_manager.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// The models the text-editor views work with, in temporary folders.
+struct TextEditorModels {
+    TextEditorModels()
+        : theme(settings.store())
+    {
+        TabManager::Options options;
+        options.sessionFilePath = folder.filePath(QStringLiteral("previous-session.json"));
+        options.savesSessionAtQuit = false;
+        tabManager = std::make_unique<TabManager>(settings.store(), panels, options);
+    }
+
+    QString writeFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return path;
+    }
+    static QByteArray readFile(const QString& path)
+    {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
+
+    QTemporaryDir folder;
+    TemporarySettings settings;
+    ScriptedFilePanels panels;
+    ScriptedAlerts alerts;
+    ThemeManager theme;
+    FindState findState;
+    ZoomState zoomState;
+    std::unique_ptr<TabManager> tabManager;
+};
