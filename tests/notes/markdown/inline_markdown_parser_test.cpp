@@ -96,6 +96,12 @@ TEST(InlineMarkdownParser, EmphasisByDelimiterRuns)
         {"unicode punctuation flanks", u"«*a*»", u"«|a{1}|»"},
         {"space inside", u"** a**", u"** a**"},
         {"tildes are not delimiters", u"~~a~~", u"~~a~~"},
+        {"inner emphasis closed first", u"*foo *bar**", u"foo bar{1}"},
+        {"intraword triple", u"foo***bar***baz", u"foo|bar{3}|baz"},
+        {"nested strong underscores", u"__foo, __bar__, baz__", u"foo, bar, baz{2}"},
+        {"underscores inside a word stay", u"_foo_bar_baz_", u"foo_bar_baz{1}"},
+        {"emphasis inside strong with quotes", u"**foo \"*bar*\" foo**", u"foo \"{2}|bar{3}|\" foo{2}"},
+        {"six stars", u"******a******", u"a{2}"},
     };
     check(rows, std::size(rows));
 }
@@ -125,6 +131,11 @@ TEST(InlineMarkdownParser, LinksImagesAndAutolinks)
         {"email autolink", u"<me@ex.com>", u"me@ex.com{0>mailto:me@ex.com}"},
         {"not an autolink", u"<a b> <1x:y>", u"<a b> <1x:y>"},
         {"bracket in link text escaped", u"[a\\]b](u)", u"a]b{0>u}"},
+        {"code span beats the link", u"[not a `link](/foo`]", u"[not a |link](/foo{4}|]"},
+        {"raw html beats the link", u"[foo <bar attr=\"](baz)\">", u"[foo <bar attr=\"](baz)\">"},
+        {"autolink beats the link", u"[foo<http://a.b/?q=](x)>", u"[foo|http://a.b/?q=](x){0>http://a.b/?q=](x)}"},
+        {"link text with brackets balanced", u"[a [b] c](u)", u"a [b] c{0>u}"},
+        {"destination with entity and escape", u"[a](<b\\>c>)", u"a{0>b>c}"},
     };
     check(rows, std::size(rows));
 }
