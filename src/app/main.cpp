@@ -47,6 +47,7 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Quillmere"));
     QApplication::setApplicationName(QStringLiteral("Quillmere"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quillmere"));
+    QApplication::setApplicationVersion(QStringLiteral(QUILLMERE_VERSION));
     routeTerminationSignalsToQuit(application);
 
     DialogFilePanels panels;
