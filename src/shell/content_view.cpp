@@ -1,13 +1,19 @@
 #include "shell/content_view.h"
 
+#include "platform/alerts.h"
+#include "platform/file_drop.h"
 #include "platform/settings_store.h"
+#include "shell/drop_highlight_view.h"
 #include "shell/state/app_opening_view.h"
 #include "shell/state/pane_activity.h"
 #include "shell/state/theme_manager.h"
 #include "shell/state/theme_palette.h"
 #include "shell/toolbar_view.h"
+#include "text_editor/model/tab_manager.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QTimer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -46,6 +52,10 @@ ContentView::ContentView(ThemeManager& themeManager, SettingsStore& settings, QW
 
     setMinimumSize(400, 300);
 
+    m_dropHighlight = new DropHighlightView(this);
+    setAcceptDrops(true);
+    qApp->installEventFilter(this);
+
     connect(m_toolbar, &ToolbarView::paneSwitchRequested, this, [this] { setShowsNotesView(!m_showsNotesView); });
     connect(m_toolbar, &ToolbarView::settingsRequested, this, &ContentView::settingsRequested);
     connect(&m_themeManager, &ThemeManager::currentThemeChanged, this, &ContentView::applyTheme);
@@ -77,6 +87,7 @@ void ContentView::applyTheme()
     const ThemeColors colors = m_themeManager.currentColors();
     ThemePalette::apply(this, colors);
     ThemePalette::fillBackground(this, colors.background);
+    m_dropHighlight->setColor(colors.tabSelected);
 }
 
 void ContentView::applyPaneVisibility()
@@ -96,4 +107,107 @@ void ContentView::paneDidSwitch(bool showsNotesView)
         focused->clearFocus();
     if (QWidget* focused = QApplication::focusWidget(); focused && focused->window() == window())
         focused->clearFocus();
+}
+
+void ContentView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_dropHighlight->setGeometry(rect());
+}
+
+void ContentView::setTextEditor(TabManager* tabManager, Alerts* alerts)
+{
+    m_tabManager = tabManager;
+    m_alerts = alerts;
+    connect(tabManager, &TabManager::pendingCloseTabIndexChanged, this, [this] {
+        if (m_tabManager->pendingCloseTabIndex())
+            QTimer::singleShot(0, this, &ContentView::presentUnsavedCloseAlert);
+    });
+}
+
+bool ContentView::isTargeted() const { return m_dropHighlight->isTargeted(); }
+
+bool ContentView::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+        break;
+    default:
+        return false;
+    }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != window())
+        return false;
+    if (event->type() == QEvent::DragLeave) {
+        // Leaving a child inside the window is not leaving the window.
+        if (widget == window() || !window()->rect().contains(window()->mapFromGlobal(QCursor::pos())))
+            m_dropHighlight->setTargeted(false);
+        return false;
+    }
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QList<QUrl> urls = FileDrop::fileURLs(drop->mimeData());
+    if (urls.isEmpty()) {
+        m_dropHighlight->setTargeted(false);
+        return false;
+    }
+    drop->setDropAction(Qt::CopyAction);
+    drop->accept();
+    if (event->type() == QEvent::Drop) {
+        m_dropHighlight->setTargeted(false);
+        handleDrop(urls);
+    } else {
+        m_dropHighlight->setTargeted(true);
+    }
+    return true;
+}
+
+bool ContentView::handleDrop(const QList<QUrl>& urls)
+{
+    QList<QUrl> files;
+    for (const QUrl& url : urls)
+        if (url.isLocalFile())
+            files.append(url);
+    if (files.isEmpty() || !m_tabManager)
+        return false;
+    // Each file opens on its own turn of the event loop, in order; the pane shown stays.
+    for (const QUrl& url : files)
+        QTimer::singleShot(0, this, [this, url] { m_tabManager->openFile(url); });
+    return true;
+}
+
+QString ContentView::unsavedCloseMessage(int index) const
+{
+    if (!m_tabManager || index < 0 || index >= m_tabManager->tabs().size())
+        return QString();
+    return QStringLiteral("Do you want to save changes to ") + m_tabManager->tabs()[index].fileName()
+           + QStringLiteral(" before closing?");
+}
+
+void ContentView::presentUnsavedCloseAlert()
+{
+    if (!m_tabManager || !m_alerts || m_isAskingToClose)
+        return;
+    const std::optional<int> pending = m_tabManager->pendingCloseTabIndex();
+    if (!pending)
+        return;
+    const int index = *pending;
+    AlertRequest request;
+    request.title = QStringLiteral("Save changes before closing?");
+    request.message = unsavedCloseMessage(index);
+    request.buttons = {{QStringLiteral("Save"), AlertRequest::Role::normal},
+                       {QStringLiteral("Don't Save"), AlertRequest::Role::destructive},
+                       {QStringLiteral("Cancel"), AlertRequest::Role::cancel}};
+    m_isAskingToClose = true;
+    const int answer = m_alerts->ask(request);
+    m_isAskingToClose = false;
+    m_tabManager->setPendingCloseTabIndex(std::nullopt);
+    if (answer == 0) {
+        if (m_tabManager->saveTab(index))
+            m_tabManager->requestCloseTab(index);
+    } else if (answer == 1) {
+        m_tabManager->discardChangesAndCloseTab(index);
+    }
 }

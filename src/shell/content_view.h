@@ -4,8 +4,12 @@
 
 #include <functional>
 
+class Alerts;
+class DropHighlightView;
 class QStackedWidget;
+class QUrl;
 class SettingsStore;
+class TabManager;
 class ThemeManager;
 class ToolbarView;
 
@@ -33,17 +37,30 @@ public:
 
     static bool defaultShowsNotesView(const SettingsStore& settings);
 
+    // The text editor's tabs: dropped files open there, and closing an edited
+    // tab asks "Save changes before closing?".
+    void setTextEditor(TabManager* tabManager, Alerts* alerts);
+    // Opens the dropped files' URLs as text-editor tabs; false when none is a file.
+    bool handleDrop(const QList<QUrl>& urls);
+    bool isTargeted() const;
+    // The message of the unsaved-changes alert for the tab at `index` (empty past the end).
+    QString unsavedCloseMessage(int index) const;
+
 signals:
     void showsNotesViewChanged(bool showsNotesView);
     void settingsRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    // Drags anywhere in the window come here first, so no child takes a file drop.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void applyTheme();
     void applyPaneVisibility();
     void paneDidSwitch(bool showsNotesView);
+    void presentUnsavedCloseAlert();
 
     ThemeManager& m_themeManager;
     SettingsStore& m_settings;
@@ -52,4 +69,8 @@ private:
     QWidget* m_notesPane = nullptr;
     QWidget* m_textEditorPane = nullptr;
     bool m_showsNotesView = false;
+    DropHighlightView* m_dropHighlight = nullptr;
+    TabManager* m_tabManager = nullptr;
+    Alerts* m_alerts = nullptr;
+    bool m_isAskingToClose = false;
 };

@@ -8,6 +8,8 @@ MainWindow::MainWindow(ContentView* content, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Quillmere"));
     setCentralWidget(content);
+    // Files dropped anywhere on the window, the menu bar included, open as text-editor tabs.
+    setAcceptDrops(true);
     setMinimumSize(content->minimumSize());
     resize(1000, 700);
 }

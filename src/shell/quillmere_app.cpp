@@ -5,12 +5,18 @@
 #include "platform/settings_store.h"
 #include "shell/content_view.h"
 #include "shell/main_window.h"
+#include "shell/menu_commands.h"
 #include "shell/settings_window.h"
 #include "shell/state/find_state.h"
 #include "shell/state/theme_manager.h"
 #include "shell/state/zoom_state.h"
+#include "shell/text_editor_file_buttons.h"
+#include "shell/toolbar_view.h"
+#include "text_editor/model/tab_manager.h"
+#include "text_editor/ui/editor_view.h"
+#include "text_editor/ui/tab_bar_view.h"
 
-#include <QLabel>
+#include <QVBoxLayout>
 
 QuillmereApp::QuillmereApp(SettingsStore& settings, FilePanels& panels, Alerts& alerts, QObject* parent)
     : QObject(parent)
@@ -31,6 +37,7 @@ void QuillmereApp::createModels()
     if (m_themeManager)
         return;
     m_themeManager = std::make_unique<ThemeManager>(m_settings);
+    m_tabManager = std::make_unique<TabManager>(m_settings, m_panels);
     m_findState = std::make_unique<FindState>();
     m_zoomState = std::make_unique<ZoomState>();
 }
@@ -39,6 +46,12 @@ ThemeManager& QuillmereApp::themeManager()
 {
     createModels();
     return *m_themeManager;
+}
+
+TabManager& QuillmereApp::tabManager()
+{
+    createModels();
+    return *m_tabManager;
 }
 
 FindState& QuillmereApp::findState()
@@ -64,6 +77,11 @@ QWidget* QuillmereApp::makeTextEditorPane()
 {
     auto* pane = new QWidget;
     pane->setObjectName(QStringLiteral("textEditorPane"));
+    auto* layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new TabBarView(*m_tabManager, *m_themeManager, pane));
+    layout->addWidget(new EditorView(*m_tabManager, *m_themeManager, *m_findState, *m_zoomState, m_alerts, pane), 1);
     return pane;
 }
 
@@ -73,7 +91,11 @@ MainWindow& QuillmereApp::mainWindow()
         createModels();
         auto* content = new ContentView(*m_themeManager, m_settings, makeNotesPane(), makeTextEditorPane());
         connect(content, &ContentView::settingsRequested, this, &QuillmereApp::showSettingsWindow);
+        content->toolbar()->setTextEditorButtons(new TextEditorFileButtons(*m_tabManager, *m_themeManager));
+        content->setTextEditor(m_tabManager.get(), &m_alerts);
         m_mainWindow = std::make_unique<MainWindow>(content);
+        m_menuCommands = new MenuCommands(*m_mainWindow, *m_tabManager, *m_findState, *m_zoomState);
+        m_menuCommands->onSettings = [this] { showSettingsWindow(); };
     }
     return *m_mainWindow;
 }

@@ -12,8 +12,9 @@ class ContentView;
 class FilePanels;
 class FindState;
 class MainWindow;
+class MenuCommands;
 class SettingsStore;
-
+class TabManager;
 class ThemeManager;
 class ZoomState;
 
@@ -27,6 +28,7 @@ public:
 
     // The shared models, created once, in this order, when first needed.
     ThemeManager& themeManager();
+    TabManager& tabManager();
     FindState& findState();
     ZoomState& zoomState();
 
@@ -44,9 +46,11 @@ private:
     Alerts& m_alerts;
 
     std::unique_ptr<ThemeManager> m_themeManager;
+    std::unique_ptr<TabManager> m_tabManager;
     std::unique_ptr<FindState> m_findState;
     std::unique_ptr<ZoomState> m_zoomState;
 
     std::unique_ptr<MainWindow> m_mainWindow;
+    MenuCommands* m_menuCommands = nullptr;
     QPointer<SettingsWindow> m_settingsWindow;
 };
