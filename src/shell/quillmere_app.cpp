@@ -2,6 +2,7 @@
 
 #include "platform/alerts.h"
 #include "platform/file_panels.h"
+#include "notes/workspace/notes_workspace_model.h"
 #include "platform/settings_store.h"
 #include "shell/content_view.h"
 #include "shell/main_window.h"
@@ -40,6 +41,7 @@ void QuillmereApp::createModels()
     m_tabManager = std::make_unique<TabManager>(m_settings, m_panels);
     m_findState = std::make_unique<FindState>();
     m_zoomState = std::make_unique<ZoomState>();
+    m_notesWorkspace = std::make_unique<NotesWorkspaceModel>(m_settings);
 }
 
 ThemeManager& QuillmereApp::themeManager()
@@ -64,6 +66,12 @@ ZoomState& QuillmereApp::zoomState()
 {
     createModels();
     return *m_zoomState;
+}
+
+NotesWorkspaceModel& QuillmereApp::notesWorkspace()
+{
+    createModels();
+    return *m_notesWorkspace;
 }
 
 QWidget* QuillmereApp::makeNotesPane()
@@ -91,6 +99,12 @@ MainWindow& QuillmereApp::mainWindow()
         createModels();
         auto* content = new ContentView(*m_themeManager, m_settings, makeNotesPane(), makeTextEditorPane());
         connect(content, &ContentView::settingsRequested, this, &QuillmereApp::showSettingsWindow);
+        // The notes folder is read the first time the window shows, whichever pane is shown.
+        content->onShown = [this] {
+            if (!m_notesWorkspace->hasLoadedWorkspace())
+                m_notesWorkspace->loadWorkspace();
+        };
+        content->onLeaveNotesPane = [this] { m_notesWorkspace->saveSelectedNoteNow(); };
         content->toolbar()->setTextEditorButtons(new TextEditorFileButtons(*m_tabManager, *m_themeManager));
         content->setTextEditor(m_tabManager.get(), &m_alerts);
         m_mainWindow = std::make_unique<MainWindow>(content);

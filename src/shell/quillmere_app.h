@@ -13,6 +13,7 @@ class FilePanels;
 class FindState;
 class MainWindow;
 class MenuCommands;
+class NotesWorkspaceModel;
 class SettingsStore;
 class TabManager;
 class ThemeManager;
@@ -31,6 +32,7 @@ public:
     TabManager& tabManager();
     FindState& findState();
     ZoomState& zoomState();
+    NotesWorkspaceModel& notesWorkspace();
 
     MainWindow& mainWindow();
     void showSettingsWindow();
@@ -49,6 +51,7 @@ private:
     std::unique_ptr<TabManager> m_tabManager;
     std::unique_ptr<FindState> m_findState;
     std::unique_ptr<ZoomState> m_zoomState;
+    std::unique_ptr<NotesWorkspaceModel> m_notesWorkspace;
 
     std::unique_ptr<MainWindow> m_mainWindow;
     MenuCommands* m_menuCommands = nullptr;
