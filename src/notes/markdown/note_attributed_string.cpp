@@ -7,6 +7,31 @@ NoteAttributedString::NoteAttributedString(const QString& text, const NoteTextAt
     append(text, attributes);
 }
 
+quint32 NoteAttributedString::intern(const NoteTextAttributes& attributes)
+{
+    // Most strings are one line with a handful of styles: a scan beats hashing there.
+    constexpr std::size_t scanLimit = 16;
+    if (m_styles.size() < scanLimit) {
+        for (std::size_t i = 0; i < m_styles.size(); ++i) {
+            if (m_styles[i] == attributes)
+                return quint32(i);
+        }
+    } else {
+        if (m_styleIndex.isEmpty()) {
+            for (std::size_t i = 0; i < m_styles.size(); ++i)
+                m_styleIndex.insert(m_styles[i], quint32(i));
+        }
+        const auto found = m_styleIndex.constFind(attributes);
+        if (found != m_styleIndex.constEnd())
+            return *found;
+    }
+    const quint32 index = quint32(m_styles.size());
+    m_styles.push_back(attributes);
+    if (!m_styleIndex.isEmpty())
+        m_styleIndex.insert(attributes, index);
+    return index;
+}
+
 void NoteAttributedString::reserve(qsizetype textLength, std::size_t runCount)
 {
     m_text.reserve(textLength);
@@ -17,11 +42,12 @@ void NoteAttributedString::append(const QString& text, const NoteTextAttributes&
 {
     if (text.isEmpty())
         return;
+    const quint32 style = intern(attributes);
     m_text.append(text);
-    if (!m_runs.empty() && m_runs.back().attributes == attributes)
+    if (!m_runs.empty() && m_runs.back().style == style)
         m_runs.back().length += text.size();
     else
-        m_runs.push_back({text.size(), attributes});
+        m_runs.push_back({text.size(), style});
 }
 
 void NoteAttributedString::append(const NoteAttributedString& other)
@@ -29,12 +55,17 @@ void NoteAttributedString::append(const NoteAttributedString& other)
     if (other.isEmpty())
         return;
     m_text.append(other.m_text);
-    auto run = other.m_runs.begin();
-    if (!m_runs.empty() && m_runs.back().attributes == run->attributes) {
-        m_runs.back().length += run->length;
-        ++run;
+    // Each of the other string's styles is looked up once.
+    std::vector<qint64> mapped(other.m_styles.size(), -1);
+    for (const Run& run : other.m_runs) {
+        if (mapped[run.style] < 0)
+            mapped[run.style] = intern(other.m_styles[run.style]);
+        const quint32 style = quint32(mapped[run.style]);
+        if (!m_runs.empty() && m_runs.back().style == style)
+            m_runs.back().length += run.length;
+        else
+            m_runs.push_back({run.length, style});
     }
-    m_runs.insert(m_runs.end(), run, other.m_runs.end());
 }
 
 void NoteAttributedString::insert(qsizetype at, const QString& text, const NoteTextAttributes& attributes)
@@ -43,7 +74,7 @@ void NoteAttributedString::insert(qsizetype at, const QString& text, const NoteT
         return;
     const std::size_t index = splitAt(at);
     m_text.insert(at, text);
-    m_runs.insert(m_runs.begin() + std::ptrdiff_t(index), Run{text.size(), attributes});
+    m_runs.insert(m_runs.begin() + std::ptrdiff_t(index), Run{text.size(), intern(attributes)});
     mergeAround(index, index);
 }
 
@@ -81,7 +112,7 @@ const NoteTextAttributes& NoteAttributedString::attributesAt(qsizetype index,
                                                              const std::vector<qsizetype>& starts) const
 {
     const auto after = std::upper_bound(starts.begin(), starts.end(), index);
-    return m_runs[std::size_t(after - starts.begin()) - 1].attributes;
+    return m_styles[m_runs[std::size_t(after - starts.begin()) - 1].style];
 }
 
 NoteTextAttributes NoteAttributedString::attributesAt(qsizetype index) const
@@ -89,7 +120,7 @@ NoteTextAttributes NoteAttributedString::attributesAt(qsizetype index) const
     qsizetype start = 0;
     for (const Run& run : m_runs) {
         if (index < start + run.length)
-            return run.attributes;
+            return m_styles[run.style];
         start += run.length;
     }
     return {};
@@ -102,8 +133,11 @@ void NoteAttributedString::modify(qsizetype start, qsizetype length,
         return;
     const std::size_t first = splitAt(start);
     const std::size_t last = splitAt(start + length);
-    for (std::size_t i = first; i < last; ++i)
-        change(m_runs[i].attributes);
+    for (std::size_t i = first; i < last; ++i) {
+        NoteTextAttributes attributes = m_styles[m_runs[i].style];
+        change(attributes);
+        m_runs[i].style = intern(attributes);
+    }
     mergeAround(first, last == first ? first : last - 1);
 }
 
@@ -114,21 +148,31 @@ void NoteAttributedString::forEachRun(
 {
     const qsizetype end = start + length;
     std::size_t first = 0;
-    if (starts && !starts->empty()) {
+    if (starts && !starts->empty())
         first = std::size_t(std::upper_bound(starts->begin(), starts->end(), start) - starts->begin()) - 1;
-    }
     qsizetype runStart = starts && !starts->empty() ? (*starts)[first] : 0;
     for (std::size_t r = first; r < m_runs.size(); ++r) {
         const Run& run = m_runs[r];
         const qsizetype runEnd = runStart + run.length;
         if (runEnd > start && runStart < end) {
             const qsizetype from = std::max(start, runStart);
-            visit(from, std::min(end, runEnd) - from, run.attributes);
+            visit(from, std::min(end, runEnd) - from, m_styles[run.style]);
         }
         if (runEnd >= end)
             break;
         runStart = runEnd;
     }
+}
+
+bool operator==(const NoteAttributedString& a, const NoteAttributedString& b)
+{
+    if (a.m_text != b.m_text || a.m_runs.size() != b.m_runs.size())
+        return false;
+    for (std::size_t i = 0; i < a.m_runs.size(); ++i) {
+        if (a.m_runs[i].length != b.m_runs[i].length || a.attributes(a.m_runs[i]) != b.attributes(b.m_runs[i]))
+            return false;
+    }
+    return true;
 }
 
 std::size_t NoteAttributedString::splitAt(qsizetype position)
@@ -139,9 +183,9 @@ std::size_t NoteAttributedString::splitAt(qsizetype position)
             return i;
         const qsizetype end = start + m_runs[i].length;
         if (position < end) {
-            Run tail{end - position, m_runs[i].attributes};
+            const Run tail{end - position, m_runs[i].style};
             m_runs[i].length = position - start;
-            m_runs.insert(m_runs.begin() + std::ptrdiff_t(i) + 1, std::move(tail));
+            m_runs.insert(m_runs.begin() + std::ptrdiff_t(i) + 1, tail);
             return i + 1;
         }
         start = end;
@@ -158,11 +202,10 @@ void NoteAttributedString::mergeAround(std::size_t first, std::size_t last)
     const std::size_t to = std::min(last + 1, m_runs.size() - 1);
     std::size_t kept = from;
     for (std::size_t i = from + 1; i <= to; ++i) {
-        if (m_runs[kept].attributes == m_runs[i].attributes) {
+        if (m_runs[kept].style == m_runs[i].style)
             m_runs[kept].length += m_runs[i].length;
-        } else if (++kept != i) {
-            m_runs[kept] = std::move(m_runs[i]);
-        }
+        else if (++kept != i)
+            m_runs[kept] = m_runs[i];
     }
     m_runs.erase(m_runs.begin() + std::ptrdiff_t(kept) + 1, m_runs.begin() + std::ptrdiff_t(to) + 1);
 }

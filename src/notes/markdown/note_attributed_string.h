@@ -2,20 +2,21 @@
 
 #include "notes/markdown/note_text_attributes.h"
 
+#include <QHash>
 #include <QString>
 
 #include <functional>
 #include <vector>
 
 // Text with attributes on runs of it: the preview's rich text, independent of
-// any widget. Runs are kept maximal (neighbours always differ).
+// any widget. Runs are kept maximal (neighbours always differ). Each distinct
+// set of attributes is stored once and runs refer to it, so a long note costs
+// a few bytes per run.
 class NoteAttributedString {
 public:
     struct Run {
         qsizetype length = 0;
-        NoteTextAttributes attributes;
-
-        friend bool operator==(const Run&, const Run&) = default;
+        quint32 style = 0; // index of its attributes
     };
 
     NoteAttributedString() = default;
@@ -25,6 +26,7 @@ public:
     qsizetype length() const { return m_text.size(); }
     bool isEmpty() const { return m_text.isEmpty(); }
     const std::vector<Run>& runs() const { return m_runs; }
+    const NoteTextAttributes& attributes(const Run& run) const { return m_styles[run.style]; }
 
     void reserve(qsizetype textLength, std::size_t runCount);
     void append(const QString& text, const NoteTextAttributes& attributes = {});
@@ -50,13 +52,17 @@ public:
                     const std::function<void(qsizetype, qsizetype, const NoteTextAttributes&)>& visit,
                     const std::vector<qsizetype>* starts = nullptr) const;
 
-    friend bool operator==(const NoteAttributedString&, const NoteAttributedString&) = default;
+    // Same text, and the same attributes on every character.
+    friend bool operator==(const NoteAttributedString& a, const NoteAttributedString& b);
 
 private:
+    quint32 intern(const NoteTextAttributes& attributes);
     // Index of the run holding `position`, splitting a run so that one starts exactly there.
     std::size_t splitAt(qsizetype position);
     void mergeAround(std::size_t first, std::size_t last);
 
     QString m_text;
     std::vector<Run> m_runs;
+    std::vector<NoteTextAttributes> m_styles;
+    QHash<NoteTextAttributes, quint32> m_styleIndex;
 };

@@ -95,15 +95,8 @@ NoteAttributedString renderLine(const QList<NoteMarkdownBlock>& blocks, qsizetyp
         applyTagMarkers(line);
     }
 
-    // Inline fonts and links, before any prefix.
-    line.modifyAll([](NoteTextAttributes& attributes) {
-        if (attributes.inlineIntent)
-            attributes.font = NoteFont{bodyFontSize, bool(attributes.inlineIntent & NoteTextAttributes::stronglyEmphasized),
-                                       bool(attributes.inlineIntent & NoteTextAttributes::emphasized), false};
-    });
-    if (kind == Case::checklistItem)
-        line.modifyAll([&](NoteTextAttributes& attributes) { attributes.checklistChecked = block.kind.checked; });
-
+    // The drawn prefix is plain text: the inline pass below leaves it alone,
+    // so one pass over the line does the inline fonts and the line attributes.
     const Prefixes prefixes = prefixesOf(block.kind);
     line.insert(0, prefixes.drawn);
     if (line.isEmpty())
@@ -113,6 +106,10 @@ NoteAttributedString renderLine(const QList<NoteMarkdownBlock>& blocks, qsizetyp
     const qreal baseSize = baseFontSize(kindName, block.kind.level);
     const bool isListItem = !prefixes.drawn.isEmpty();
     line.modifyAll([&](NoteTextAttributes& attributes) {
+        if (attributes.inlineIntent) {
+            attributes.font = NoteFont{bodyFontSize, bool(attributes.inlineIntent & NoteTextAttributes::stronglyEmphasized),
+                                       bool(attributes.inlineIntent & NoteTextAttributes::emphasized), false};
+        }
         if (kind == Case::quote) {
             attributes.headIndent = quoteIndent;
             attributes.quoteBackground = band;

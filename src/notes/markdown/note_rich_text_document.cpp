@@ -5,6 +5,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <unordered_map>
+
 namespace NoteRichTextDocument {
 
 namespace {
@@ -114,20 +116,13 @@ void write(const NoteAttributedString& string, QTextDocument& document)
     document.clear();
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
-    // Recently used formats: most neighbouring lines share their attributes,
-    // and building a format costs more than comparing attributes.
-    std::vector<std::pair<const NoteTextAttributes*, QTextCharFormat>> recent;
-    const auto formatOf = [&recent](const NoteTextAttributes& attributes) -> const QTextCharFormat& {
-        for (std::size_t i = 0; i < recent.size(); ++i) {
-            if (*recent[i].first == attributes) {
-                std::swap(recent[i], recent[0]);
-                return recent[0].second;
-            }
-        }
-        if (recent.size() == 16)
-            recent.pop_back();
-        recent.insert(recent.begin(), {&attributes, charFormat(attributes)});
-        return recent[0].second;
+    // Equal attributes are stored once, so a format is built once per distinct set.
+    std::unordered_map<const NoteTextAttributes*, QTextCharFormat> formats;
+    const auto formatOf = [&formats](const NoteTextAttributes& attributes) -> const QTextCharFormat& {
+        auto found = formats.find(&attributes);
+        if (found == formats.end())
+            found = formats.emplace(&attributes, charFormat(attributes)).first;
+        return found->second;
     };
 
     const QString& text = string.string();
@@ -135,14 +130,15 @@ void write(const NoteAttributedString& string, QTextDocument& document)
     qsizetype runStart = 0;
     bool atLineStart = true;
     for (const NoteAttributedString::Run& run : string.runs()) {
-        const QTextCharFormat& format = formatOf(run.attributes);
+        const NoteTextAttributes& attributes = string.attributes(run);
+        const QTextCharFormat& format = formatOf(attributes);
         const qsizetype runEnd = runStart + run.length;
         qsizetype pieceStart = runStart;
         while (pieceStart < runEnd) {
             if (atLineStart) {
                 // Only quote lines differ from the default block format.
-                if (run.attributes.headIndent)
-                    indentedLines.emplace_back(cursor.position(), blockFormat(run.attributes));
+                if (attributes.headIndent)
+                    indentedLines.emplace_back(cursor.position(), blockFormat(attributes));
                 atLineStart = false;
             }
             const qsizetype lineFeed = text.indexOf(QLatin1Char('\n'), pieceStart);

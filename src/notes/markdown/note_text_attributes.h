@@ -59,3 +59,5 @@ struct NoteTextAttributes {
 
     friend bool operator==(const NoteTextAttributes&, const NoteTextAttributes&) = default;
 };
+
+size_t qHash(const NoteTextAttributes& attributes, size_t seed = 0);

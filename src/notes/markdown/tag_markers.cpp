@@ -191,8 +191,8 @@ void apply(NoteAttributedString& string, const QString& opener, const QString& c
     int depth = 0;
     qsizetype position = 0;
     for (const NoteAttributedString::Run& run : string.runs()) {
-        NoteTextAttributes plain = run.attributes;
-        NoteTextAttributes marked = run.attributes;
+        const NoteTextAttributes& plain = string.attributes(run);
+        NoteTextAttributes marked = plain;
         style(marked);
         const qsizetype runEnd = position + run.length;
         while (position < runEnd) {

@@ -12,7 +12,7 @@ QString describe(const NoteAttributedString& string)
     for (const auto& run : string.runs()) {
         QString text = string.string().mid(start, run.length);
         start += run.length;
-        const NoteTextAttributes& a = run.attributes;
+        const NoteTextAttributes& a = string.attributes(run);
         if (a.inlineIntent || a.hasLink()) {
             text += QLatin1Char('{') + QString::number(a.inlineIntent);
             if (a.hasLink())

@@ -12,7 +12,7 @@ QString describe(const NoteAttributedString& string, const QStringList& keys)
     QStringList runs;
     qsizetype start = 0;
     for (const auto& run : string.runs()) {
-        const NoteTextAttributes& a = run.attributes;
+        const NoteTextAttributes& a = string.attributes(run);
         QStringList set;
         for (const QString& key : keys) {
             if (key == "font" && a.font)
