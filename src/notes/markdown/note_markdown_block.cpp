@@ -178,6 +178,7 @@ QList<NoteMarkdownBlock> NoteMarkdownBlock::parse(const QString& markdown)
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 
     BlockBuilder builder;
+    builder.blocks.reserve(text.count(QLatin1Char('\n')) + 1);
     qsizetype start = 0;
     while (true) {
         const qsizetype end = text.indexOf(QLatin1Char('\n'), start);

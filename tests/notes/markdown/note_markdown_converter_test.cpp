@@ -1,6 +1,8 @@
 #include "notes/markdown/note_markdown_converter.h"
 #include "notes/markdown/note_markdown_renderer.h"
 
+#include <QRandomGenerator>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -201,5 +203,31 @@ TEST(NoteMarkdownConverter, WritesTheDocumentedNormalisations)
         const NoteAttributedString rendered =
             NoteMarkdownRenderer::renderAttributedString(QString::fromUtf16(row.markdown), Qt::black);
         EXPECT_EQ(NoteMarkdownConverter::markdown(rendered), QString::fromUtf16(row.written)) << row.name;
+    }
+}
+
+TEST(NoteMarkdownEngine, RandomInputRendersAndConvertsWithoutLosingLines)
+{
+    const QString alphabet = QString::fromUtf16(u"*_`[]()<>!&#;\\~ \n\t-+.1aux/:\"'=\u00E9\U0001F600");
+    QRandomGenerator random(7);
+    for (int round = 0; round < 5000; ++round) {
+        QString markdown;
+        const int length = int(random.bounded(80));
+        for (int i = 0; i < length; ++i)
+            markdown += alphabet[random.bounded(int(alphabet.size()))];
+        // Keep surrogate pairs whole.
+        if (!markdown.isEmpty() && markdown.back().isHighSurrogate())
+            markdown.chop(1);
+
+        const NoteAttributedString rendered = NoteMarkdownRenderer::renderAttributedString(markdown, Qt::black);
+        qsizetype total = 0;
+        for (const auto& run : rendered.runs()) {
+            ASSERT_GT(run.length, 0) << markdown.toStdString();
+            total += run.length;
+        }
+        ASSERT_EQ(total, rendered.length()) << markdown.toStdString();
+        // Every line comes back.
+        const QString written = NoteMarkdownConverter::markdown(rendered);
+        EXPECT_GE(written.count(QLatin1Char('\n')), rendered.string().count(QLatin1Char('\n'))) << markdown.toStdString();
     }
 }
