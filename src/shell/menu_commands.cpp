@@ -2,6 +2,8 @@
 
 #include "shell/indent_selection.h"
 #include "shell/state/find_state.h"
+#include "shell/state/theme_manager.h"
+#include "shell/state/theme_palette.h"
 #include "shell/state/zoom_state.h"
 #include "text_editor/model/tab_manager.h"
 
@@ -24,13 +26,21 @@ void sendToFocusWidget(const char* slot)
 }
 }
 
-MenuCommands::MenuCommands(QMainWindow& window, TabManager& tabManager, FindState& findState, ZoomState& zoomState)
+MenuCommands::MenuCommands(QMainWindow& window, ThemeManager& themeManager, TabManager& tabManager,
+                           FindState& findState, ZoomState& zoomState)
     : QObject(&window)
     , m_tabManager(tabManager)
     , m_findState(findState)
     , m_zoomState(zoomState)
 {
     QMenuBar* bar = window.menuBar();
+    const auto applyTheme = [bar, &themeManager] {
+        const ThemeColors colors = themeManager.currentColors();
+        ThemePalette::apply(bar, colors);
+        ThemePalette::fillBackground(bar, colors.tabBackground);
+    };
+    connect(&themeManager, &ThemeManager::currentThemeChanged, bar, applyTheme);
+    applyTheme();
 
     // The tab manager's operations may show a panel: they run after the menu has closed.
     const auto later = [this](std::function<void()> run) {
@@ -38,9 +48,9 @@ MenuCommands::MenuCommands(QMainWindow& window, TabManager& tabManager, FindStat
     };
 
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    add(file, QStringLiteral("Open\u2026"), {QKeySequence::Open}, later([this] { m_tabManager.openFile(); }));
+    add(file, QStringLiteral("Open\u2026"), {QKeySequence(Qt::CTRL | Qt::Key_O)}, later([this] { m_tabManager.openFile(); }));
     file->addSeparator();
-    add(file, QStringLiteral("Save"), {QKeySequence::Save},
+    add(file, QStringLiteral("Save"), {QKeySequence(Qt::CTRL | Qt::Key_S)},
         later([this] { m_tabManager.saveTab(m_tabManager.selectedTabIndex()); }));
     add(file, QStringLiteral("Save As\u2026"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
         later([this] { m_tabManager.saveTabAs(m_tabManager.selectedTabIndex()); }));
@@ -50,7 +60,7 @@ MenuCommands::MenuCommands(QMainWindow& window, TabManager& tabManager, FindStat
             onSettings();
     });
     file->addSeparator();
-    QAction* quit = add(file, QStringLiteral("Quit"), {QKeySequence::Quit}, [] { QApplication::quit(); });
+    QAction* quit = add(file, QStringLiteral("Quit"), {QKeySequence(Qt::CTRL | Qt::Key_Q)}, [] { QApplication::quit(); });
     quit->setMenuRole(QAction::QuitRole);
 
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
@@ -65,7 +75,7 @@ MenuCommands::MenuCommands(QMainWindow& window, TabManager& tabManager, FindStat
     add(edit, QStringLiteral("Indent Selection"), {QKeySequence(Qt::CTRL | Qt::Key_BracketRight)},
         [] { IndentSelection::indentFocusedWidget(QApplication::focusWidget()); });
     edit->addSeparator();
-    add(edit, QStringLiteral("Find\u2026"), {QKeySequence::Find}, [this] { m_findState.setPresented(true); });
+    add(edit, QStringLiteral("Find\u2026"), {QKeySequence(Qt::CTRL | Qt::Key_F)}, [this] { m_findState.setPresented(true); });
 
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
     add(view, QStringLiteral("Zoom In"),

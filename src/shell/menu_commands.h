@@ -8,6 +8,7 @@ class FindState;
 class QAction;
 class QMainWindow;
 class TabManager;
+class ThemeManager;
 class ZoomState;
 
 // The main window's menus. The file commands always act on the text
@@ -16,7 +17,8 @@ class ZoomState;
 class MenuCommands : public QObject {
     Q_OBJECT
 public:
-    MenuCommands(QMainWindow& window, TabManager& tabManager, FindState& findState, ZoomState& zoomState);
+    MenuCommands(QMainWindow& window, ThemeManager& themeManager, TabManager& tabManager, FindState& findState,
+                 ZoomState& zoomState);
 
     std::function<void()> onSettings;
 

@@ -108,7 +108,7 @@ MainWindow& QuillmereApp::mainWindow()
         content->toolbar()->setTextEditorButtons(new TextEditorFileButtons(*m_tabManager, *m_themeManager));
         content->setTextEditor(m_tabManager.get(), &m_alerts);
         m_mainWindow = std::make_unique<MainWindow>(content);
-        m_menuCommands = new MenuCommands(*m_mainWindow, *m_tabManager, *m_findState, *m_zoomState);
+        m_menuCommands = new MenuCommands(*m_mainWindow, *m_themeManager, *m_tabManager, *m_findState, *m_zoomState);
         m_menuCommands->onSettings = [this] { showSettingsWindow(); };
     }
     return *m_mainWindow;
