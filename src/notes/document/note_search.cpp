@@ -66,7 +66,7 @@ NoteSearch::NoteSearch(NoteSearchModel& search, QWidget* parent)
     connect(m_previous, &QToolButton::clicked, this,
             [this] { m_search.search(NoteSearchDirection::previous, false); });
     connect(m_next, &QToolButton::clicked, this, [this] { m_search.search(NoteSearchDirection::next, false); });
-    connect(m_close, &QToolButton::clicked, this, &NoteSearch::close);
+    connect(m_close, &QToolButton::clicked, this, &NoteSearch::requestClose);
 
     connect(&m_search, &NoteSearchModel::queryChanged, this, [this](const QString& query) {
         if (m_field->text() != query)
@@ -93,7 +93,7 @@ void NoteSearch::refreshIcons()
     m_close->setIcon(SymbolIcons::icon(QStringLiteral("xmark"), colour));
 }
 
-void NoteSearch::close()
+void NoteSearch::requestClose()
 {
     if (m_onClose)
         m_onClose();
@@ -108,7 +108,7 @@ void NoteSearch::showEvent(QShowEvent* event)
 void NoteSearch::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        close();
+        requestClose();
         return;
     }
     QWidget::keyPressEvent(event);

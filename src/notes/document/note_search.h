@@ -33,7 +33,7 @@ protected:
 private:
     void refresh();
     void refreshIcons();
-    void close();
+    void requestClose();
 
     NoteSearchModel& m_search;
     std::function<void()> m_onClose;
