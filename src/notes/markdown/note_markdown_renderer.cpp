@@ -173,8 +173,11 @@ NoteAttributedString renderInline(const QString& text)
     };
 
     qsizetype cursor = 0;
-    QRegularExpressionMatchIterator matches = spanFontSizeExpression().globalMatch(text);
-    while (matches.hasNext()) {
+    // Most blocks hold no span at all; skip the expression for them.
+    QRegularExpressionMatchIterator matches;
+    if (text.contains(QLatin1String("span"), Qt::CaseInsensitive))
+        matches = spanFontSizeExpression().globalMatch(text);
+    while (matches.isValid() && matches.hasNext()) {
         const QRegularExpressionMatch match = matches.next();
         if (match.capturedStart() > cursor)
             appendSegment(result, QStringView(protectedText).mid(cursor, match.capturedStart() - cursor), currentSize());
