@@ -16,22 +16,9 @@ struct NoteFont {
     friend bool operator==(const NoteFont&, const NoteFont&) = default;
 };
 
-// The attribute names of the preview's rich text, shared by the renderer, the
-// preview and the converter.
-namespace NoteAttributeKey {
-inline constexpr char paragraphKind[] = "Quillmere.ParagraphKind";
-inline constexpr char headingLevel[] = "Quillmere.HeadingLevel";
-inline constexpr char listPrefix[] = "Quillmere.ListPrefix";
-inline constexpr char visiblePrefixLength[] = "Quillmere.VisiblePrefixLength";
-inline constexpr char checklistChecked[] = "Quillmere.ChecklistChecked";
-inline constexpr char textUnderline[] = "Quillmere.TextUnderline";
-inline constexpr char textStrikethrough[] = "Quillmere.TextStrikethrough";
-inline constexpr char fontSize[] = "Quillmere.FontSize";
-inline constexpr char quoteBackground[] = "Quillmere.QuoteBackground";
-}
-
 // The attributes of one run of the preview's rich text. Absent values are
-// null strings, invalid colours and empty optionals.
+// null strings, invalid colours and empty optionals. The quoted names are the
+// attribute names the renderer, the preview and the converter share.
 struct NoteTextAttributes {
     // Inline presentation intent bits of the inline parser.
     enum Intent : quint8 { emphasized = 1, stronglyEmphasized = 2, code = 4 };
