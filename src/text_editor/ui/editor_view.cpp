@@ -24,8 +24,10 @@
 
 namespace {
 constexpr qreal kStatusFontSize = 11;
-// Texts up to this many units are counted at once; longer ones in the background.
-constexpr qsizetype kLargestTextCountedAtOnce = 256 * 1024;
+// Texts up to this many units are counted at once; longer ones in the
+// background, once typing has paused this long.
+constexpr qsizetype kLargestTextCountedAtOnce = 64 * 1024;
+constexpr int kBackgroundCountDelayMilliseconds = 300;
 
 QFont statusFont(const QWidget* widget)
 {
@@ -43,8 +45,11 @@ EditorView::EditorView(TabManager& tabManager, ThemeManager& themeManager, FindS
     , m_findState(findState)
     , m_zoomState(zoomState)
     , m_alerts(alerts)
+    , m_countDelay(new QTimer(this))
     , m_countWatcher(new QFutureWatcher<Counts>(this))
 {
+    m_countDelay->setSingleShot(true);
+    m_countDelay->setInterval(kBackgroundCountDelayMilliseconds);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -85,10 +90,11 @@ EditorView::EditorView(TabManager& tabManager, ThemeManager& themeManager, FindS
     connect(&m_zoomState, &ZoomState::fontSizeChanged, this, &EditorView::refresh);
     connect(&m_findState, &FindState::isPresentedChanged, this, &EditorView::presentFindBar);
     connect(m_findBar, &TextEditorFindBar::dismissed, this, [this] { m_findState.setPresented(false); });
+    connect(m_countDelay, &QTimer::timeout, this, &EditorView::startBackgroundCount);
     connect(m_countWatcher, &QFutureWatcher<Counts>::finished, this, [this] {
         m_counts->setText(countsText(m_countWatcher->result()));
         if (m_isCountStale)
-            updateCounts(m_countedText);
+            startBackgroundCount();
     });
 
     applyTheme();
@@ -148,24 +154,33 @@ void EditorView::refresh()
 
 void EditorView::updateCounts(const QString& text)
 {
-    const bool isSame = text.constData() == m_countedText.constData() && text.size() == m_countedText.size();
-    if (isSame && !m_isCountStale && !m_counts->text().isEmpty())
+    if (text.size() <= kLargestTextCountedAtOnce) {
+        m_countDelay->stop();
+        m_isCountStale = false;
+        m_counts->setText(countsText(count(text)));
         return;
-    m_countedText = text;
+    }
+    m_countDelay->start();
+}
+
+void EditorView::startBackgroundCount()
+{
     if (m_countWatcher->isRunning()) {
         m_isCountStale = true;
         return;
     }
     m_isCountStale = false;
-    if (text.size() <= kLargestTextCountedAtOnce) {
-        m_counts->setText(countsText(count(text)));
-        return;
-    }
+    const std::optional<Tab> tab = m_tabManager.currentTab();
+    const QString text = tab ? tab->content : QString();
     m_countWatcher->setFuture(QtConcurrent::run([text] { return count(text); }));
 }
 
 void EditorView::finishCounting()
 {
+    if (m_countDelay->isActive()) {
+        m_countDelay->stop();
+        startBackgroundCount();
+    }
     while (m_countWatcher->isRunning() || m_isCountStale) {
         m_countWatcher->waitForFinished();
         QCoreApplication::processEvents();

@@ -64,6 +64,7 @@ private:
     void rebuildEncodingMenu();
     void confirmReopen();
     void updateCounts(const QString& text);
+    void startBackgroundCount();
     void presentFindBar(bool presented);
 
     TabManager& m_tabManager;
@@ -81,7 +82,8 @@ private:
     QLabel* m_counts;
 
     std::optional<ReopenEncodingRequest> m_pendingReopen;
-    QString m_countedText;
+    // Long texts are counted in the background once typing pauses.
+    class QTimer* m_countDelay;
     bool m_isCountStale = false;
     QFutureWatcher<Counts>* m_countWatcher;
 };

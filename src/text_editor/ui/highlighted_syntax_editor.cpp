@@ -112,6 +112,7 @@ void HighlightedSyntaxEditor::replaceText(const QString& text)
     const qsizetype length = previous.selectionEnd() - location;
 
     m_fileText = text;
+    m_spareText = QString();
     m_lineEndings = LineEndingMap(m_fileText);
     m_isApplyingChanges = true;
     setPlainText(m_fileText);
@@ -146,7 +147,7 @@ void HighlightedSyntaxEditor::documentContentsChanged(int position, int removed,
     QTextCursor range(document());
     range.setPosition(position);
     range.setPosition(position + added, QTextCursor::KeepAnchor);
-    m_lineEndings.splice(m_fileText, position, removed, range.selectedText());
+    m_lineEndings.splice(m_fileText, position, removed, range.selectedText(), &m_spareText);
     m_colouring->textEdited(position, removed, added);
     m_hasPendingEdit = true;
 }

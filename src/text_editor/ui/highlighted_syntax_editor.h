@@ -70,6 +70,8 @@ private:
     void updatePaneVisibility();
 
     QString m_fileText;
+    // The buffer the next edit's text is built in (see LineEndingMap::splice).
+    QString m_spareText;
     LineEndingMap m_lineEndings;
     SyntaxColouring* m_colouring = nullptr;
     LineNumberRulerView* m_ruler = nullptr;

@@ -50,6 +50,29 @@ LineEndingMap::LineEndingMap(QStringView fileText)
     }
 }
 
+// Replaces [start, end) of `text` by `replacement`, building the result in
+// `spare` when that buffer can take it without allocating.
+void LineEndingMap::replace(QString& text, qsizetype start, qsizetype end, QStringView replacement, QString* spare)
+{
+    const qsizetype newSize = text.size() - (end - start) + replacement.size();
+    if (!spare || newSize > kLargestDoubleBufferedText) {
+        text.replace(start, end - start, replacement.constData(), replacement.size());
+        if (spare)
+            *spare = QString();
+        return;
+    }
+    if (!spare->isDetached() || spare->capacity() < newSize) {
+        *spare = QString();
+        spare->reserve(newSize + std::max<qsizetype>(4096, newSize / 64));
+    }
+    spare->resize(newSize);
+    QChar* out = spare->data();
+    std::copy(text.constData(), text.constData() + start, out);
+    std::copy(replacement.begin(), replacement.end(), out + start);
+    std::copy(text.constData() + end, text.constData() + text.size(), out + start + replacement.size());
+    std::swap(text, *spare);
+}
+
 qsizetype LineEndingMap::fileOffset(qsizetype viewOffset) const
 {
     const auto before = std::lower_bound(m_crlfViewPositions.begin(), m_crlfViewPositions.end(), viewOffset);
@@ -72,7 +95,8 @@ QString LineEndingMap::fileTextForViewText(QStringView viewText) const
     return result;
 }
 
-void LineEndingMap::splice(QString& fileText, qsizetype viewPosition, qsizetype viewRemoved, QStringView viewAdded)
+void LineEndingMap::splice(QString& fileText, qsizetype viewPosition, qsizetype viewRemoved, QStringView viewAdded,
+                           QString* spare)
 {
     const qsizetype fileStart = fileOffset(viewPosition);
     const qsizetype fileEnd = fileOffset(viewPosition + viewRemoved);
@@ -93,7 +117,7 @@ void LineEndingMap::splice(QString& fileText, qsizetype viewPosition, qsizetype 
     QString replacement;
     replacement.reserve(viewAdded.size() + newBreakCount + 1);
     std::vector<qsizetype> addedCrlfPositions;
-    QChar previousUnit = fileStart > 0 ? fileText[fileStart - 1] : QChar();
+    QChar previousUnit = fileStart > 0 ? fileText.at(fileStart - 1) : QChar();
     const auto appendBreak = [&](QStringView lineBreak, qsizetype viewOffset) {
         if (lineBreak.size() == 1 && lineBreak[0].unicode() == kLineFeed && previousUnit.unicode() == kCarriageReturn)
             replacement.append(QChar(kCarriageReturn));
@@ -118,11 +142,11 @@ void LineEndingMap::splice(QString& fileText, qsizetype viewPosition, qsizetype 
         replacement.append(viewAdded.mid(start));
         previousUnit = replacement.back();
     }
-    if (previousUnit.unicode() == kCarriageReturn && fileEnd < fileText.size() && fileText[fileEnd].unicode() == kLineFeed) {
+    if (previousUnit.unicode() == kCarriageReturn && fileEnd < fileText.size() && fileText.at(fileEnd).unicode() == kLineFeed) {
         replacement.append(QChar(kCarriageReturn));
         addedCrlfPositions.push_back(viewPosition + viewAdded.size());
     }
-    fileText.replace(fileStart, fileEnd - fileStart, replacement);
+    replace(fileText, fileStart, fileEnd, replacement, spare);
 
     // Breaks inside the removed range go; those after it move by the change in length.
     auto first = std::lower_bound(m_crlfViewPositions.begin(), m_crlfViewPositions.end(), viewPosition);

@@ -27,7 +27,11 @@ public:
     // `viewAdded`) to `fileText` and to the map. When the new text has as many
     // line breaks as the replaced one (an indent, an undo of one), each keeps
     // its old ending; otherwise the new ones get `newLine`.
-    void splice(QString& fileText, qsizetype viewPosition, qsizetype viewRemoved, QStringView viewAdded);
+    // `spare`, when given, is a second buffer the new text is built in when it
+    // is not shared and large enough; it then holds the old text. Typing into a
+    // large file so writes into memory it already has instead of a fresh copy.
+    void splice(QString& fileText, qsizetype viewPosition, qsizetype viewRemoved, QStringView viewAdded,
+                QString* spare = nullptr);
 
     // The view's text converted for the file: paragraph separators become `newLine`.
     QString fileTextForViewText(QStringView viewText) const;
@@ -37,6 +41,10 @@ public:
     static qsizetype lineBreakLength(QStringView fileText, qsizetype index);
 
 private:
+    // Larger texts are edited in place: a second buffer would cost more memory than time saved.
+    static constexpr qsizetype kLargestDoubleBufferedText = 64 * 1024 * 1024;
+    static void replace(QString& text, qsizetype start, qsizetype end, QStringView replacement, QString* spare);
+
     std::vector<qsizetype> m_crlfViewPositions; // ascending
     QString m_newLine = QStringLiteral("\n");
 };
