@@ -143,8 +143,9 @@ void write(const NoteAttributedString& string, QTextDocument& document)
             }
             const qsizetype lineFeed = text.indexOf(QLatin1Char('\n'), pieceStart);
             const qsizetype pieceEnd = lineFeed < 0 || lineFeed >= runEnd ? runEnd : lineFeed;
+            // The document copies the piece; no need for a string of its own.
             if (pieceEnd > pieceStart)
-                cursor.insertText(text.mid(pieceStart, pieceEnd - pieceStart), format);
+                cursor.insertText(QString::fromRawData(text.constData() + pieceStart, pieceEnd - pieceStart), format);
             if (pieceEnd < runEnd) {
                 cursor.insertBlock(QTextBlockFormat(), format);
                 atLineStart = true;
