@@ -1,5 +1,7 @@
 #include "notes/workspace/note_text_decoding.h"
 
+#include "platform/strict_text_codec.h"
+
 #include <array>
 
 namespace {
@@ -81,7 +83,7 @@ std::optional<QString> decodeNoteText(const QByteArray& bytes)
     for (const ByteOrderMark& mark : kMarks) {
         if (data.startsWith(mark.bytes)) {
             // A marked file is that encoding or nothing.
-            auto text = decodeStrictly(data.sliced(mark.bytes.size()), mark.encoding);
+            auto text = StrictTextCodec::decode(data.sliced(mark.bytes.size()), mark.encoding);
             if (!text)
                 return std::nullopt;
             return withoutLeadingMark(std::move(*text));
@@ -91,11 +93,11 @@ std::optional<QString> decodeNoteText(const QByteArray& bytes)
         const auto guess = detect(bytes);
         if (!guess)
             continue;
-        if (auto text = decodeStrictly(data, *guess))
+        if (auto text = StrictTextCodec::decode(data, *guess))
             return withoutLeadingMark(std::move(*text));
     }
     for (NoteTextEncoding encoding : kFallbacks) {
-        if (auto text = decodeStrictly(data, encoding))
+        if (auto text = StrictTextCodec::decode(data, encoding))
             return withoutLeadingMark(std::move(*text));
     }
     return std::nullopt;

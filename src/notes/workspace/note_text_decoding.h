@@ -1,11 +1,14 @@
 #pragma once
 
-#include "notes/workspace/strict_text_decoding.h"
+#include "platform/text_encoding.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <optional>
+
+// The encodings a note file may be read in: all the strict codec knows.
+using NoteTextEncoding = TextEncoding;
 
 // The bytes of a note file to text: a byte-order mark decides the encoding;
 // without one, UTF-32 and UTF-16 are guessed from the zero bytes, then UTF-8,

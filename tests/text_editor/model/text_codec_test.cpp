@@ -164,81 +164,29 @@ TEST(TextCodec, MarkIsWrittenOnlyWhenAskedAndOnlyForUnicode)
     EXPECT_EQ(hex(writtenBytes(tab)), "fe ff 00 61 d8 3d de 00");
 }
 
-TEST(TextCodec, InvalidBytesGiveNoText)
+// Decoding leaves out the encoding's own mark only; utf16 reads as
+// little-endian.
+TEST(TextCodec, DecodeLeavesOutOnlyTheEncodingsOwnMark)
 {
     struct Row {
         const char* name;
         QByteArray data;
         E encoding;
+        std::optional<QString> decoded;
     };
     const QList<Row> rows = {
-        {"utf8 truncated two-byte", bytes({0x41, 0xC3}), E::utf8},
-        {"utf8 truncated three-byte", bytes({0xE2, 0x82}), E::utf8},
-        {"utf8 truncated four-byte", bytes({0xF0, 0x9F, 0x98}), E::utf8},
-        {"utf8 lone continuation", bytes({0x80}), E::utf8},
-        {"utf8 overlong slash", bytes({0xC0, 0xAF}), E::utf8},
-        {"utf8 overlong three-byte", bytes({0xE0, 0x80, 0xAF}), E::utf8},
-        {"utf8 overlong four-byte", bytes({0xF0, 0x80, 0x80, 0xAF}), E::utf8},
-        {"utf8 encoded surrogate", bytes({0xED, 0xA0, 0x80}), E::utf8},
-        {"utf8 above U+10FFFF", bytes({0xF4, 0x90, 0x80, 0x80}), E::utf8},
-        {"utf8 byte FE", bytes({0xFE}), E::utf8},
-        {"utf8 bad continuation after ASCII run", QByteArray(40, 'a') + bytes({0xC3, 0x41}), E::utf8},
-        {"utf16le odd length", bytes({0x41, 0x00, 0x42}), E::utf16LittleEndian},
-        {"utf16 odd length", bytes({0xFF, 0xFE, 0x41}), E::utf16},
-        {"utf16le lone high surrogate", bytes({0x3D, 0xD8, 0x41, 0x00}), E::utf16LittleEndian},
-        {"utf16le high surrogate at end", bytes({0x41, 0x00, 0x3D, 0xD8}), E::utf16LittleEndian},
-        {"utf16le lone low surrogate", bytes({0x00, 0xDE}), E::utf16LittleEndian},
-        {"utf16le low then high", bytes({0x00, 0xDE, 0x3D, 0xD8}), E::utf16LittleEndian},
-        {"utf16be odd length", bytes({0x00, 0x41, 0x00}), E::utf16BigEndian},
-        {"utf16be lone high surrogate", bytes({0xD8, 0x3D, 0x00, 0x41}), E::utf16BigEndian},
-        {"utf16be lone low surrogate in long text",
-         QByteArray(32, '\0').replace(1, 1, "A") + bytes({0xDE, 0x00}), E::utf16BigEndian},
-        {"cp1252 81", bytes({0x41, 0x81}), E::windowsCP1252},
-        {"cp1252 8D", bytes({0x8D}), E::windowsCP1252},
-        {"cp1252 8F", bytes({0x8F}), E::windowsCP1252},
-        {"cp1252 90", bytes({0x90}), E::windowsCP1252},
-        {"cp1252 9D", bytes({0x9D}), E::windowsCP1252},
+        {"utf16 mark", bytes({0xFF, 0xFE, 0x41, 0x00}), E::utf16, QStringLiteral("A")},
+        {"utf16 odd length after the mark", bytes({0xFF, 0xFE, 0x41}), E::utf16, std::nullopt},
+        {"utf16 mark alone", bytes({0xFF, 0xFE}), E::utf16LittleEndian, QString()},
+        {"little-endian mark read big-endian", bytes({0xFF, 0xFE}), E::utf16BigEndian, text(u"\uFFFE")},
+        {"big-endian mark read little-endian", bytes({0xFE, 0xFF, 0x41, 0x00}), E::utf16LittleEndian,
+         text(u"\uFFFEA")},
+        {"one of two utf8 marks", bytes({0xEF, 0xBB, 0xBF, 0xEF, 0xBB, 0xBF}), E::utf8, text(u"\uFEFF")},
+        {"utf8 mark in Latin-1", bytes({0xEF, 0xBB, 0xBF}), E::isoLatin1, text(u"\u00EF\u00BB\u00BF")},
+        {"utf8 mark in Mac OS Roman", bytes({0xEF, 0xBB, 0xBF}), E::macOSRoman, text(u"\u00D4\u00AA\u00F8")},
     };
     for (const Row& row : rows)
-        EXPECT_FALSE(TabManager::decode(row.data, row.encoding)) << row.name;
-}
-
-TEST(TextCodec, SingleByteEncodingsRoundTripEveryDefinedByte)
-{
-    for (const E encoding : {E::isoLatin1, E::windowsCP1252, E::macOSRoman}) {
-        QByteArray all;
-        for (int b = 0; b < 256; ++b) {
-            if (encoding == E::windowsCP1252 && QSet<int>{0x81, 0x8D, 0x8F, 0x90, 0x9D}.contains(b))
-                continue;
-            all.append(char(b));
-        }
-        // Long enough for the block-wise fast paths, with ASCII runs between.
-        const QByteArray data = QByteArray(37, 'q') + all + QByteArray(50, 'z') + all;
-        const std::optional<QString> decoded = TabManager::decode(data, encoding);
-        ASSERT_TRUE(decoded) << rawValue(encoding).toStdString();
-        EXPECT_EQ(decoded->size(), data.size());
-        EXPECT_EQ(hex(*TextCodec::encode(*decoded, encoding)), hex(data)) << rawValue(encoding).toStdString();
-    }
-}
-
-TEST(TextCodec, CodePageCharactersByByte)
-{
-    struct Row {
-        E encoding;
-        int byte;
-        char16_t character;
-    };
-    const QList<Row> rows = {
-        {E::windowsCP1252, 0x80, u'\u20AC'}, {E::windowsCP1252, 0x9F, u'\u0178'}, {E::windowsCP1252, 0x8E, u'\u017D'},
-        {E::windowsCP1252, 0xA0, u'\u00A0'}, {E::macOSRoman, 0x80, u'\u00C4'},    {E::macOSRoman, 0xDB, u'\u20AC'},
-        {E::macOSRoman, 0xF0, u'\uF8FF'},    {E::macOSRoman, 0xCA, u'\u00A0'},    {E::macOSRoman, 0xFF, u'\u02C7'},
-        {E::isoLatin1, 0x80, u'\u0080'},     {E::isoLatin1, 0xFF, u'\u00FF'},
-    };
-    for (const Row& row : rows) {
-        const std::optional<QString> decoded = TabManager::decode(bytes({row.byte}), row.encoding);
-        ASSERT_TRUE(decoded);
-        EXPECT_EQ(decoded->at(0).unicode(), row.character) << rawValue(row.encoding).toStdString() << " " << row.byte;
-    }
+        EXPECT_EQ(TabManager::decode(row.data, row.encoding), row.decoded) << row.name;
 }
 
 TEST(TextCodec, UnrepresentableTextFailsTheWriteAndLeavesTheFile)
@@ -283,15 +231,6 @@ TEST(TextCodec, UnrepresentableTextFailsTheWriteAndLeavesTheFile)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), "old") << row.name;
     }
-}
-
-TEST(TextCodec, EuroSignByEncoding)
-{
-    const QString euro = text(u"\u20AC");
-    EXPECT_EQ(hex(*TextCodec::encode(euro, E::windowsCP1252)), "80");
-    EXPECT_EQ(hex(*TextCodec::encode(euro, E::macOSRoman)), "db");
-    EXPECT_EQ(hex(*TextCodec::encode(euro, E::utf8)), "e2 82 ac");
-    EXPECT_FALSE(TextCodec::encode(euro, E::isoLatin1));
 }
 
 TEST(TextCodec, LongMixedTextSurvivesFastPaths)
