@@ -1,5 +1,7 @@
 #include "platform/strict_text_codec.h"
 
+#include "support/byte_literals.h"
+
 #include <gtest/gtest.h>
 
 #include <QList>
@@ -9,19 +11,11 @@ using namespace std::literals;
 
 namespace {
 
+using ByteLiterals::bytes;
+using ByteLiterals::text;
+using ByteLiterals::hex;
+
 using E = TextEncoding;
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray result;
-    for (const int v : values)
-        result.append(static_cast<char>(v));
-    return result;
-}
-
-QString text(std::u16string_view units) { return QString(reinterpret_cast<const QChar*>(units.data()), qsizetype(units.size())); }
-
-std::string hex(const QByteArray& data) { return data.toHex(' ').toStdString(); }
 
 TEST(StrictTextCodec, InvalidBytesGiveNoText)
 {

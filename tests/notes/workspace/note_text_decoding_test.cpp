@@ -1,18 +1,14 @@
 #include "notes/workspace/note_text_decoding.h"
 
+#include "support/byte_literals.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 
 namespace {
 
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray data;
-    for (int value : values)
-        data.append(static_cast<char>(value));
-    return data;
-}
+using ByteLiterals::bytes;
 
 struct DecodeCase {
     const char* name;

@@ -9,7 +9,7 @@ TEST(SessionSnapshot, RoundTripsEveryField)
     SavedTab full;
     full.content = QStringLiteral("text \u00E9 \"quoted\"\r\n");
     full.fileURL = QStringLiteral("file:///tmp/a%20b.txt");
-    full.fileBookmark = QByteArray("\x00\x01\xFFbookmark", 11);
+    full.fileBookmark = QByteArray("\x00\x01\xFF" "bookmark", 11);
     full.fileModificationDate = FileTimestamp{978307200 + 123, 500000000};
     full.hasBOM = true;
     full.isEdited = true;

@@ -2,6 +2,8 @@
 #include "text_editor/model/text_codec.h"
 #include "text_editor/model/text_file_encoding.h"
 
+#include "support/byte_literals.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -12,17 +14,11 @@ using namespace std::literals;
 
 namespace {
 
+using ByteLiterals::bytes;
+using ByteLiterals::text;
+using ByteLiterals::hex;
+
 using E = TextFileEncoding;
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray result;
-    for (const int v : values)
-        result.append(static_cast<char>(v));
-    return result;
-}
-
-QString text(std::u16string_view units) { return QString(reinterpret_cast<const QChar*>(units.data()), qsizetype(units.size())); }
 
 QByteArray writtenBytes(const Tab& tab)
 {
@@ -34,8 +30,6 @@ QByteArray writtenBytes(const Tab& tab)
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return file.readAll();
 }
-
-std::string hex(const QByteArray& data) { return data.toHex(' ').toStdString(); }
 
 TEST(TextFileEncoding, CasesRawValuesDisplayNamesAndMarks)
 {
