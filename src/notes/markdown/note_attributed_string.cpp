@@ -26,6 +26,8 @@ quint32 NoteAttributedString::intern(const NoteTextAttributes& attributes)
             return *found;
     }
     const quint32 index = quint32(m_styles.size());
+    if (m_styles.empty())
+        m_styles.reserve(4);
     m_styles.push_back(attributes);
     if (!m_styleIndex.isEmpty())
         m_styleIndex.insert(attributes, index);
@@ -66,6 +68,14 @@ void NoteAttributedString::append(const NoteAttributedString& other)
         else
             m_runs.push_back({run.length, style});
     }
+}
+
+void NoteAttributedString::append(NoteAttributedString&& other)
+{
+    if (isEmpty())
+        *this = std::move(other);
+    else
+        append(static_cast<const NoteAttributedString&>(other));
 }
 
 void NoteAttributedString::insert(qsizetype at, const QString& text, const NoteTextAttributes& attributes)

@@ -31,6 +31,7 @@ public:
     void reserve(qsizetype textLength, std::size_t runCount);
     void append(const QString& text, const NoteTextAttributes& attributes = {});
     void append(const NoteAttributedString& other);
+    void append(NoteAttributedString&& other);
     void insert(qsizetype at, const QString& text, const NoteTextAttributes& attributes = {});
     void remove(qsizetype at, qsizetype length);
     // Swaps in a text of the same length; the runs stay where they are.

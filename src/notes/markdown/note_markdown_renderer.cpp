@@ -50,7 +50,7 @@ void appendSegment(NoteAttributedString& result, QStringView segment, std::optio
             attributes.fontSize = *fontSize;
         });
     }
-    result.append(parsed);
+    result.append(std::move(parsed));
 }
 
 struct Prefixes {
