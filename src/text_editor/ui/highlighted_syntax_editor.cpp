@@ -114,6 +114,7 @@ void HighlightedSyntaxEditor::replaceText(const QString& text)
     m_fileText = text;
     m_spareText = QString();
     m_lineEndings = LineEndingMap(m_fileText);
+    m_ruler->updateRuleThickness(m_lineEndings.lineCount());
     m_isApplyingChanges = true;
     setPlainText(m_fileText);
     m_colouring->textReplaced();

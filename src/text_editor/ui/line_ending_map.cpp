@@ -35,8 +35,13 @@ LineEndingMap::LineEndingMap(QStringView fileText)
     const qsizetype n = fileText.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t unit = fileText[i].unicode();
+        if (unit == kParagraphSeparator || unit == kBeginningOfFrame || unit == kEndOfFrame) {
+            ++m_lineCount;
+            continue;
+        }
         if (unit != kCarriageReturn && unit != kLineFeed)
             continue;
+        ++m_lineCount;
         const bool isPair = unit == kCarriageReturn && i + 1 < n && fileText[i + 1].unicode() == kLineFeed;
         if (!foundFirstBreak) {
             foundFirstBreak = true;

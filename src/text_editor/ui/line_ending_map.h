@@ -16,6 +16,9 @@ public:
     LineEndingMap() = default;
     explicit LineEndingMap(QStringView fileText);
 
+    // Number of lines the view shows for the text the map was made from.
+    qsizetype lineCount() const { return m_lineCount; }
+
     // The break typed lines get: the file's first line break, LF when it has none.
     QString newLine() const { return m_newLine; }
 
@@ -47,4 +50,5 @@ private:
 
     std::vector<qsizetype> m_crlfViewPositions; // ascending
     QString m_newLine = QStringLiteral("\n");
+    qsizetype m_lineCount = 1;
 };

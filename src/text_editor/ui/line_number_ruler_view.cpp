@@ -13,7 +13,7 @@ namespace {
 constexpr int kLabelInset = 8;
 constexpr int kExtraWidth = 20;
 
-int decimalDigits(int n)
+int decimalDigits(qsizetype n)
 {
     int digits = 1;
     while (n >= 10) {
@@ -34,7 +34,7 @@ LineNumberRulerView::LineNumberRulerView(QPlainTextEdit* textView)
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Scrolling, editing and relayout all come through updateRequest.
     connect(textView, &QPlainTextEdit::updateRequest, this, [this] { update(); });
-    connect(textView, &QPlainTextEdit::blockCountChanged, this, &LineNumberRulerView::updateRuleThickness);
+    connect(textView, &QPlainTextEdit::blockCountChanged, this, [this] { updateRuleThickness(); });
 }
 
 void LineNumberRulerView::setNumberFont(const QFont& font)
@@ -62,9 +62,11 @@ void LineNumberRulerView::setGutterColor(const QColor& colour)
     update();
 }
 
-void LineNumberRulerView::updateRuleThickness()
+void LineNumberRulerView::updateRuleThickness() { updateRuleThickness(m_textView->document()->blockCount()); }
+
+void LineNumberRulerView::updateRuleThickness(qsizetype lineCount)
 {
-    const int digits = std::max(3, decimalDigits(m_textView->document()->blockCount()));
+    const int digits = std::max(3, decimalDigits(lineCount));
     const qreal sampleWidth = QFontMetricsF(m_numberFont, this).horizontalAdvance(QString(digits, QLatin1Char('8')));
     const int thickness = int(std::ceil(sampleWidth)) + kExtraWidth;
     if (std::abs(thickness - m_ruleThickness) <= 0.5)

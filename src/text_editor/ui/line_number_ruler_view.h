@@ -28,6 +28,9 @@ public:
     // Recomputes the width; emits ruleThicknessChanged when it moves by more
     // than half a pixel.
     void updateRuleThickness();
+    // The same for a text of `lineCount` lines about to be shown: setting the
+    // width before a large text arrives spares laying it all out twice.
+    void updateRuleThickness(qsizetype lineCount);
 
     // The numbers drawn at the moment, top to bottom, with the vertical
     // centre of each (for tests and accessibility).

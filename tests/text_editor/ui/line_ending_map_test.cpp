@@ -75,6 +75,8 @@ TEST(LineEndingMap, NewLinesTakeTheFilesFirstLineBreak)
     EXPECT_EQ(LineEndingMap(p(u"a\rb\r\nc")).newLine(), p(u"\r"));
     EXPECT_EQ(LineEndingMap(p(u"a\nb\r\n")).newLine(), p(u"\n"));
     EXPECT_EQ(LineEndingMap(p(u"abc")).newLine(), p(u"\n"));
+    EXPECT_EQ(LineEndingMap(p(u"a\r\nb\rc\nd\u2029e\u2028f")).lineCount(), 5) << "U+2028 breaks no line";
+    EXPECT_EQ(LineEndingMap(QString()).lineCount(), 1);
     EXPECT_EQ(LineEndingMap(p(u"a\r\nb")).fileTextForViewText(p(u"x\u2029y\u2028z")), p(u"x\r\ny\u2028z"));
 }
 

@@ -1,0 +1,51 @@
+// The real application with one file opened at start, for measuring the
+// time to the first painted text and the memory it takes:
+//   bench_text_editor_open_harness FILE
+// It prints how long opening and painting the file took inside the process;
+// screen_probe measures the same from outside, for any editor.
+#include "platform/alerts.h"
+#include "platform/file_panels.h"
+#include "platform/settings_store.h"
+#include "shell/main_window.h"
+#include "shell/quillmere_app.h"
+#include "text_editor/model/tab_manager.h"
+#include "text_editor/ui/highlighted_syntax_editor.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    QApplication application(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_text_editor_open_harness FILE\n");
+        return 2;
+    }
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    QApplication::setApplicationName(QStringLiteral("Quillmere"));
+    DialogFilePanels panels;
+    MessageBoxAlerts alerts;
+    QuillmereApp app(SettingsStore::standard(), panels, alerts);
+    app.mainWindow().show();
+
+    QTimer::singleShot(0, [&] {
+        QElapsedTimer opening;
+        opening.start();
+        app.tabManager().openFile(path);
+        auto* editor = app.mainWindow().findChild<HighlightedSyntaxEditor*>();
+        editor->viewport()->repaint();
+        rusage usage {};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("open and first paint: %lld ms (%lld ms since start), peak memory so far: %.0f MiB\n",
+                    opening.elapsed(), sinceStart.elapsed(), usage.ru_maxrss / 1024.0);
+        std::fflush(stdout);
+    });
+    return QApplication::exec();
+}

@@ -1,0 +1,158 @@
+// Measures an editor from the outside, the same way for any program, under
+// an X server (Xvfb in practice):
+//
+//   screen_probe paint X Y W H -- PROGRAM ARGS...
+//       Starts the program and reports the milliseconds until the screen
+//       rectangle shows text (glyph pixels on a light editor), then ends the
+//       program and reports its peak resident memory.
+//   screen_probe type X Y W H COUNT
+//       Types COUNT keys (a letter, then Backspace, in turn) into the focused
+//       window and reports how long each took to change the rectangle.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+struct Rect {
+    int x, y, w, h;
+};
+
+// Pixels of the rectangle as 0xRRGGBB; empty while nothing is mapped there.
+std::vector<unsigned long> grab(Display* display, const Rect& r)
+{
+    std::vector<unsigned long> pixels;
+    XImage* image = XGetImage(display, DefaultRootWindow(display), r.x, r.y, unsigned(r.w), unsigned(r.h), AllPlanes, ZPixmap);
+    if (!image)
+        return pixels;
+    pixels.reserve(size_t(r.w) * size_t(r.h));
+    for (int y = 0; y < r.h; ++y)
+        for (int x = 0; x < r.w; ++x)
+            pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+    XDestroyImage(image);
+    return pixels;
+}
+
+// Glyph pixels: clearly darker than a light background, in any colour.
+int inkPixels(const std::vector<unsigned long>& pixels)
+{
+    int count = 0;
+    for (unsigned long p : pixels) {
+        const int luminance = int(((p >> 16) & 0xFF) * 3 + ((p >> 8) & 0xFF) * 6 + (p & 0xFF)) / 10;
+        count += luminance < 180;
+    }
+    return count;
+}
+
+int lightPixels(const std::vector<unsigned long>& pixels)
+{
+    int count = 0;
+    for (unsigned long p : pixels)
+        count += (p & 0xFFFFFF) > 0xE0E0E0;
+    return count;
+}
+
+int paint(Display* display, const Rect& r, char** command)
+{
+    const Clock::time_point start = Clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        execvp(command[0], command);
+        _exit(127);
+    }
+    // Text: a light editor (most of the rectangle light) holding enough glyph pixels.
+    const int area = r.w * r.h;
+    double shownAt = -1;
+    while (millisecondsSince(start) < 120000) {
+        const std::vector<unsigned long> pixels = grab(display, r);
+        if (!pixels.empty() && lightPixels(pixels) > area / 2 && inkPixels(pixels) > area / 50) {
+            shownAt = millisecondsSince(start);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    // Let it settle (background work after the first paint counts toward memory), then end it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    kill(child, SIGTERM);
+    int status = 0;
+    rusage usage {};
+    wait4(child, &status, 0, &usage);
+    std::printf("first paint: %.0f ms, peak memory: %.0f MiB\n", shownAt, usage.ru_maxrss / 1024.0);
+    return shownAt < 0 ? 1 : 0;
+}
+
+int type(Display* display, const Rect& r, int count)
+{
+    const KeyCode letter = XKeysymToKeycode(display, XK_a);
+    const KeyCode backspace = XKeysymToKeycode(display, XK_BackSpace);
+    std::vector<double> latencies;
+    for (int i = 0; i < count; ++i) {
+        const std::vector<unsigned long> before = grab(display, r);
+        const KeyCode key = i % 2 == 0 ? letter : backspace;
+        const Clock::time_point start = Clock::now();
+        XTestFakeKeyEvent(display, key, True, CurrentTime);
+        XTestFakeKeyEvent(display, key, False, CurrentTime);
+        XFlush(display);
+        double latency = -1;
+        while (millisecondsSince(start) < 5000) {
+            if (grab(display, r) != before) {
+                latency = millisecondsSince(start);
+                break;
+            }
+        }
+        if (latency >= 0)
+            latencies.push_back(latency);
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+    if (latencies.empty()) {
+        std::printf("no change seen\n");
+        return 1;
+    }
+    std::sort(latencies.begin(), latencies.end());
+    const auto at = [&](double q) { return latencies[std::min(latencies.size() - 1, size_t(q * double(latencies.size())))]; };
+    std::printf("keystrokes: %zu, median %.1f ms, p90 %.1f ms, max %.1f ms\n", latencies.size(), at(0.5), at(0.9),
+                latencies.back());
+    return 0;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 7) {
+        std::fprintf(stderr, "usage: screen_probe paint X Y W H -- PROGRAM ARGS... | type X Y W H COUNT\n");
+        return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "no X display\n");
+        return 2;
+    }
+    const Rect rect{std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5])};
+    if (std::strcmp(argv[1], "paint") == 0 && argc > 7 && std::strcmp(argv[6], "--") == 0)
+        return paint(display, rect, argv + 7);
+    if (std::strcmp(argv[1], "type") == 0)
+        return type(display, rect, std::atoi(argv[6]));
+    return 2;
+}
