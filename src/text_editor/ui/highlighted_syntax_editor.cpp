@@ -12,6 +12,7 @@
 #include <QFontMetricsF>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -19,6 +20,8 @@ namespace {
 // Text inset from the gutter and the view's edges.
 constexpr int kHorizontalInset = 5;
 constexpr int kVerticalInset = 8;
+// Texts from this size on get their second buffer ready once shown.
+constexpr qsizetype kSmallestPreparedSpare = 256 * 1024;
 // Tab stops every four characters, as wide as the system's 28-point stops at 12 points.
 constexpr int kTabStopCharacters = 4;
 
@@ -113,6 +116,8 @@ void HighlightedSyntaxEditor::replaceText(const QString& text)
 
     m_fileText = text;
     m_spareText = QString();
+    if (m_fileText.size() >= kSmallestPreparedSpare)
+        QTimer::singleShot(0, this, [this] { LineEndingMap::prepareSpare(m_spareText, m_fileText.size()); });
     m_lineEndings = LineEndingMap(m_fileText);
     m_ruler->updateRuleThickness(m_lineEndings.lineCount());
     m_isApplyingChanges = true;

@@ -55,6 +55,19 @@ LineEndingMap::LineEndingMap(QStringView fileText)
     }
 }
 
+namespace {
+qsizetype spareCapacity(qsizetype size) { return size + std::max<qsizetype>(4096, size / 64); }
+}
+
+void LineEndingMap::prepareSpare(QString& spare, qsizetype size)
+{
+    spare = QString();
+    if (size > kLargestDoubleBufferedText)
+        return;
+    spare.resize(spareCapacity(size));
+    spare.fill(QChar());
+}
+
 // Replaces [start, end) of `text` by `replacement`, building the result in
 // `spare` when that buffer can take it without allocating.
 void LineEndingMap::replace(QString& text, qsizetype start, qsizetype end, QStringView replacement, QString* spare)
@@ -68,7 +81,7 @@ void LineEndingMap::replace(QString& text, qsizetype start, qsizetype end, QStri
     }
     if (!spare->isDetached() || spare->capacity() < newSize) {
         *spare = QString();
-        spare->reserve(newSize + std::max<qsizetype>(4096, newSize / 64));
+        spare->reserve(spareCapacity(newSize));
     }
     spare->resize(newSize);
     QChar* out = spare->data();

@@ -36,6 +36,10 @@ public:
     void splice(QString& fileText, qsizetype viewPosition, qsizetype viewRemoved, QStringView viewAdded,
                 QString* spare = nullptr);
 
+    // Gets `spare` ready for edits of a text of `size` units, touching its
+    // memory now (while idle) rather than at the first keystroke.
+    static void prepareSpare(QString& spare, qsizetype size);
+
     // The view's text converted for the file: paragraph separators become `newLine`.
     QString fileTextForViewText(QStringView viewText) const;
 
