@@ -87,15 +87,8 @@ void HighlightedSyntaxEditor::applyLooks(const Inputs& inputs)
     }
     if (isFirst || m_looks->themeColors != inputs.themeColors || m_looks->theme != inputs.theme) {
         const ThemeColors& colors = inputs.themeColors;
+        // Base, text, selection and selected text come from the theme's roles.
         ThemePalette::apply(this, colors);
-        QPalette palette = this->palette();
-        for (auto group : {QPalette::Active, QPalette::Inactive}) {
-            palette.setColor(group, QPalette::Base, colors.editorBackground);
-            palette.setColor(group, QPalette::Text, colors.editorText);
-            palette.setColor(group, QPalette::Highlight, colors.selection);
-            palette.setColor(group, QPalette::HighlightedText, colors.editorText);
-        }
-        setPalette(palette);
         m_colouring->setColors(colors);
         m_ruler->setGutterColor(colors.editorBackground);
         viewport()->update();
