@@ -139,28 +139,52 @@ bool ContentView::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != window())
+    if (!widget || widget == this || widget->window() != window())
         return false;
     if (event->type() == QEvent::DragLeave) {
         // Leaving a child inside the window is not leaving the window.
-        if (widget == window() || !window()->rect().contains(window()->mapFromGlobal(QCursor::pos())))
+        if (!window()->rect().contains(window()->mapFromGlobal(QCursor::pos())))
             m_dropHighlight->setTargeted(false);
         return false;
     }
     auto* drop = static_cast<QDropEvent*>(event);
-    const QList<QUrl> urls = FileDrop::fileURLs(drop->mimeData());
+    if (drop->source())
+        return false;
+    return handleFileDrag(drop, event->type() == QEvent::Drop);
+}
+
+void ContentView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!handleFileDrag(event, false))
+        event->ignore();
+}
+
+void ContentView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!handleFileDrag(event, false))
+        event->ignore();
+}
+
+void ContentView::dragLeaveEvent(QDragLeaveEvent*) { m_dropHighlight->setTargeted(false); }
+
+void ContentView::dropEvent(QDropEvent* event)
+{
+    if (!handleFileDrag(event, true))
+        event->ignore();
+}
+
+bool ContentView::handleFileDrag(QDropEvent* event, bool isDrop)
+{
+    const QList<QUrl> urls = FileDrop::fileURLs(event->mimeData());
     if (urls.isEmpty()) {
         m_dropHighlight->setTargeted(false);
         return false;
     }
-    drop->setDropAction(Qt::CopyAction);
-    drop->accept();
-    if (event->type() == QEvent::Drop) {
-        m_dropHighlight->setTargeted(false);
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    m_dropHighlight->setTargeted(!isDrop);
+    if (isDrop)
         handleDrop(urls);
-    } else {
-        m_dropHighlight->setTargeted(true);
-    }
     return true;
 }
 

@@ -53,14 +53,22 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    // Drags anywhere in the window come here first, so no child takes a file drop.
+    // Files dragged in from other programs come here first wherever they
+    // hover, so no text view takes them as text; drags inside the program
+    // (notes onto headings) go to their targets and end here when unclaimed.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void applyTheme();
     void applyPaneVisibility();
     void paneDidSwitch(bool showsNotesView);
     void presentUnsavedCloseAlert();
+    // Accepts a drag or drop of files (and opens them on a drop); false for anything else.
+    bool handleFileDrag(QDropEvent* event, bool isDrop);
 
     ThemeManager& m_themeManager;
     SettingsStore& m_settings;
