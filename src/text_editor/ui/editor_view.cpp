@@ -147,6 +147,14 @@ void EditorView::refresh()
     inputs.language = SyntaxHighlighter::language(tab ? tab->filePath() : QString()).value_or(QString());
     inputs.lineNumberColor = colors.lineNumbers;
     m_editor->apply(inputs);
+    // A newly opened or selected tab takes the keyboard, ready for typing.
+    const QUuid tabID = tab ? tab->id : QUuid();
+    if (tabID != m_shownTabID) {
+        const bool isFirst = m_shownTabID.isNull();
+        m_shownTabID = tabID;
+        if (!isFirst && PaneActivity::isPaneActive(this) && isVisible())
+            m_editor->setFocus(Qt::OtherFocusReason);
+    }
 
     m_encodingButton->setText(displayName(tab ? tab->encoding : TextFileEncoding::utf8));
     updateCounts(inputs.text);

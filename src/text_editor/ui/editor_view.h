@@ -82,6 +82,7 @@ private:
     QLabel* m_counts;
 
     std::optional<ReopenEncodingRequest> m_pendingReopen;
+    QUuid m_shownTabID;
     // Long texts are counted in the background once typing pauses.
     class QTimer* m_countDelay;
     bool m_isCountStale = false;

@@ -193,8 +193,11 @@ TEST(EditorView, FollowsZoomAndThemeAndTabSwitches)
     EXPECT_EQ(pane.editor().palette().color(QPalette::Base), ThemeColors::dark().editorBackground);
 
     pane.tabManager->updateCurrentTabContent(QStringLiteral("first tab"));
+    pane.view->activateWindow();
+    pane.view->setFocus();
     pane.tabManager->newTab();
     EXPECT_EQ(pane.editor().fileText(), QString());
+    EXPECT_TRUE(pane.editor().hasFocus()) << "a new tab takes the keyboard";
     QTest::keyClicks(&pane.editor(), "second");
     pane.tabManager->selectTab(0);
     EXPECT_EQ(pane.editor().fileText(), QStringLiteral("first tab"));
