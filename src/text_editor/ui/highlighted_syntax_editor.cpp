@@ -184,6 +184,11 @@ void HighlightedSyntaxEditor::colourVisibleLines()
     m_colouring->colourLines(first, last);
 }
 
+QRectF HighlightedSyntaxEditor::lineGeometry(const QTextBlock& line) const
+{
+    return blockBoundingGeometry(line).translated(contentOffset());
+}
+
 bool HighlightedSyntaxEditor::event(QEvent* event)
 {
     if (event->type() == PaneActivity::changeEventType())

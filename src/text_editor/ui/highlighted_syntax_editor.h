@@ -5,6 +5,7 @@
 #include "text_editor/ui/line_ending_map.h"
 
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QString>
 
 #include <functional>
@@ -49,6 +50,11 @@ public:
 
     // Makes the lines on screen show their colours (done before each paint).
     void colourVisibleLines();
+
+    // The first line (paragraph) on screen and where a line sits in the
+    // viewport, for the gutter.
+    QTextBlock firstVisibleLine() const { return firstVisibleBlock(); }
+    QRectF lineGeometry(const QTextBlock& line) const;
 
 protected:
     bool event(QEvent* event) override;

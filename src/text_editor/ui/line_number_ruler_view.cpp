@@ -1,5 +1,7 @@
 #include "text_editor/ui/line_number_ruler_view.h"
 
+#include "text_editor/ui/highlighted_syntax_editor.h"
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -24,7 +26,7 @@ int decimalDigits(qsizetype n)
 }
 }
 
-LineNumberRulerView::LineNumberRulerView(QPlainTextEdit* textView)
+LineNumberRulerView::LineNumberRulerView(HighlightedSyntaxEditor* textView)
     : QWidget(textView)
     , m_textView(textView)
     , m_numberFont(QFontDatabase::systemFont(QFontDatabase::FixedFont))
@@ -78,17 +80,18 @@ void LineNumberRulerView::updateRuleThickness(qsizetype lineCount)
 QList<LineNumberRulerView::Label> LineNumberRulerView::visibleLabels() const
 {
     QList<Label> labels;
-    const int viewportTop = m_textView->viewport()->y() - y();
-    const int viewportHeight = m_textView->viewport()->height();
-    QTextBlock block = m_textView->cursorForPosition(QPoint(0, 0)).block();
-    for (; block.isValid(); block = block.next()) {
+    const qreal viewportTop = m_textView->viewport()->y() - y();
+    const qreal viewportHeight = m_textView->viewport()->height();
+    for (QTextBlock block = m_textView->firstVisibleLine(); block.isValid(); block = block.next()) {
         if (!block.isVisible())
             continue;
-        // The rectangle of the block's first row, in viewport coordinates.
-        const QRect row = m_textView->cursorRect(QTextCursor(block));
-        if (row.top() > viewportHeight)
+        const QRectF line = m_textView->lineGeometry(block);
+        if (line.top() > viewportHeight)
             break;
-        labels.append({block.blockNumber() + 1, viewportTop + row.top() + row.height() * 0.5});
+        // Centred on the line's first row, as wrapped lines have several.
+        const QTextLayout* layout = block.layout();
+        const qreal firstRowHeight = layout && layout->lineCount() > 0 ? layout->lineAt(0).height() : line.height();
+        labels.append({block.blockNumber() + 1, viewportTop + line.top() + firstRowHeight * 0.5});
     }
     return labels;
 }

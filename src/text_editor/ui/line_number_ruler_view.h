@@ -4,7 +4,7 @@
 #include <QFont>
 #include <QWidget>
 
-class QPlainTextEdit;
+class HighlightedSyntaxEditor;
 
 // The gutter beside the text editor: the 1-based number of every visible
 // line (paragraph), right-aligned and centred on the line's first row,
@@ -13,7 +13,7 @@ class QPlainTextEdit;
 class LineNumberRulerView : public QWidget {
     Q_OBJECT
 public:
-    explicit LineNumberRulerView(QPlainTextEdit* textView);
+    explicit LineNumberRulerView(HighlightedSyntaxEditor* textView);
 
     QFont numberFont() const { return m_numberFont; }
     void setNumberFont(const QFont& font);
@@ -47,7 +47,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPlainTextEdit* m_textView;
+    HighlightedSyntaxEditor* m_textView;
     QFont m_numberFont;
     QColor m_numberColor;
     QColor m_gutterColor = Qt::transparent;
