@@ -1,5 +1,5 @@
-#include "platform/alerts.h"
-#include "platform/file_panels.h"
+#include "platform/message_box_alerts.h"
+#include "platform/dialog_file_panels.h"
 #include "platform/settings_store.h"
 #include "shell/main_window.h"
 #include "shell/quillmere_app.h"

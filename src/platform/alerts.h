@@ -23,8 +23,3 @@ public:
     // the alert otherwise answers the cancel button (or the last one).
     virtual int ask(const AlertRequest& request) = 0;
 };
-
-class MessageBoxAlerts : public Alerts {
-public:
-    int ask(const AlertRequest& request) override;
-};

@@ -5,8 +5,6 @@
 
 #include <optional>
 
-class QWidget;
-
 // What a model asks of an open, save or folder panel. Models call a
 // FilePanels; the application shows real dialogs, tests script the answers.
 struct FilePanelRequest {
@@ -25,12 +23,4 @@ public:
     virtual std::optional<QString> chooseFileToOpen(const FilePanelRequest& request) = 0;
     virtual std::optional<QString> chooseSaveLocation(const FilePanelRequest& request) = 0;
     virtual std::optional<QString> chooseFolder(const FilePanelRequest& request) = 0;
-};
-
-// The real panels: modal QFileDialogs over the active window.
-class DialogFilePanels : public FilePanels {
-public:
-    std::optional<QString> chooseFileToOpen(const FilePanelRequest& request) override;
-    std::optional<QString> chooseSaveLocation(const FilePanelRequest& request) override;
-    std::optional<QString> chooseFolder(const FilePanelRequest& request) override;
 };

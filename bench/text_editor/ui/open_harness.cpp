@@ -3,8 +3,8 @@
 //   bench_text_editor_open_harness FILE
 // It prints how long opening and painting the file took inside the process;
 // screen_probe measures the same from outside, for any editor.
-#include "platform/alerts.h"
-#include "platform/file_panels.h"
+#include "platform/message_box_alerts.h"
+#include "platform/dialog_file_panels.h"
 #include "platform/settings_store.h"
 #include "shell/main_window.h"
 #include "shell/quillmere_app.h"

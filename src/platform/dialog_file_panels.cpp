@@ -1,4 +1,4 @@
-#include "platform/file_panels.h"
+#include "platform/dialog_file_panels.h"
 
 #include <QApplication>
 #include <QFileDialog>

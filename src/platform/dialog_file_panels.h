@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/file_panels.h"
+
+// The real panels: modal QFileDialogs over the active window.
+class DialogFilePanels : public FilePanels {
+public:
+    std::optional<QString> chooseFileToOpen(const FilePanelRequest& request) override;
+    std::optional<QString> chooseSaveLocation(const FilePanelRequest& request) override;
+    std::optional<QString> chooseFolder(const FilePanelRequest& request) override;
+};
