@@ -124,3 +124,19 @@ TEST(MenuCommands, FindAndIndentReachTheTextEditor)
     app.press(QKeySequence(QStringLiteral("Ctrl+F")));
     EXPECT_TRUE(app.app.findState().isPresented());
 }
+
+TEST(MenuCommands, ZoomKeysReachTheMenuWhileTheTextViewHasTheKeyboard)
+{
+    App app;
+    auto* editor = app.app.mainWindow().findChild<QPlainTextEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    ASSERT_TRUE(editor->hasFocus());
+    QTest::keySequence(editor, QKeySequence(QStringLiteral("Ctrl+=")));
+    QTest::keySequence(editor, QKeySequence(QStringLiteral("Ctrl++")));
+    EXPECT_EQ(app.app.zoomState().fontSize(), 16);
+    QTest::keySequence(editor, QKeySequence(QStringLiteral("Ctrl+-")));
+    EXPECT_EQ(app.app.zoomState().fontSize(), 14);
+    EXPECT_EQ(editor->font().pointSizeF(), 14);
+    EXPECT_TRUE(app.app.tabManager().currentTab()->content.isEmpty()) << "no key reached the text";
+}
