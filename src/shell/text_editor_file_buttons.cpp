@@ -2,6 +2,7 @@
 
 #include "platform/symbol_icons.h"
 #include "shell/state/theme_manager.h"
+#include "shell/toolbar_button.h"
 #include "text_editor/model/tab_manager.h"
 
 #include <QHBoxLayout>
@@ -46,12 +47,7 @@ TextEditorFileButtons::TextEditorFileButtons(TabManager& tabManager, ThemeManage
 
 QToolButton* TextEditorFileButtons::addButton(const QString& symbol, const QString& help, const QString& accessibleName)
 {
-    auto* button = new QToolButton(this);
-    button->setAutoRaise(true);
-    button->setToolTip(help);
-    button->setAccessibleName(accessibleName);
-    button->setIconSize(QSize(18, 18));
-    button->setFocusPolicy(Qt::TabFocus);
+    QToolButton* button = makeToolbarButton(this, help, accessibleName);
     button->setProperty("symbolName", symbol);
     layout()->addWidget(button);
     m_buttons.append(button);

@@ -3,22 +3,10 @@
 #include "platform/symbol_icons.h"
 #include "shell/state/theme_manager.h"
 #include "shell/state/theme_palette.h"
+#include "shell/toolbar_button.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
-
-namespace {
-QToolButton* makePlainButton(QWidget* parent, const QString& tip)
-{
-    auto* button = new QToolButton(parent);
-    button->setAutoRaise(true);
-    button->setToolTip(tip);
-    button->setAccessibleName(tip);
-    button->setIconSize(QSize(18, 18));
-    button->setFocusPolicy(Qt::TabFocus);
-    return button;
-}
-}
 
 ToolbarView::ToolbarView(ThemeManager& themeManager, QWidget* parent)
     : QWidget(parent)
@@ -28,16 +16,16 @@ ToolbarView::ToolbarView(ThemeManager& themeManager, QWidget* parent)
     m_layout->setContentsMargins(8, 8, 8, 8);
     m_layout->addStretch(1);
 
-    m_paneSwitch = makePlainButton(this, QString());
+    m_paneSwitch = makeToolbarButton(this, QString(), QString());
     m_paneSwitch->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_paneSwitch->setObjectName(QStringLiteral("paneSwitch"));
     m_layout->addWidget(m_paneSwitch);
 
-    m_themeToggle = makePlainButton(this, QStringLiteral("Toggle Theme"));
+    m_themeToggle = makeToolbarButton(this, QStringLiteral("Toggle Theme"), QStringLiteral("Toggle Theme"));
     m_themeToggle->setObjectName(QStringLiteral("themeToggle"));
     m_layout->addWidget(m_themeToggle);
 
-    m_settings = makePlainButton(this, QStringLiteral("Settings"));
+    m_settings = makeToolbarButton(this, QStringLiteral("Settings"), QStringLiteral("Settings"));
     m_settings->setObjectName(QStringLiteral("settingsButton"));
     m_layout->addWidget(m_settings);
 
