@@ -5,6 +5,9 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
+#include <QLocale>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -107,22 +110,85 @@ private:
     QString m_error;
 };
 
-QJsonObject tabObject(const SavedTab& tab)
+char hexDigit(unsigned value)
 {
-    QJsonObject object;
-    object.insert(kContent, tab.content);
-    if (tab.fileURL)
-        object.insert(kFileURL, *tab.fileURL);
-    if (tab.fileBookmark)
-        object.insert(kFileBookmark, QString::fromLatin1(tab.fileBookmark->toBase64()));
-    if (tab.fileModificationDate)
-        object.insert(kFileModificationDate, SessionSnapshot::secondsSinceReferenceDate(*tab.fileModificationDate));
-    if (tab.hasBOM)
-        object.insert(kHasBOM, *tab.hasBOM);
-    object.insert(kIsEdited, tab.isEdited);
-    if (tab.encoding)
-        object.insert(kEncoding, rawValue(*tab.encoding));
-    return object;
+    value &= 0xF;
+    return char(value < 10 ? '0' + value : 'a' + value - 10);
+}
+
+// Room for `more` bytes at the end, growing by doubling so that a long text
+// appended piece by piece is copied a bounded number of times.
+char* appendSpace(QByteArray& out, qsizetype more)
+{
+    const qsizetype at = out.size();
+    if (at + more > out.capacity())
+        out.reserve(std::max(out.capacity() * 2, at + more));
+    out.resize(at + more);
+    return out.data() + at;
+}
+
+// Appends `text` as a JSON string, escaped as QJsonDocument escapes it, in
+// one pass: going through QJsonObject and QJsonDocument would copy a large
+// text several times.
+// Per UTF-16 unit at most six bytes (an escape); a pair straddling the end of
+// a piece adds one unit of four bytes.
+constexpr qsizetype kChunk = 1 << 16;
+constexpr qsizetype kWorstPerUnit = 6;
+constexpr qsizetype kWorstPerChunk = kChunk * kWorstPerUnit + 4;
+
+void appendString(QByteArray& out, QStringView text)
+{
+    out.append('"');
+    const char16_t* in = text.utf16();
+    const char16_t* const end = in + text.size();
+    while (in != end) {
+        const char16_t* const pieceEnd = in + std::min(kChunk, qsizetype(end - in));
+        char* p = appendSpace(out, (pieceEnd - in) * kWorstPerUnit + 4);
+        auto escape = [&p](char16_t unit) {
+            *p++ = '\\';
+            *p++ = 'u';
+            *p++ = hexDigit(unit >> 12);
+            *p++ = hexDigit(unit >> 8);
+            *p++ = hexDigit(unit >> 4);
+            *p++ = hexDigit(unit);
+        };
+        while (in < pieceEnd) {
+            const char16_t unit = *in++;
+            if (unit < 0x80) {
+                if (unit >= 0x20 && unit != '"' && unit != '\\') {
+                    *p++ = char(unit);
+                    continue;
+                }
+                switch (unit) {
+                case '"': *p++ = '\\'; *p++ = '"'; break;
+                case '\\': *p++ = '\\'; *p++ = '\\'; break;
+                case '\b': *p++ = '\\'; *p++ = 'b'; break;
+                case '\f': *p++ = '\\'; *p++ = 'f'; break;
+                case '\n': *p++ = '\\'; *p++ = 'n'; break;
+                case '\r': *p++ = '\\'; *p++ = 'r'; break;
+                case '\t': *p++ = '\\'; *p++ = 't'; break;
+                default: escape(unit);
+                }
+            } else if (unit < 0x800) {
+                *p++ = char(0xC0 | (unit >> 6));
+                *p++ = char(0x80 | (unit & 0x3F));
+            } else if (!QChar::isSurrogate(unit)) {
+                *p++ = char(0xE0 | (unit >> 12));
+                *p++ = char(0x80 | ((unit >> 6) & 0x3F));
+                *p++ = char(0x80 | (unit & 0x3F));
+            } else if (QChar::isHighSurrogate(unit) && in != end && QChar::isLowSurrogate(*in)) {
+                const char32_t code = QChar::surrogateToUcs4(unit, *in++);
+                *p++ = char(0xF0 | (code >> 18));
+                *p++ = char(0x80 | ((code >> 12) & 0x3F));
+                *p++ = char(0x80 | ((code >> 6) & 0x3F));
+                *p++ = char(0x80 | (code & 0x3F));
+            } else {
+                escape(unit); // a lone surrogate has no UTF-8 form
+            }
+        }
+        out.truncate(p - out.constData());
+    }
+    out.append('"');
 }
 
 std::optional<SavedTab> savedTab(const QJsonValue& value, int index, QString* error)
@@ -163,15 +229,71 @@ std::optional<SavedTab> savedTab(const QJsonValue& value, int index, QString* er
 
 }
 
+// The bytes QJsonDocument's compact form gives, keys in its (sorted) order,
+// written straight into one buffer.
 QByteArray SessionSnapshot::toJson() const
 {
-    QJsonArray array;
-    for (const SavedTab& tab : tabs)
-        array.append(tabObject(tab));
-    QJsonObject root;
-    root.insert(kTabs, array);
-    root.insert(kSelectedTabIndex, selectedTabIndex);
-    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+    // Enough for ASCII texts without growing: each piece asks for room for
+    // the worst case.
+    qsizetype expected = 64 + kWorstPerChunk;
+    for (const SavedTab& tab : tabs) {
+        expected += tab.content.size() + 160;
+        expected += tab.fileURL ? tab.fileURL->size() : 0;
+        expected += tab.fileBookmark ? tab.fileBookmark->size() * 4 / 3 + 4 : 0;
+    }
+    QByteArray out;
+    out.reserve(expected);
+
+    auto key = [&out](const QString& name) {
+        appendString(out, name);
+        out.append(':');
+    };
+    out.append('{');
+    key(kSelectedTabIndex);
+    out.append(QByteArray::number(selectedTabIndex));
+    out.append(',');
+    key(kTabs);
+    out.append('[');
+    for (qsizetype i = 0; i < tabs.size(); ++i) {
+        const SavedTab& tab = tabs.at(i);
+        if (i > 0)
+            out.append(',');
+        out.append('{');
+        key(kContent);
+        appendString(out, tab.content);
+        if (tab.encoding) {
+            out.append(',');
+            key(kEncoding);
+            appendString(out, rawValue(*tab.encoding));
+        }
+        if (tab.fileBookmark) {
+            out.append(',');
+            key(kFileBookmark);
+            appendString(out, QString::fromLatin1(tab.fileBookmark->toBase64()));
+        }
+        if (tab.fileModificationDate) {
+            out.append(',');
+            key(kFileModificationDate);
+            out.append(QByteArray::number(secondsSinceReferenceDate(*tab.fileModificationDate), 'g',
+                                          QLocale::FloatingPointShortest));
+        }
+        if (tab.fileURL) {
+            out.append(',');
+            key(kFileURL);
+            appendString(out, *tab.fileURL);
+        }
+        if (tab.hasBOM) {
+            out.append(',');
+            key(kHasBOM);
+            out.append(*tab.hasBOM ? "true" : "false");
+        }
+        out.append(',');
+        key(kIsEdited);
+        out.append(tab.isEdited ? "true" : "false");
+        out.append('}');
+    }
+    out.append("]}");
+    return out;
 }
 
 std::optional<SessionSnapshot> SessionSnapshot::fromJson(const QByteArray& json, QString* error)

@@ -101,7 +101,12 @@ TabManager::TabManager(SettingsStore& settings, FilePanels& panels, const Option
     m_sessionSaveWorkItem = new QTimer(this);
     m_sessionSaveWorkItem->setSingleShot(true);
     m_sessionSaveWorkItem->setInterval(m_options.sessionSaveDelay);
-    connect(m_sessionSaveWorkItem, &QTimer::timeout, this, &TabManager::saveSessionNow);
+    connect(m_sessionSaveWorkItem, &QTimer::timeout, this, &TabManager::saveSessionInBackground);
+    // Results are printed and applied on this thread; the call is dropped
+    // when the manager is gone.
+    m_sessionWriter = std::make_unique<SessionWriter>([this] {
+        QMetaObject::invokeMethod(this, &TabManager::takeSessionWriteResults, Qt::QueuedConnection);
+    });
 
     m_previousSession = loadPreviousSession();
     m_tabs.append(Tab::empty());
@@ -111,7 +116,14 @@ TabManager::TabManager(SettingsStore& settings, FilePanels& panels, const Option
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &TabManager::saveSessionNow);
 }
 
-TabManager::~TabManager() = default;
+TabManager::~TabManager()
+{
+    // Nothing may be lost at quit: the last state follows any running write.
+    if (m_options.savesSessionAtQuit)
+        saveSessionNow();
+    else
+        waitForSessionWrites();
+}
 
 // ---------------------------------------------------------------------------
 // Published state

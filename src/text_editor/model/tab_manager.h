@@ -2,6 +2,7 @@
 
 #include "platform/file_timestamp.h"
 #include "text_editor/model/session_snapshot.h"
+#include "text_editor/model/session_writer.h"
 #include "text_editor/model/tab.h"
 #include "text_editor/model/text_file_encoding.h"
 
@@ -15,6 +16,7 @@
 #include <QUuid>
 
 #include <chrono>
+#include <memory>
 #include <utility>
 #include <optional>
 
@@ -55,7 +57,8 @@ public:
         QString sessionFilePath;
         std::chrono::milliseconds autosaveDelay = defaultAutosaveDelay;
         std::chrono::milliseconds sessionSaveDelay = defaultSessionSaveDelay;
-        // Save the session when the application is about to quit.
+        // Save the session when the application is about to quit and when
+        // the manager goes away.
         bool savesSessionAtQuit = true;
     };
 
@@ -131,10 +134,18 @@ public:
     // application data folder cannot be found.
     std::optional<QString> sessionFileURL(QString* error = nullptr) const;
     void scheduleSessionSave();
+    // A delayed save not yet run, or a background write whose result is not
+    // yet known.
     bool hasPendingSessionSave() const;
     bool hasSessionStateChanged() const { return m_hasSessionStateChanged; }
-    // Writes the snapshot when something changed since the last write.
+    // Writes the snapshot when something changed since the last write, on
+    // this thread, after any background write.
     void saveSessionNow();
+    // What the delayed save runs: takes the snapshot here and writes it on
+    // the writer's thread, so a large text does not stall typing.
+    void saveSessionInBackground();
+    // Waits for the background writes and takes their results.
+    void waitForSessionWrites();
     std::optional<SessionSnapshot> loadPreviousSession();
     // Replaces the tabs by the previous run's, once, before any change.
     void restorePreviousSession();
@@ -196,7 +207,12 @@ private:
     // The tab at a valid index, marked as changed for the next publish.
     Tab& mutableTab(int index);
     SavedTab savedTab(const Tab& tab) const;
-    bool keepUnrestoredSession(const QString& sessionPath, QString* error);
+    // The current tabs as a write; none (with the line printed) when the
+    // session file has no place.
+    std::optional<SessionWrite> sessionWrite();
+    QByteArray unrestoredSessionToKeep() const;
+    void takeSessionWriteResults();
+    void applySessionWriteResult(const SessionWriteResult& result);
     void rereadIfChangedOnDisk(Tab& tab, const QByteArray& bytes, FileTimestamp date);
 
     SettingsStore& m_settings;
@@ -209,15 +225,22 @@ private:
     bool m_hasChangedThisLaunch = false;
     QHash<QUuid, QTimer*> m_autosaveWorkItems;
     bool m_hasSessionStateChanged = false;
+    // Counts the changes of the tabs; a write clears the flag above only
+    // when no change followed its snapshot.
+    quint64 m_sessionGeneration = 0;
     QTimer* m_sessionSaveWorkItem = nullptr;
+    // The generation of the newest background write not yet reported.
+    std::optional<quint64> m_pendingSessionWrite;
     std::optional<SessionSnapshot> m_previousSession;
     // The previous snapshot's bytes as loaded, kept aside before the first
     // write of this run replaces an unrestored snapshot with unsaved edits.
     QByteArray m_previousSessionBytes;
     bool m_hasRestoredPreviousSession = false;
-    bool m_hasWrittenSessionThisLaunch = false;
 
     // Publishing state, see PublishScope.
     int m_publishDepth = 0;
     bool m_tabsDirty = false;
+
+    // Last: destroyed first, so no write outlives the state above.
+    std::unique_ptr<SessionWriter> m_sessionWriter;
 };

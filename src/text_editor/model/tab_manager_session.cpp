@@ -3,7 +3,6 @@
 // restored once on request.
 #include "text_editor/model/tab_manager.h"
 
-#include "platform/atomic_file.h"
 #include "platform/bookmark.h"
 #include "platform/printed_lines.h"
 #include "platform/settings_store.h"
@@ -14,14 +13,6 @@
 #include <QTimer>
 
 #include <algorithm>
-
-namespace {
-
-// The snapshot holds unsaved text: only the user may read it.
-constexpr mode_t kSessionFolderMode = 0700;
-constexpr mode_t kSessionFileMode = 0600;
-
-}
 
 std::optional<QString> TabManager::sessionFileURL(QString* error) const
 {
@@ -39,10 +30,14 @@ std::optional<QString> TabManager::sessionFileURL(QString* error) const
 void TabManager::scheduleSessionSave()
 {
     m_hasSessionStateChanged = true;
+    ++m_sessionGeneration;
     m_sessionSaveWorkItem->start(); // restarts the delay: a burst saves once
 }
 
-bool TabManager::hasPendingSessionSave() const { return m_sessionSaveWorkItem->isActive(); }
+bool TabManager::hasPendingSessionSave() const
+{
+    return m_sessionSaveWorkItem->isActive() || m_pendingSessionWrite.has_value();
+}
 
 TabManager::SavedTab TabManager::savedTab(const Tab& tab) const
 {
@@ -58,49 +53,90 @@ TabManager::SavedTab TabManager::savedTab(const Tab& tab) const
     return saved;
 }
 
+std::optional<SessionWrite> TabManager::sessionWrite()
+{
+    QString error;
+    const std::optional<QString> path = sessionFileURL(&error);
+    if (!path) {
+        PrintedLines::print(QStringLiteral("Error saving session: ") + error);
+        return std::nullopt;
+    }
+    SessionWrite write;
+    write.generation = m_sessionGeneration;
+    // Tab texts are shared, not copied: the writer's thread reads them while
+    // this one goes on editing its own.
+    for (const Tab& tab : std::as_const(m_tabs))
+        write.snapshot.tabs.append(savedTab(tab));
+    write.snapshot.selectedTabIndex = m_selectedTabIndex;
+    write.path = *path;
+    write.unrestoredBytes = unrestoredSessionToKeep();
+    if (!write.unrestoredBytes.isEmpty())
+        write.unrestoredPath = QFileInfo(*path).absolutePath() + QLatin1Char('/') + unrestoredSessionFileName;
+    return write;
+}
+
 void TabManager::saveSessionNow()
+{
+    // The write waiting behind the running one is older than what follows.
+    m_sessionWriter->dropWaiting();
+    waitForSessionWrites();
+    if (!m_hasSessionStateChanged)
+        return;
+    if (std::optional<SessionWrite> write = sessionWrite())
+        applySessionWriteResult(m_sessionWriter->writeNow(*write));
+}
+
+void TabManager::saveSessionInBackground()
 {
     if (!m_hasSessionStateChanged)
         return;
-    SessionSnapshot snapshot;
-    for (const Tab& tab : std::as_const(m_tabs))
-        snapshot.tabs.append(savedTab(tab));
-    snapshot.selectedTabIndex = m_selectedTabIndex;
-    const QByteArray json = snapshot.toJson();
-
-    auto fail = [](const QString& error) { PrintedLines::print(QStringLiteral("Error saving session: ") + error); };
-    QString error;
-    const std::optional<QString> path = sessionFileURL(&error);
-    if (!path)
-        return fail(error);
-    error = AtomicFile::ensureFolder(QFileInfo(*path).absolutePath(), kSessionFolderMode);
-    if (!error.isEmpty())
-        return fail(error);
-    if (!m_hasWrittenSessionThisLaunch && !keepUnrestoredSession(*path, &error))
-        return fail(error);
-    error = AtomicFile::write(*path, json, {kSessionFileMode});
-    if (!error.isEmpty())
-        return fail(error);
-
-    m_hasWrittenSessionThisLaunch = true;
-    if (m_settings.contains(sessionStorageKey))
-        m_settings.remove(sessionStorageKey);
-    m_hasSessionStateChanged = false;
+    std::optional<SessionWrite> write = sessionWrite();
+    if (!write)
+        return;
+    m_pendingSessionWrite = write->generation;
+    m_sessionWriter->submit(std::move(*write));
 }
 
-// The previous run's unsaved text must not vanish before the user had a
-// chance to restore it: the first write of a run that did not restore keeps
-// such a snapshot beside the session file.
-bool TabManager::keepUnrestoredSession(const QString& sessionPath, QString* error)
+void TabManager::waitForSessionWrites()
 {
-    if (m_hasRestoredPreviousSession || !m_previousSession || m_previousSessionBytes.isEmpty())
-        return true;
+    m_sessionWriter->waitForDone();
+    takeSessionWriteResults();
+    // A dropped write reports nothing.
+    m_pendingSessionWrite.reset();
+}
+
+void TabManager::takeSessionWriteResults()
+{
+    for (const SessionWriteResult& result : m_sessionWriter->takeResults()) {
+        if (m_pendingSessionWrite && result.generation >= *m_pendingSessionWrite)
+            m_pendingSessionWrite.reset();
+        applySessionWriteResult(result);
+    }
+}
+
+void TabManager::applySessionWriteResult(const SessionWriteResult& result)
+{
+    if (!result.error.isEmpty()) {
+        // The flag stays set: the next save tries again.
+        PrintedLines::print(QStringLiteral("Error saving session: ") + result.error);
+        return;
+    }
+    if (m_settings.contains(sessionStorageKey))
+        m_settings.remove(sessionStorageKey);
+    if (result.generation == m_sessionGeneration)
+        m_hasSessionStateChanged = false;
+}
+
+// A snapshot of the previous run with unsaved edits that this run did not
+// restore: the first write of the run keeps it aside.
+QByteArray TabManager::unrestoredSessionToKeep() const
+{
+    if (m_hasRestoredPreviousSession || !m_previousSession)
+        return QByteArray();
     const auto& tabs = m_previousSession->tabs;
     if (std::none_of(tabs.cbegin(), tabs.cend(), [](const SavedTab& tab) { return tab.isEdited; }))
-        return true;
-    const QString keptPath = QFileInfo(sessionPath).absolutePath() + QLatin1Char('/') + unrestoredSessionFileName;
-    *error = AtomicFile::write(keptPath, m_previousSessionBytes, {kSessionFileMode});
-    return error->isEmpty();
+        return QByteArray();
+    return m_previousSessionBytes;
 }
 
 std::optional<TabManager::SessionSnapshot> TabManager::loadPreviousSession()

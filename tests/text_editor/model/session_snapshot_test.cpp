@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace {
 
 TEST(SessionSnapshot, RoundTripsEveryField)
@@ -77,6 +81,79 @@ TEST(SessionSnapshot, ReadingRules)
         EXPECT_EQ(snapshot.has_value(), row.readable) << row.name;
         EXPECT_EQ(error.isEmpty(), row.readable) << row.name << ": " << error.toStdString();
     }
+}
+
+
+// What the platform's JSON writer makes of the same snapshot; the file's
+// bytes must not change with the way they are produced.
+QByteArray writtenByQJsonDocument(const SessionSnapshot& snapshot)
+{
+    QJsonArray tabs;
+    for (const SavedTab& tab : snapshot.tabs) {
+        QJsonObject object{{"content", tab.content}, {"isEdited", tab.isEdited}};
+        if (tab.fileURL)
+            object.insert("fileURL", *tab.fileURL);
+        if (tab.fileBookmark)
+            object.insert("fileBookmark", QString::fromLatin1(tab.fileBookmark->toBase64()));
+        if (tab.fileModificationDate)
+            object.insert("fileModificationDate", SessionSnapshot::secondsSinceReferenceDate(*tab.fileModificationDate));
+        if (tab.hasBOM)
+            object.insert("hasBOM", *tab.hasBOM);
+        if (tab.encoding)
+            object.insert("encoding", rawValue(*tab.encoding));
+        tabs.append(object);
+    }
+    const QJsonObject root{{"tabs", tabs}, {"selectedTabIndex", snapshot.selectedTabIndex}};
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+TEST(SessionSnapshot, WritesTheBytesOfThePlatformJsonWriter)
+{
+    const char16_t loneHigh = 0xD83D;
+    const char16_t loneLow = 0xDE00;
+    // A pair split across the writer's 64 Ki-unit pieces.
+    const QString longText = QString(65535, u'a') + QStringLiteral("\U0001F600\u00E9") + QString(70000, u'\u4E2D');
+    const QList<std::pair<const char*, QString>> texts = {
+        {"empty", QString()},
+        {"plain", QStringLiteral("The quick brown fox / 42")},
+        {"escapes", QStringLiteral("\"q\" \\ \b\f\n\r\t \x01\x1F\x7F end")},
+        {"non-ASCII", QStringLiteral("caf\u00E9 \u20AC \u2028 \uFEFF \U0001F600")},
+        {"lone high at end", QStringLiteral("a") + QChar(loneHigh)},
+        {"lone high then text", QString(QChar(loneHigh)) + QStringLiteral("b")},
+        {"lone low", QString(QChar(loneLow)) + QStringLiteral("c")},
+        {"reversed pair", QString(QChar(loneLow)) + QChar(loneHigh)},
+        {"long", longText},
+    };
+    for (const auto& [name, text] : texts) {
+        SavedTab tab;
+        tab.content = text;
+        tab.fileURL = text;
+        const SessionSnapshot snapshot{{tab}, 0};
+        EXPECT_EQ(snapshot.toJson(), writtenByQJsonDocument(snapshot)) << name;
+    }
+
+    const QList<std::pair<const char*, FileTimestamp>> dates = {
+        {"whole", {978307200 + 1000, 0}},
+        {"fraction", {978307200 + 1000, 250000000}},
+        {"nanoseconds", {1765000000, 123456789}},
+        {"before 2001", {978307200 - 86400, 500000000}},
+        {"the zero", {978307200, 0}},
+    };
+    for (const auto& [name, date] : dates) {
+        SavedTab full;
+        full.content = QStringLiteral("x");
+        full.fileURL = QStringLiteral("file:///tmp/a%20b.txt");
+        full.fileBookmark = QByteArray("\x00\x01\xFF" "bookmark", 11);
+        full.fileModificationDate = date;
+        full.hasBOM = false;
+        full.isEdited = true;
+        full.encoding = TextFileEncoding::utf16BigEndian;
+        SavedTab withMark = full;
+        withMark.hasBOM = true;
+        const SessionSnapshot snapshot{{full, SavedTab{}, withMark}, -2};
+        EXPECT_EQ(snapshot.toJson(), writtenByQJsonDocument(snapshot)) << name;
+    }
+    EXPECT_EQ(SessionSnapshot{}.toJson(), writtenByQJsonDocument(SessionSnapshot{}));
 }
 
 }

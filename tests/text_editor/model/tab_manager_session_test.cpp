@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <sys/stat.h>
 
@@ -57,6 +58,22 @@ protected:
         m_manager->saveSessionNow();
     }
 
+    // A manager whose delayed save never comes within a test.
+    TabManager& startWithoutDelayedSave(bool savesSessionAtQuit)
+    {
+        TabManager::Options options = this->options();
+        options.sessionSaveDelay = std::chrono::hours(1);
+        options.savesSessionAtQuit = savesSessionAtQuit;
+        m_manager.reset();
+        m_manager = std::make_unique<TabManager>(m_settings.store(), m_panels, options);
+        return *m_manager;
+    }
+
+    QString writtenContent() const
+    {
+        return writtenSession().value("tabs").toArray().at(0).toObject().value("content").toString();
+    }
+
     QJsonObject writtenSession() const { return QJsonDocument::fromJson(readFile(sessionPath())).object(); }
     QString unrestoredPath() const { return path(QStringLiteral("appdata/previous-session-unrestored.json")); }
 };
@@ -79,7 +96,7 @@ TEST_F(SessionTest, ABurstOfChangesIsWrittenOnceAfterTheLast)
         EXPECT_TRUE(m_manager->hasPendingSessionSave());
     }
     EXPECT_FALSE(QFile::exists(sessionPath()));
-    ASSERT_TRUE(waitFor([&] { return QFile::exists(sessionPath()); }));
+    ASSERT_TRUE(waitFor([&] { return !m_manager->hasPendingSessionSave(); }));
     EXPECT_EQ(writtenSession().value("tabs").toArray().at(0).toObject().value("content").toString(),
               QStringLiteral("abcde"));
     EXPECT_FALSE(m_manager->hasSessionStateChanged());
@@ -164,6 +181,64 @@ TEST_F(SessionTest, QuitSavesAtOnce)
     ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
     EXPECT_TRUE(QFile::exists(sessionPath()));
     EXPECT_FALSE(manager.hasSessionStateChanged());
+}
+
+// A large first text keeps the writer busy while the later states queue.
+const QString kLargeText(4 << 20, u'x');
+
+TEST_F(SessionTest, QuickSavesLeaveTheNewestStateOnDisk)
+{
+    TabManager& manager = startWithoutDelayedSave(false);
+    manager.updateCurrentTabContent(kLargeText);
+    manager.saveSessionInBackground();
+    for (int i = 1; i <= 10; ++i) {
+        manager.updateCurrentTabContent(QStringLiteral("state %1").arg(i));
+        manager.saveSessionInBackground();
+    }
+    // Cleared by the result of the newest write, taken from the event loop.
+    ASSERT_TRUE(waitFor([&] { return !manager.hasSessionStateChanged(); }));
+    EXPECT_EQ(writtenContent(), QStringLiteral("state 10"));
+    manager.waitForSessionWrites();
+    EXPECT_EQ(writtenContent(), QStringLiteral("state 10"));
+    EXPECT_TRUE(takePrinted().isEmpty());
+}
+
+TEST_F(SessionTest, QuitWithAWriteRunningStoresTheLastState)
+{
+    TabManager& manager = startWithoutDelayedSave(true);
+    manager.updateCurrentTabContent(kLargeText);
+    manager.saveSessionInBackground();
+    manager.updateCurrentTabContent(QStringLiteral("last words"));
+    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+    EXPECT_EQ(writtenContent(), QStringLiteral("last words"));
+    EXPECT_FALSE(manager.hasSessionStateChanged());
+
+    // Going away without the quit signal loses nothing either.
+    startWithoutDelayedSave(true).updateCurrentTabContent(kLargeText);
+    m_manager->saveSessionInBackground();
+    m_manager->updateCurrentTabContent(QStringLiteral("after that"));
+    m_manager.reset();
+    EXPECT_EQ(writtenContent(), QStringLiteral("after that"));
+    EXPECT_TRUE(takePrinted().isEmpty());
+}
+
+TEST_F(SessionTest, AFailedBackgroundWritePrintsItsLineOnTheMainThread)
+{
+    QList<QThread*> threads;
+    PrintedLines::Sink fixtureSink = PrintedLines::setSink([&](const QString& line) {
+        threads.append(QThread::currentThread());
+        m_printed.append(line);
+    });
+    writeFile(QStringLiteral("appdata"), "in the way");
+    m_manager->newTab();
+    ASSERT_TRUE(waitFor([&] { return !m_manager->hasPendingSessionSave(); }));
+    PrintedLines::setSink(fixtureSink);
+
+    const QStringList printed = takePrinted();
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_TRUE(printed.first().startsWith(QStringLiteral("Error saving session: "))) << printed.first().toStdString();
+    EXPECT_EQ(threads, QList<QThread*>{QCoreApplication::instance()->thread()});
+    EXPECT_TRUE(m_manager->hasSessionStateChanged());
 }
 
 TEST_F(SessionTest, TheOlderSettingsValueIsReadWhenThereIsNoFileAndRemovedAfterASave)
