@@ -8,12 +8,12 @@
 #include <cstring>
 #include <sys/stat.h>
 
-double FileTimestamp::toSecondsSince1970() const
+double FileTimestamp::toSecondsSince(std::int64_t epoch) const
 {
-    return static_cast<double>(seconds) + static_cast<double>(nanoseconds) / 1e9;
+    return static_cast<double>(seconds - epoch) + static_cast<double>(nanoseconds) / 1e9;
 }
 
-FileTimestamp FileTimestamp::fromSecondsSince1970(double value)
+FileTimestamp FileTimestamp::fromSecondsSince(std::int64_t epoch, double value)
 {
     double whole = std::floor(value);
     auto nanos = static_cast<std::int64_t>(std::llround((value - whole) * 1e9));
@@ -21,7 +21,7 @@ FileTimestamp FileTimestamp::fromSecondsSince1970(double value)
         whole += 1;
         nanos -= 1000000000;
     }
-    return {static_cast<std::int64_t>(whole), static_cast<std::int32_t>(nanos)};
+    return {static_cast<std::int64_t>(whole) + epoch, static_cast<std::int32_t>(nanos)};
 }
 
 QDateTime FileTimestamp::toDateTime() const

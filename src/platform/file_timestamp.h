@@ -15,9 +15,12 @@ struct FileTimestamp {
 
     auto operator<=>(const FileTimestamp&) const = default;
 
-    // Seconds since 1970 as a double (loses sub-microsecond precision).
-    double toSecondsSince1970() const;
-    static FileTimestamp fromSecondsSince1970(double value);
+    // Seconds since an epoch (given in seconds since 1970) as a double; the
+    // nearer the epoch, the more of the nanoseconds survive.
+    double toSecondsSince(std::int64_t epoch) const;
+    static FileTimestamp fromSecondsSince(std::int64_t epoch, double value);
+    double toSecondsSince1970() const { return toSecondsSince(0); }
+    static FileTimestamp fromSecondsSince1970(double value) { return fromSecondsSince(0, value); }
     QDateTime toDateTime() const;
     static FileTimestamp fromDateTime(const QDateTime& dateTime);
 };

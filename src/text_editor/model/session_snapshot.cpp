@@ -334,18 +334,12 @@ std::optional<SessionSnapshot> SessionSnapshot::fromJson(const QByteArray& json,
 
 double SessionSnapshot::secondsSinceReferenceDate(FileTimestamp date)
 {
-    return static_cast<double>(date.seconds - kReferenceDate) + static_cast<double>(date.nanoseconds) / 1e9;
+    return date.toSecondsSince(kReferenceDate);
 }
 
 FileTimestamp SessionSnapshot::dateFromSecondsSinceReferenceDate(double seconds)
 {
-    double whole = std::floor(seconds);
-    auto nanoseconds = static_cast<std::int64_t>(std::llround((seconds - whole) * 1e9));
-    if (nanoseconds >= 1000000000) {
-        whole += 1;
-        nanoseconds -= 1000000000;
-    }
-    return {static_cast<std::int64_t>(whole) + kReferenceDate, static_cast<std::int32_t>(nanoseconds)};
+    return FileTimestamp::fromSecondsSince(kReferenceDate, seconds);
 }
 
 bool SessionSnapshot::sameStoredDate(FileTimestamp stored, FileTimestamp fileDate)
