@@ -1,5 +1,6 @@
 // Opening a 100 MiB text file into a tab: wall time, and the process's peak
 // memory (reported once, from a fresh process, as the counters of the first run).
+#include "support/bench_support.h"
 #include "platform/file_panels.h"
 #include "platform/settings_store.h"
 #include "text_editor/model/tab_manager.h"
@@ -11,25 +12,10 @@
 #include <QTemporaryDir>
 
 #include <cstring>
-#include <sys/resource.h>
 
 namespace {
 
 constexpr qsizetype kFileSize = 100 << 20;
-
-class NoPanels : public FilePanels {
-public:
-    std::optional<QString> chooseFileToOpen(const FilePanelRequest&) override { return std::nullopt; }
-    std::optional<QString> chooseSaveLocation(const FilePanelRequest&) override { return std::nullopt; }
-    std::optional<QString> chooseFolder(const FilePanelRequest&) override { return std::nullopt; }
-};
-
-double peakResidentMiB()
-{
-    struct rusage usage {};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
-}
 
 QString makeFile(const QTemporaryDir& folder, const QByteArray& line)
 {

@@ -2,6 +2,7 @@
 // it, for the delayed save (snapshot here, JSON and write on the writer's
 // thread) and for the save at quit (all of it here). Peak memory is the
 // process's, so run one case per process to read it.
+#include "support/bench_support.h"
 #include "platform/file_panels.h"
 #include "platform/settings_store.h"
 #include "text_editor/model/tab_manager.h"
@@ -11,23 +12,8 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
 
 namespace {
-
-class NoPanels : public FilePanels {
-public:
-    std::optional<QString> chooseFileToOpen(const FilePanelRequest&) override { return std::nullopt; }
-    std::optional<QString> chooseSaveLocation(const FilePanelRequest&) override { return std::nullopt; }
-    std::optional<QString> chooseFolder(const FilePanelRequest&) override { return std::nullopt; }
-};
-
-double peakResidentMiB()
-{
-    struct rusage usage {};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
-}
 
 QString text(qsizetype mebibytes, QChar last)
 {

@@ -1,5 +1,6 @@
 // Typing into a 10 MiB file: one keystroke handled by the editor, spliced
 // into the tab, re-coloured and painted.
+#include "support/bench_support.h"
 #include "bench/text_editor/ui/large_text_fixtures.h"
 #include "platform/alerts.h"
 #include "platform/file_panels.h"
@@ -22,13 +23,6 @@
 #include <memory>
 
 namespace {
-
-class NoPanels : public FilePanels {
-public:
-    std::optional<QString> chooseFileToOpen(const FilePanelRequest&) override { return std::nullopt; }
-    std::optional<QString> chooseSaveLocation(const FilePanelRequest&) override { return std::nullopt; }
-    std::optional<QString> chooseFolder(const FilePanelRequest&) override { return std::nullopt; }
-};
 
 class NoAlerts : public Alerts {
 public:

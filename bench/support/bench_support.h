@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/file_panels.h"
+
+// Every panel answers "cancelled": benchmarks never wait for a person.
+class NoPanels : public FilePanels {
+public:
+    std::optional<QString> chooseFileToOpen(const FilePanelRequest&) override { return std::nullopt; }
+    std::optional<QString> chooseSaveLocation(const FilePanelRequest&) override { return std::nullopt; }
+    std::optional<QString> chooseFolder(const FilePanelRequest&) override { return std::nullopt; }
+};
+
+// The process's peak resident memory so far, in MiB.
+double peakResidentMiB();
