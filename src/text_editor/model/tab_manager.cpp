@@ -275,8 +275,28 @@ void TabManager::updateCurrentTabContent(const QString& text)
     PublishScope scope(*this);
     if (!isValidIndex(m_selectedTabIndex) || m_tabs.at(m_selectedTabIndex).content == text)
         return;
+    mutableTab(m_selectedTabIndex).content = text;
+    currentTabTextChanged();
+}
+
+void TabManager::replaceInCurrentTab(qsizetype position, qsizetype removedLength, QStringView inserted)
+{
+    PublishScope scope(*this);
+    if (!isValidIndex(m_selectedTabIndex))
+        return;
+    const QString& content = m_tabs.at(m_selectedTabIndex).content;
+    Q_ASSERT(position >= 0 && removedLength >= 0 && position + removedLength <= content.size());
+    if (position < 0 || removedLength < 0 || position + removedLength > content.size())
+        return;
+    if (QStringView(content).mid(position, removedLength) == inserted)
+        return;
+    mutableTab(m_selectedTabIndex).content.replace(position, removedLength, inserted.constData(), inserted.size());
+    currentTabTextChanged();
+}
+
+void TabManager::currentTabTextChanged()
+{
     Tab& tab = mutableTab(m_selectedTabIndex);
-    tab.content = text;
     tab.isEdited = true;
     setHasChangedThisLaunch();
     scheduleSessionSave();

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringView>
 #include <QUrl>
 #include <QUuid>
 
@@ -95,6 +96,10 @@ public:
     void selectTab(int index);
     // The editor's text for the selected tab; an unchanged text does nothing.
     void updateCurrentTabContent(const QString& text);
+    // The same for one edit of the selected tab's text: `removedLength` units
+    // at `position` replaced by `inserted`, in place when the text is not
+    // shared. Replacing a range by equal text does nothing.
+    void replaceInCurrentTab(qsizetype position, qsizetype removedLength, QStringView inserted);
     // An edited tab only sets pendingCloseTabIndex; others close at once.
     void requestCloseTab(int index);
     // `index` must be valid.
@@ -203,6 +208,8 @@ private:
 
     void autosave(const QUuid& tabID);
     void setHasChangedThisLaunch();
+    // What a change of the selected tab's text sets off.
+    void currentTabTextChanged();
     bool isValidIndex(int index) const;
     // The tab at a valid index, marked as changed for the next publish.
     Tab& mutableTab(int index);

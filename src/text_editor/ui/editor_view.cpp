@@ -82,7 +82,11 @@ EditorView::EditorView(TabManager& tabManager, ThemeManager& themeManager, FindS
     status->addWidget(m_counts);
     layout->addWidget(m_statusBar);
 
-    m_editor->onTextChanged = [this](const QString& text) { m_tabManager.updateCurrentTabContent(text); };
+    m_editor->onTextEdited = [this](qsizetype position, qsizetype removed, QStringView inserted) {
+        m_tabManager.replaceInCurrentTab(position, removed, inserted);
+        const std::optional<Tab> tab = m_tabManager.currentTab();
+        return tab ? tab->content : QString();
+    };
     connect(m_encodingMenu, &QMenu::aboutToShow, this, &EditorView::rebuildEncodingMenu);
     connect(&m_tabManager, &TabManager::tabsChanged, this, &EditorView::refresh);
     connect(&m_tabManager, &TabManager::selectedTabIndexChanged, this, &EditorView::refresh);

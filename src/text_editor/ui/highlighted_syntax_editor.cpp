@@ -12,7 +12,6 @@
 #include <QFontMetricsF>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -20,8 +19,6 @@ namespace {
 // Text inset from the gutter and the view's edges.
 constexpr int kHorizontalInset = 5;
 constexpr int kVerticalInset = 8;
-// Texts from this size on get their second buffer ready once shown.
-constexpr qsizetype kSmallestPreparedSpare = 256 * 1024;
 // Tab stops every four characters, as wide as the system's 28-point stops at 12 points.
 constexpr int kTabStopCharacters = 4;
 
@@ -46,7 +43,6 @@ HighlightedSyntaxEditor::HighlightedSyntaxEditor(QWidget* parent)
     m_ruler = new LineNumberRulerView(this);
     connect(m_ruler, &LineNumberRulerView::ruleThicknessChanged, this, &HighlightedSyntaxEditor::layoutRuler);
     connect(document(), &QTextDocument::contentsChange, this, &HighlightedSyntaxEditor::documentContentsChanged);
-    connect(document(), &QTextDocument::contentsChanged, this, &HighlightedSyntaxEditor::publishPendingEdit);
 
     Inputs initial;
     initial.lineNumberColor = initial.themeColors.lineNumbers;
@@ -67,7 +63,7 @@ void HighlightedSyntaxEditor::apply(const Inputs& inputs)
 {
     updatePaneVisibility();
     applyLooks(inputs);
-    if (!sameText(inputs.text, m_fileText))
+    if (!m_isPublishingEdit && !sameText(inputs.text, m_fileText))
         replaceText(inputs.text);
     m_ruler->updateRuleThickness();
     m_ruler->update();
@@ -108,9 +104,6 @@ void HighlightedSyntaxEditor::replaceText(const QString& text)
     const qsizetype length = previous.selectionEnd() - location;
 
     m_fileText = text;
-    m_spareText = QString();
-    if (m_fileText.size() >= kSmallestPreparedSpare)
-        QTimer::singleShot(0, this, [this] { LineEndingMap::prepareSpare(m_spareText, m_fileText.size()); });
     m_lineEndings = LineEndingMap(m_fileText);
     m_ruler->updateRuleThickness(m_lineEndings.lineCount());
     m_isApplyingChanges = true;
@@ -146,26 +139,28 @@ void HighlightedSyntaxEditor::documentContentsChanged(int position, int removed,
     QTextCursor range(document());
     range.setPosition(position);
     range.setPosition(position + added, QTextCursor::KeepAnchor);
-    m_lineEndings.splice(m_fileText, position, removed, range.selectedText(), &m_spareText);
+    applyEdit(m_lineEndings.edit(m_fileText, position, removed, range.selectedText()));
     m_colouring->textEdited(position, removed, added);
-    m_hasPendingEdit = true;
 }
 
 void HighlightedSyntaxEditor::resynchronise()
 {
-    m_fileText = m_lineEndings.fileTextForViewText(document()->toRawText());
-    m_lineEndings = LineEndingMap(m_fileText);
+    const QString text = m_lineEndings.fileTextForViewText(document()->toRawText());
+    m_lineEndings = LineEndingMap(text);
+    applyEdit({0, m_fileText.size(), text});
     m_colouring->textReplaced();
-    m_hasPendingEdit = true;
 }
 
-void HighlightedSyntaxEditor::publishPendingEdit()
+void HighlightedSyntaxEditor::applyEdit(const LineEndingMap::FileEdit& edit)
 {
-    if (!m_hasPendingEdit)
+    if (!onTextEdited) {
+        m_fileText.replace(edit.start, edit.removed, edit.inserted);
         return;
-    m_hasPendingEdit = false;
-    if (onTextChanged)
-        onTextChanged(m_fileText);
+    }
+    m_fileText = QString();
+    m_isPublishingEdit = true;
+    m_fileText = onTextEdited(edit.start, edit.removed, edit.inserted);
+    m_isPublishingEdit = false;
 }
 
 void HighlightedSyntaxEditor::colourVisibleLines()

@@ -16,7 +16,7 @@ class SyntaxColouring;
 
 // The text editor's editing surface: a plain-text view with the line-number
 // gutter, coloured by the syntax lexers. The pane hands it the selected tab's
-// text and its looks; typing flows back through `onTextChanged` with the
+// text and its looks; typing flows back through `onTextEdited` with the
 // file's own line endings kept.
 //
 // Three paths keep an update cheap: nothing to do when text and looks are
@@ -40,8 +40,12 @@ public:
 
     void apply(const Inputs& inputs);
 
-    // The text binding's set side: the whole text after each user edit.
-    std::function<void(const QString& text)> onTextChanged;
+    // The text binding's set side: each user edit as an edit of the file's
+    // text (`removed` units at `position` replaced by `inserted`); it returns
+    // the text after the edit. The editor lets go of its text first, so a
+    // binding holding the only other reference edits it in place. Without a
+    // binding the editor edits its own text.
+    std::function<QString(qsizetype position, qsizetype removed, QStringView inserted)> onTextEdited;
 
     // The text as the file holds it (line endings, NBSP, U+2028 as they are).
     const QString& fileText() const { return m_fileText; }
@@ -68,7 +72,7 @@ protected:
 private:
     void replaceText(const QString& text);
     void documentContentsChanged(int position, int removed, int added);
-    void publishPendingEdit();
+    void applyEdit(const LineEndingMap::FileEdit& edit);
     // Rebuilds the file's text from the view when an edit could not be followed.
     void resynchronise();
     void applyLooks(const Inputs& inputs);
@@ -76,13 +80,12 @@ private:
     void updatePaneVisibility();
 
     QString m_fileText;
-    // The buffer the next edit's text is built in (see LineEndingMap::splice).
-    QString m_spareText;
     LineEndingMap m_lineEndings;
     SyntaxColouring* m_colouring = nullptr;
     LineNumberRulerView* m_ruler = nullptr;
     std::optional<Inputs> m_looks;
     bool m_isApplyingChanges = false;
-    bool m_hasPendingEdit = false;
+    // Set while the binding takes an edit: its echo must not replace the text.
+    bool m_isPublishingEdit = false;
     bool m_isHiddenByPane = false;
 };

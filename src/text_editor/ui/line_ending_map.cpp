@@ -55,42 +55,6 @@ LineEndingMap::LineEndingMap(QStringView fileText)
     }
 }
 
-namespace {
-qsizetype spareCapacity(qsizetype size) { return size + std::max<qsizetype>(4096, size / 64); }
-}
-
-void LineEndingMap::prepareSpare(QString& spare, qsizetype size)
-{
-    spare = QString();
-    if (size > kLargestDoubleBufferedText)
-        return;
-    spare.resize(spareCapacity(size));
-    spare.fill(QChar());
-}
-
-// Replaces [start, end) of `text` by `replacement`, building the result in
-// `spare` when that buffer can take it without allocating.
-void LineEndingMap::replace(QString& text, qsizetype start, qsizetype end, QStringView replacement, QString* spare)
-{
-    const qsizetype newSize = text.size() - (end - start) + replacement.size();
-    if (!spare || newSize > kLargestDoubleBufferedText) {
-        text.replace(start, end - start, replacement.constData(), replacement.size());
-        if (spare)
-            *spare = QString();
-        return;
-    }
-    if (!spare->isDetached() || spare->capacity() < newSize) {
-        *spare = QString();
-        spare->reserve(spareCapacity(newSize));
-    }
-    spare->resize(newSize);
-    QChar* out = spare->data();
-    std::copy(text.constData(), text.constData() + start, out);
-    std::copy(replacement.begin(), replacement.end(), out + start);
-    std::copy(text.constData() + end, text.constData() + text.size(), out + start + replacement.size());
-    std::swap(text, *spare);
-}
-
 qsizetype LineEndingMap::fileOffset(qsizetype viewOffset) const
 {
     const auto before = std::lower_bound(m_crlfViewPositions.begin(), m_crlfViewPositions.end(), viewOffset);
@@ -113,14 +77,20 @@ QString LineEndingMap::fileTextForViewText(QStringView viewText) const
     return result;
 }
 
-void LineEndingMap::splice(QString& fileText, qsizetype viewPosition, qsizetype viewRemoved, QStringView viewAdded,
-                           QString* spare)
+void LineEndingMap::splice(QString& fileText, qsizetype viewPosition, qsizetype viewRemoved, QStringView viewAdded)
+{
+    const FileEdit change = edit(fileText, viewPosition, viewRemoved, viewAdded);
+    fileText.replace(change.start, change.removed, change.inserted);
+}
+
+LineEndingMap::FileEdit LineEndingMap::edit(QStringView fileText, qsizetype viewPosition, qsizetype viewRemoved,
+                                            QStringView viewAdded)
 {
     const qsizetype fileStart = fileOffset(viewPosition);
     const qsizetype fileEnd = fileOffset(viewPosition + viewRemoved);
 
     QList<QStringView> oldBreaks;
-    const QStringView oldText = QStringView(fileText).mid(fileStart, fileEnd - fileStart);
+    const QStringView oldText = fileText.mid(fileStart, fileEnd - fileStart);
     for (qsizetype i = 0; i < oldText.size(); ++i) {
         if (const qsizetype length = lineBreakLength(oldText, i)) {
             oldBreaks.append(oldText.mid(i, length));
@@ -164,7 +134,6 @@ void LineEndingMap::splice(QString& fileText, qsizetype viewPosition, qsizetype 
         replacement.append(QChar(kCarriageReturn));
         addedCrlfPositions.push_back(viewPosition + viewAdded.size());
     }
-    replace(fileText, fileStart, fileEnd, replacement, spare);
 
     // Breaks inside the removed range go; those after it move by the change in length.
     auto first = std::lower_bound(m_crlfViewPositions.begin(), m_crlfViewPositions.end(), viewPosition);
@@ -174,4 +143,5 @@ void LineEndingMap::splice(QString& fileText, qsizetype viewPosition, qsizetype 
             *it += shift;
     first = m_crlfViewPositions.erase(first, last);
     m_crlfViewPositions.insert(first, addedCrlfPositions.begin(), addedCrlfPositions.end());
+    return {fileStart, fileEnd - fileStart, std::move(replacement)};
 }

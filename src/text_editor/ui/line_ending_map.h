@@ -26,19 +26,22 @@ public:
     qsizetype viewLength(qsizetype fileLength) const { return fileLength - qsizetype(m_crlfViewPositions.size()); }
     qsizetype fileOffset(qsizetype viewOffset) const;
 
-    // Applies a view edit (at `viewPosition`, `viewRemoved` units replaced by
-    // `viewAdded`) to `fileText` and to the map. When the new text has as many
-    // line breaks as the replaced one (an indent, an undo of one), each keeps
-    // its old ending; otherwise the new ones get `newLine`.
-    // `spare`, when given, is a second buffer the new text is built in when it
-    // is not shared and large enough; it then holds the old text. Typing into a
-    // large file so writes into memory it already has instead of a fresh copy.
-    void splice(QString& fileText, qsizetype viewPosition, qsizetype viewRemoved, QStringView viewAdded,
-                QString* spare = nullptr);
+    // What a view edit becomes in the file's text: `removed` units at `start`
+    // replaced by `inserted`.
+    struct FileEdit {
+        qsizetype start = 0;
+        qsizetype removed = 0;
+        QString inserted;
+    };
 
-    // Gets `spare` ready for edits of a text of `size` units, touching its
-    // memory now (while idle) rather than at the first keystroke.
-    static void prepareSpare(QString& spare, qsizetype size);
+    // Turns a view edit (at `viewPosition`, `viewRemoved` units replaced by
+    // `viewAdded`) of `fileText` into the file's edit and updates the map to
+    // the edited text. When the new text has as many line breaks as the
+    // replaced one (an indent, an undo of one), each keeps its old ending;
+    // otherwise the new ones get `newLine`.
+    FileEdit edit(QStringView fileText, qsizetype viewPosition, qsizetype viewRemoved, QStringView viewAdded);
+    // The same edit applied to `fileText`.
+    void splice(QString& fileText, qsizetype viewPosition, qsizetype viewRemoved, QStringView viewAdded);
 
     // The view's text converted for the file: paragraph separators become `newLine`.
     QString fileTextForViewText(QStringView viewText) const;
@@ -48,10 +51,6 @@ public:
     static qsizetype lineBreakLength(QStringView fileText, qsizetype index);
 
 private:
-    // Larger texts are edited in place: a second buffer would cost more memory than time saved.
-    static constexpr qsizetype kLargestDoubleBufferedText = 64 * 1024 * 1024;
-    static void replace(QString& text, qsizetype start, qsizetype end, QStringView replacement, QString* spare);
-
     std::vector<qsizetype> m_crlfViewPositions; // ascending
     QString m_newLine = QStringLiteral("\n");
     qsizetype m_lineCount = 1;

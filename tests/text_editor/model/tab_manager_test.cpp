@@ -535,3 +535,51 @@ TEST_F(TabManagerTest, OpenAndSaveIsByteIdentical)
 }
 
 }
+
+TEST_F(TabManagerTest, ReplacingInTheCurrentTabEditsItsTextLikeAWholeUpdate)
+{
+    QSignalSpy tabs(m_manager.get(), &TabManager::tabsChanged);
+    QSignalSpy changed(m_manager.get(), &TabManager::hasChangedThisLaunchChanged);
+
+    // Nothing removed and nothing inserted: no edit.
+    m_manager->replaceInCurrentTab(0, 0, u"");
+    EXPECT_EQ(tabs.count(), 0);
+    EXPECT_FALSE(m_manager->hasChangedThisLaunch());
+    EXPECT_FALSE(m_manager->hasPendingSessionSave());
+
+    m_manager->replaceInCurrentTab(0, 0, u"hi");
+    EXPECT_EQ(m_manager->currentTab()->content, QStringLiteral("hi"));
+    EXPECT_TRUE(m_manager->currentTab()->isEdited);
+    EXPECT_EQ(tabs.count(), 1);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(m_manager->hasPendingSessionSave());
+
+    const QString file = writeFile(QStringLiteral("r.txt"), "ab\r\ncd");
+    m_manager->newTab();
+    m_manager->openFile(file);
+    ASSERT_TRUE(waitFor([&] { return !m_manager->hasPendingSessionSave(); }));
+    const QUuid id = m_manager->currentTab()->id;
+    tabs.clear();
+
+    // The same text over the range: no edit, nothing scheduled.
+    m_manager->replaceInCurrentTab(1, 4, u"b\r\nc");
+    EXPECT_EQ(tabs.count(), 0);
+    EXPECT_FALSE(m_manager->currentTab()->isEdited);
+    EXPECT_FALSE(m_manager->hasPendingAutosave(id));
+    EXPECT_FALSE(m_manager->hasPendingSessionSave());
+
+    m_manager->replaceInCurrentTab(2, 2, u"\n");
+    m_manager->replaceInCurrentTab(5, 0, u"!");
+    EXPECT_EQ(m_manager->currentTab()->content, QStringLiteral("ab\ncd!"));
+    EXPECT_TRUE(m_manager->currentTab()->isEdited);
+    EXPECT_EQ(tabs.count(), 2) << "one publish per edit";
+    EXPECT_TRUE(m_manager->hasPendingAutosave(id));
+    EXPECT_TRUE(m_manager->hasPendingSessionSave());
+    EXPECT_EQ(m_manager->tabs().at(0).content, QStringLiteral("hi")) << "only the selected tab";
+
+    m_manager->saveSessionNow();
+    TabManager& next = restart();
+    next.restorePreviousSession();
+    ASSERT_EQ(next.tabs().size(), 2);
+    EXPECT_EQ(next.tabs().at(1).content, QStringLiteral("ab\ncd!"));
+}

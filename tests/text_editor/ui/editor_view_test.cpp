@@ -66,6 +66,36 @@ TEST(EditorView, TypingOneCharacterIntoACrLfFileAndSavingChangesOnlyThatCharacte
     EXPECT_EQ(TextEditorModels::readFile(path), expected);
 }
 
+TEST(EditorView, TypingEditsTheTabsOwnTextInPlaceKeepingItsLineEndings)
+{
+    Pane pane;
+    // Long enough that the first edit leaves room for the next ones.
+    const QByteArray tail(3000, 'z');
+    pane.tabManager->openFile(
+        pane.writeFile(QStringLiteral("mixed.txt"), QByteArray("one\r\ntwo\rthree\xC2\xA0x\xE2\x80\xA8y\nend") + tail));
+    const QString original = pane.tabManager->currentTab()->content;
+    const auto content = [&] { return pane.tabManager->currentTab()->content; };
+
+    pane.placeCaret(int(QStringLiteral("one\u2029two\u2029thr").size()));
+    QTest::keyClick(&pane.editor(), Qt::Key_X);
+    const QChar* buffer = content().constData();
+    QTest::keyClick(&pane.editor(), Qt::Key_Y);
+    QTest::keyClick(&pane.editor(), Qt::Key_Return);
+    QTest::keyClick(&pane.editor(), Qt::Key_Backspace);
+    QTest::keyClick(&pane.editor(), Qt::Key_Return);
+    EXPECT_EQ(content(), QStringLiteral("one\r\ntwo\rthrxy\r\nee\u00A0x\u2028y\nend") + QString::fromLatin1(tail));
+    EXPECT_EQ(content().constData(), buffer) << "edited where it is";
+    EXPECT_EQ(pane.editor().fileText().constData(), buffer) << "the editor keeps no copy of its own";
+
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(&pane.editor(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(content(), original);
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(&pane.editor(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(content(), QStringLiteral("one\r\ntwo\rthrxy\r\nee\u00A0x\u2028y\nend") + QString::fromLatin1(tail));
+    EXPECT_EQ(pane.editor().fileText(), content());
+}
+
 TEST(EditorView, OpeningAndSavingWithoutEditsLeavesTheFileAsItWas)
 {
     Pane pane;

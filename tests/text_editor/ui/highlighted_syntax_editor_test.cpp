@@ -39,7 +39,11 @@ struct Editor {
     Editor()
     {
         editor.resize(500, 400);
-        editor.onTextChanged = [this](const QString& text) { published.append(text); };
+        editor.onTextEdited = [this](qsizetype position, qsizetype removed, QStringView inserted) {
+            bound.replace(position, removed, inserted.constData(), inserted.size());
+            published.append(bound);
+            return bound;
+        };
     }
     void show()
     {
@@ -50,6 +54,7 @@ struct Editor {
     {
         inputs.text = text;
         inputs.language = language;
+        bound = text;
         editor.apply(inputs);
     }
     void placeCaret(int position)
@@ -67,6 +72,8 @@ struct Editor {
 
     HighlightedSyntaxEditor editor;
     HighlightedSyntaxEditor::Inputs inputs;
+    // The binding's text, edited as the editor reports.
+    QString bound;
     QStringList published;
 };
 
