@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -47,6 +48,34 @@ QString suggestedSaveName(const Tab& tab)
     const QString base = hasExtension ? name.left(dot) : name;
     const QString extension = hasExtension ? name.mid(dot + 1).toLower() : QString();
     return base + QLatin1Char('.') + (kKnownExtensions.contains(extension) ? extension : QStringLiteral("txt"));
+}
+
+// Replaces `removed` units at `position` by `inserted`, moving whichever side
+// of the edit is shorter: QString always moves what follows the edit, nearly
+// the whole text for a keystroke near the start of a large file, while units
+// added or taken at the front only move its start.
+void replaceMovingTheShorterSide(QString& text, qsizetype position, qsizetype removed, QStringView inserted)
+{
+    const qsizetype change = inserted.size() - removed;
+    const std::less<const QChar*> before;
+    const bool insertedIsInText = !before(inserted.data(), text.constData())
+                                  && before(inserted.data(), text.constData() + text.size());
+    if (change == 0 || insertedIsInText || position >= text.size() - position - removed) {
+        text.replace(position, removed, inserted.constData(), inserted.size());
+        return;
+    }
+    if (change > 0) {
+        // Room at the front; what it holds is overwritten below.
+        text.insert(0, inserted.constData(), change);
+        QChar* units = text.data();
+        std::copy(units + change, units + change + position, units);
+        std::copy(inserted.begin(), inserted.end(), units + position);
+        return;
+    }
+    QChar* units = text.data();
+    std::copy_backward(units, units + position, units + position - change);
+    std::copy(inserted.begin(), inserted.end(), units + position - change);
+    text.remove(0, -change);
 }
 
 QString unreadableText(const QString& path, TextFileEncoding encoding)
@@ -290,7 +319,7 @@ void TabManager::replaceInCurrentTab(qsizetype position, qsizetype removedLength
         return;
     if (QStringView(content).mid(position, removedLength) == inserted)
         return;
-    mutableTab(m_selectedTabIndex).content.replace(position, removedLength, inserted.constData(), inserted.size());
+    replaceMovingTheShorterSide(mutableTab(m_selectedTabIndex).content, position, removedLength, inserted);
     currentTabTextChanged();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 
 #include <sys/stat.h>
@@ -582,4 +583,33 @@ TEST_F(TabManagerTest, ReplacingInTheCurrentTabEditsItsTextLikeAWholeUpdate)
     next.restorePreviousSession();
     ASSERT_EQ(next.tabs().size(), 2);
     EXPECT_EQ(next.tabs().at(1).content, QStringLiteral("ab\ncd!"));
+}
+
+TEST_F(TabManagerTest, ReplacingInTheCurrentTabMatchesAWholeTextReplacementAnywhere)
+{
+    QString expected;
+    for (int i = 0; i < 200; ++i)
+        expected += QStringLiteral("line %1\r\n").arg(i);
+    m_manager->updateCurrentTabContent(expected);
+
+    QRandomGenerator random(7);
+    const QStringList pieces = {QString(), QStringLiteral("a"), QStringLiteral("\r\n"), QStringLiteral("\u2028xyz"),
+                                QStringLiteral("longer piece of text")};
+    for (int step = 0; step < 400; ++step) {
+        const qsizetype size = expected.size();
+        // Mostly near either end, where each side of an edit is the short one.
+        const qsizetype position = step % 3 == 0 ? random.bounded(int(std::min<qsizetype>(size, 30)) + 1)
+                                 : step % 3 == 1 ? size - random.bounded(int(std::min<qsizetype>(size, 30)) + 1)
+                                                 : random.bounded(int(size) + 1);
+        const qsizetype removed = random.bounded(int(std::min<qsizetype>(size - position, 25)) + 1);
+        const QString inserted = pieces[random.bounded(int(pieces.size()))];
+        expected.replace(position, removed, inserted);
+        m_manager->replaceInCurrentTab(position, removed, inserted);
+        ASSERT_EQ(m_manager->currentTab()->content, expected) << "step " << step;
+    }
+
+    // A piece of the text itself as what is inserted.
+    const QString before = m_manager->currentTab()->content;
+    m_manager->replaceInCurrentTab(3, 2, QStringView(m_manager->tabs().at(0).content).mid(10, 6));
+    EXPECT_EQ(m_manager->currentTab()->content, QString(before).replace(3, 2, before.mid(10, 6)));
 }
