@@ -28,6 +28,16 @@ QTextBlockFormat blockFormat(const NoteTextAttributes& attributes)
     return format;
 }
 
+// The document looks every inserted format up by its hash. Each insertion
+// works on its own copy, which recomputes a hash not yet cached, so cache it
+// once on the shared original: comparing two formats computes and keeps both.
+void cacheHash(const QTextFormat& format)
+{
+    QTextFormat unlike(format.type());
+    unlike.setProperty(QTextFormat::UserProperty, true);
+    [[maybe_unused]] const bool equal = format == unlike;
+}
+
 }
 
 QTextCharFormat charFormat(const NoteTextAttributes& a)
@@ -120,13 +130,15 @@ void write(const NoteAttributedString& string, QTextDocument& document)
     std::unordered_map<const NoteTextAttributes*, QTextCharFormat> formats;
     const auto formatOf = [&formats](const NoteTextAttributes& attributes) -> const QTextCharFormat& {
         auto found = formats.find(&attributes);
-        if (found == formats.end())
+        if (found == formats.end()) {
             found = formats.emplace(&attributes, charFormat(attributes)).first;
+            cacheHash(found->second);
+        }
         return found->second;
     };
 
     const QString& text = string.string();
-    std::vector<std::pair<int, QTextBlockFormat>> indentedLines;
+    std::vector<std::pair<int, const NoteTextAttributes*>> indentedLines;
     qsizetype runStart = 0;
     bool atLineStart = true;
     for (const NoteAttributedString::Run& run : string.runs()) {
@@ -138,7 +150,7 @@ void write(const NoteAttributedString& string, QTextDocument& document)
             if (atLineStart) {
                 // Only quote lines differ from the default block format.
                 if (attributes.headIndent)
-                    indentedLines.emplace_back(cursor.position(), blockFormat(attributes));
+                    indentedLines.emplace_back(cursor.position(), &attributes);
                 atLineStart = false;
             }
             const qsizetype lineFeed = text.indexOf(QLatin1Char('\n'), pieceStart);
@@ -156,9 +168,17 @@ void write(const NoteAttributedString& string, QTextDocument& document)
         }
         runStart = runEnd;
     }
-    for (const auto& [position, format] : indentedLines) {
-        QTextCursor line(document.findBlock(position));
-        line.setBlockFormat(format);
+    // One cursor and one format per distinct set, moved from line to line.
+    std::unordered_map<const NoteTextAttributes*, QTextBlockFormat> blockFormats;
+    QTextCursor line(&document);
+    for (const auto& [position, attributes] : indentedLines) {
+        auto found = blockFormats.find(attributes);
+        if (found == blockFormats.end()) {
+            found = blockFormats.emplace(attributes, blockFormat(*attributes)).first;
+            cacheHash(found->second);
+        }
+        line.setPosition(position);
+        line.setBlockFormat(found->second);
     }
     cursor.endEditBlock();
 }

@@ -67,6 +67,21 @@ TEST(NoteRichTextDocument, QuoteLinesAreIndentedAndLinksAreAnchors)
     EXPECT_EQ(cursor.charFormat().fontPointSize(), 16);
 }
 
+TEST(NoteRichTextDocument, EveryQuoteLineAndOnlyThoseIsIndented)
+{
+    QTextDocument document;
+    NoteRichTextDocument::write(
+        NoteMarkdownRenderer::renderAttributedString(QStringLiteral("> a\n> b\n\nc\n> d\n- e\n> f"), Qt::black),
+        document);
+    const bool indented[] = {true, true, false, false, true, false, true};
+    ASSERT_EQ(document.blockCount(), int(std::size(indented)));
+    for (int line = 0; line < document.blockCount(); ++line) {
+        EXPECT_EQ(document.findBlockByNumber(line).blockFormat().leftMargin(),
+                  indented[line] ? NoteMarkdownRenderer::quoteIndent : 0)
+            << "line " << line;
+    }
+}
+
 TEST(NoteRichTextDocument, ALineChangedInPlaceIsWrittenBackWithItsNewState)
 {
     QTextDocument document;
