@@ -53,14 +53,17 @@ QString suggestedSaveName(const Tab& tab)
 // Replaces `removed` units at `position` by `inserted`, moving whichever side
 // of the edit is shorter: QString always moves what follows the edit, nearly
 // the whole text for a keystroke near the start of a large file, while units
-// added or taken at the front only move its start.
+// taken at the front, or added into room there, only move its start.
 void replaceMovingTheShorterSide(QString& text, qsizetype position, qsizetype removed, QStringView inserted)
 {
     const qsizetype change = inserted.size() - removed;
     const std::less<const QChar*> before;
     const bool insertedIsInText = !before(inserted.data(), text.constData())
                                   && before(inserted.data(), text.constData() + text.size());
-    if (change == 0 || insertedIsInText || position >= text.size() - position - removed) {
+    // Growing at the front only into room a removal left there: making new room
+    // would allocate and copy the whole text.
+    const bool hasRoomAtFront = change < 0 || text.data_ptr().freeSpaceAtBegin() >= change;
+    if (change == 0 || insertedIsInText || !hasRoomAtFront || position >= text.size() - position - removed) {
         text.replace(position, removed, inserted.constData(), inserted.size());
         return;
     }
