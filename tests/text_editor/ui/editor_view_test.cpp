@@ -101,7 +101,7 @@ TEST(EditorView, TypingEditsTheTabsOwnTextInPlaceKeepingItsLineEndings)
 TEST(EditorView, OpeningAndSavingWithoutEditsLeavesTheFileAsItWas)
 {
     Pane pane;
-    const QByteArray original = QByteArray("\xEF\xBB\xBFmixed\r\nbreaks\rand\nmore\xE2\x80\xA9end");
+    const QByteArray original = QByteArray("\xEF\xBB\xBFmixed\r\nbreaks\rand\nmore\xE2\x80\xA9" "end");
     const QString path = pane.writeFile(QStringLiteral("mixed.txt"), original);
     pane.tabManager->openFile(path);
     QTest::keyClick(&pane.editor(), Qt::Key_End, Qt::ControlModifier);

@@ -232,8 +232,9 @@ TEST(HighlightedSyntaxEditor, RandomEditsKeepTheFileTextInStepWithTheView)
                 break;
             }
             ASSERT_EQ(viewForm(e.editor.fileText()), e.editor.document()->toRawText()) << "step " << step;
-            if (!e.published.isEmpty())
+            if (!e.published.isEmpty()) {
                 ASSERT_EQ(e.published.last(), e.editor.fileText());
+            }
             e.echo();
             expectColoursOfAWholePass(e.editor, language);
         }
