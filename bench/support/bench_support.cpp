@@ -1,5 +1,7 @@
 #include "support/bench_support.h"
 
+#include <benchmark/benchmark.h>
+
 #include <sys/resource.h>
 
 double peakResidentMiB()
@@ -7,4 +9,12 @@ double peakResidentMiB()
     struct rusage usage {};
     ::getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+int runBenchmarks(int& argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

@@ -12,3 +12,7 @@ public:
 
 // The process's peak resident memory so far, in MiB.
 double peakResidentMiB();
+
+// Runs the benchmarks the command line selects; the caller first makes the Qt
+// application object its benchmarks need.
+int runBenchmarks(int& argc, char** argv);

@@ -1,5 +1,6 @@
 // Rendering and converting long notes, compared with Qt's own Markdown import,
 // and inline inputs that must stay linear.
+#include "support/bench_support.h"
 #include "note_fixture.h"
 
 #include "notes/markdown/inline_markdown_parser.h"
@@ -11,6 +12,8 @@
 #include <QTextDocument>
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 #include <malloc.h>
 
@@ -44,51 +47,49 @@ void reportSize(benchmark::State& state, const QString& note)
     state.counters["MiB"] = double(bytes) / MiB;
 }
 
-void BM_Render(benchmark::State& state)
+// Times `work` on the note of the benchmark's size and reports the heap the
+// result holds while it is alive.
+template <typename Work>
+void measureWithHeap(benchmark::State& state, Work work)
 {
     const QString& note = noteOf(state.range(0) * MiB);
     std::size_t heap = 0;
     for (auto _ : state) {
         const std::size_t before = heapInUse();
-        NoteAttributedString rendered = NoteMarkdownRenderer::renderAttributedString(note, Qt::black);
+        const auto result = work(note);
         heap = heapInUse() - before;
-        benchmark::DoNotOptimize(rendered);
+        benchmark::DoNotOptimize(result);
     }
     reportSize(state, note);
     state.counters["heapMiB"] = double(heap) / MiB;
 }
 
+void BM_Render(benchmark::State& state)
+{
+    measureWithHeap(state, [](const QString& note) {
+        return NoteMarkdownRenderer::renderAttributedString(note, Qt::black);
+    });
+}
+
 void BM_RenderIntoTextDocument(benchmark::State& state)
 {
-    const QString& note = noteOf(state.range(0) * MiB);
-    std::size_t heap = 0;
-    for (auto _ : state) {
-        const std::size_t before = heapInUse();
-        QTextDocument document;
-        document.setUndoRedoEnabled(false);
-        NoteRichTextDocument::write(NoteMarkdownRenderer::renderAttributedString(note, Qt::black), document);
-        heap = heapInUse() - before;
-        benchmark::DoNotOptimize(document.characterCount());
-    }
-    reportSize(state, note);
-    state.counters["heapMiB"] = double(heap) / MiB;
+    measureWithHeap(state, [](const QString& note) {
+        auto document = std::make_unique<QTextDocument>();
+        document->setUndoRedoEnabled(false);
+        NoteRichTextDocument::write(NoteMarkdownRenderer::renderAttributedString(note, Qt::black), *document);
+        return document;
+    });
 }
 
 // Qt's own importer on the same text, for comparison only; the program never uses it.
 void BM_QtSetMarkdown(benchmark::State& state)
 {
-    const QString& note = noteOf(state.range(0) * MiB);
-    std::size_t heap = 0;
-    for (auto _ : state) {
-        const std::size_t before = heapInUse();
-        QTextDocument document;
-        document.setUndoRedoEnabled(false);
-        document.setMarkdown(note);
-        heap = heapInUse() - before;
-        benchmark::DoNotOptimize(document.characterCount());
-    }
-    reportSize(state, note);
-    state.counters["heapMiB"] = double(heap) / MiB;
+    measureWithHeap(state, [](const QString& note) {
+        auto document = std::make_unique<QTextDocument>();
+        document->setUndoRedoEnabled(false);
+        document->setMarkdown(note);
+        return document;
+    });
 }
 
 void BM_Convert(benchmark::State& state)
@@ -182,8 +183,5 @@ int main(int argc, char** argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -5,6 +5,7 @@
 // codecs' own speed; on this virtual machine a first touch of fresh pages
 // costs more than the conversion. bench_text_editor_open measures a real
 // open, page faults and reading included.
+#include "support/bench_support.h"
 #include "text_editor/model/tab_manager.h"
 #include "text_editor/model/text_codec.h"
 
@@ -117,8 +118,5 @@ int main(int argc, char** argv)
 {
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }
