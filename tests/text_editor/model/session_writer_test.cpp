@@ -9,7 +9,31 @@
 #include <QSemaphore>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <utility>
+
 namespace {
+
+// A results callback that holds the writer's thread once its first write has reported, until released.
+class HeldAfterFirstWrite {
+public:
+    std::function<void()> hook()
+    {
+        return [this] {
+            if (!std::exchange(m_first, false))
+                return;
+            m_held.release();
+            m_release.acquire();
+        };
+    }
+    void waitUntilHeld() { m_held.acquire(); }
+    void release() { m_release.release(); }
+
+private:
+    QSemaphore m_held;
+    QSemaphore m_release;
+    bool m_first = true;
+};
 
 class SessionWriterTest : public testing::Test {
 protected:
@@ -51,20 +75,13 @@ protected:
 // While one write runs, only the newest of the writes queued behind it follows.
 TEST_F(SessionWriterTest, WritesInOrderAndKeepsOnlyTheNewestWaiting)
 {
-    QSemaphore firstReported;
-    QSemaphore release;
-    bool first = true;
-    SessionWriter writer([&] {
-        if (!std::exchange(first, false))
-            return;
-        firstReported.release();
-        release.acquire(); // holds the writer's thread
-    });
+    HeldAfterFirstWrite held;
+    SessionWriter writer(held.hook());
     writer.submit(write(1, QStringLiteral("one")));
-    firstReported.acquire();
+    held.waitUntilHeld();
     for (quint64 generation = 2; generation <= 9; ++generation)
         writer.submit(write(generation, QStringLiteral("state %1").arg(generation)));
-    release.release();
+    held.release();
     writer.waitForDone();
 
     EXPECT_EQ(generations(writer.takeResults()), (QList<quint64>{1, 9}));
@@ -89,20 +106,13 @@ TEST_F(SessionWriterTest, AnOlderSnapshotNeverReplacesANewerOne)
 
 TEST_F(SessionWriterTest, DroppedWaitingWriteIsNeverWritten)
 {
-    QSemaphore firstReported;
-    QSemaphore release;
-    bool first = true;
-    SessionWriter writer([&] {
-        if (!std::exchange(first, false))
-            return;
-        firstReported.release();
-        release.acquire();
-    });
+    HeldAfterFirstWrite held;
+    SessionWriter writer(held.hook());
     writer.submit(write(1, QStringLiteral("one")));
-    firstReported.acquire();
+    held.waitUntilHeld();
     writer.submit(write(2, QStringLiteral("two")));
     writer.dropWaiting();
-    release.release();
+    held.release();
     writer.waitForDone();
     EXPECT_EQ(generations(writer.takeResults()), QList<quint64>{1});
     EXPECT_EQ(writtenContent(), QStringLiteral("one"));
