@@ -1,10 +1,10 @@
 #include "shell/menu_commands.h"
 
 #include "shell/indent_selection.h"
-#include "shell/state/find_state.h"
-#include "shell/state/theme_manager.h"
-#include "shell/state/theme_palette.h"
-#include "shell/state/zoom_state.h"
+#include "state/find_state.h"
+#include "state/theme_manager.h"
+#include "state/theme_palette.h"
+#include "state/zoom_state.h"
 #include "text_editor/model/tab_manager.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "shell/settings_window.h"
 
-#include "shell/state/theme_manager.h"
-#include "shell/state/theme_palette.h"
+#include "state/theme_manager.h"
+#include "state/theme_palette.h"
 
 SettingsWindow::SettingsWindow(ThemeManager& themeManager, QWidget* parent)
     : QWidget(parent, Qt::Window)

@@ -1,7 +1,7 @@
 #include "shell/text_editor_file_buttons.h"
 
 #include "platform/symbol_icons.h"
-#include "shell/state/theme_manager.h"
+#include "state/theme_manager.h"
 #include "shell/toolbar_button.h"
 #include "text_editor/model/tab_manager.h"
 

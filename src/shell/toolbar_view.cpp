@@ -1,8 +1,8 @@
 #include "shell/toolbar_view.h"
 
 #include "platform/symbol_icons.h"
-#include "shell/state/theme_manager.h"
-#include "shell/state/theme_palette.h"
+#include "state/theme_manager.h"
+#include "state/theme_palette.h"
 #include "shell/toolbar_button.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "shell/content_view.h"
-#include "shell/state/pane_activity.h"
-#include "shell/state/theme_manager.h"
+#include "state/pane_activity.h"
+#include "state/theme_manager.h"
 #include "shell/toolbar_view.h"
 #include "support/temporary_settings.h"
 

@@ -3,7 +3,7 @@
 #include "shell/quillmere_app.h"
 #include "shell/text_editor_file_buttons.h"
 #include "shell/toolbar_view.h"
-#include "shell/state/theme_manager.h"
+#include "state/theme_manager.h"
 #include "support/scripted_alerts.h"
 #include "support/scripted_file_panels.h"
 #include "support/temporary_settings.h"

@@ -6,6 +6,7 @@
 #include "platform/printed_lines.h"
 #include "text_editor/model/file_contents.h"
 #include "text_editor/model/text_codec.h"
+#include "text_editor/syntax/syntax_highlighter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,14 +17,6 @@
 #include <functional>
 
 namespace {
-
-// Extensions a Save As keeps; any other is offered as "txt".
-const QStringList kKnownExtensions = {
-    QStringLiteral("html"), QStringLiteral("htm"), QStringLiteral("xhtml"), QStringLiteral("css"),
-    QStringLiteral("php"),  QStringLiteral("js"),  QStringLiteral("ts"),    QStringLiteral("py"),
-    QStringLiteral("swift"), QStringLiteral("json"), QStringLiteral("md"),  QStringLiteral("markdown"),
-    QStringLiteral("xml"),
-};
 
 QString lastPathComponent(const QString& path) { return QFileInfo(path).fileName(); }
 
@@ -47,7 +40,7 @@ QString suggestedSaveName(const Tab& tab)
     const bool hasExtension = dot > 0 && dot + 1 < name.size();
     const QString base = hasExtension ? name.left(dot) : name;
     const QString extension = hasExtension ? name.mid(dot + 1).toLower() : QString();
-    return base + QLatin1Char('.') + (kKnownExtensions.contains(extension) ? extension : QStringLiteral("txt"));
+    return base + QLatin1Char('.') + (SyntaxHighlighter::isLanguageExtension(extension) ? extension : QStringLiteral("txt"));
 }
 
 // Replaces `removed` units at `position` by `inserted`, moving whichever side

@@ -1,11 +1,8 @@
 #pragma once
 
-#include "shell/state/theme_colors.h"
-
-#include <QColor>
 #include <QtGlobal>
 
-// The colour roles a lexer gives to text; each names a field of ThemeColors.
+// The colour roles a lexer gives to text; each names a colour of the theme.
 // Text without a run keeps `editorText`.
 enum class SyntaxRole : quint8 {
     editorText,
@@ -14,8 +11,6 @@ enum class SyntaxRole : quint8 {
     syntaxComment,
     syntaxNumber,
 };
-
-QColor syntaxRoleColor(SyntaxRole role, const ThemeColors& colors);
 
 // A stretch of text in one colour role, in UTF-16 code units of the whole text.
 struct SyntaxRun {

@@ -1,8 +1,8 @@
 #include "text_editor/ui/highlighted_syntax_editor.h"
 
 #include "platform/file_drop.h"
-#include "shell/state/pane_activity.h"
-#include "shell/state/theme_palette.h"
+#include "state/pane_activity.h"
+#include "state/theme_palette.h"
 #include "text_editor/syntax/syntax_language.h"
 #include "text_editor/ui/line_number_ruler_view.h"
 #include "text_editor/ui/syntax_colouring.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/state/theme_colors.h"
-#include "shell/state/theme_manager.h"
+#include "state/theme_colors.h"
+#include "state/theme_manager.h"
 #include "text_editor/ui/line_ending_map.h"
 
 #include <QPlainTextEdit>

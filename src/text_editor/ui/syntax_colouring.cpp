@@ -3,6 +3,7 @@
 #include "text_editor/syntax/syntax_lexer.h"
 #include "text_editor/syntax/syntax_run.h"
 #include "text_editor/ui/line_ending_map.h"
+#include "text_editor/ui/syntax_role_color.h"
 
 #include <QElapsedTimer>
 #include <QTextBlock>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/state/theme_colors.h"
+#include "state/theme_colors.h"
 #include "text_editor/syntax/syntax_language.h"
 #include "text_editor/syntax/syntax_state.h"
 

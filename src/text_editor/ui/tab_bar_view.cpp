@@ -1,7 +1,7 @@
 #include "text_editor/ui/tab_bar_view.h"
 
-#include "shell/state/theme_manager.h"
-#include "shell/state/theme_palette.h"
+#include "state/theme_manager.h"
+#include "state/theme_palette.h"
 #include "text_editor/model/tab_manager.h"
 #include "text_editor/ui/tab_item.h"
 

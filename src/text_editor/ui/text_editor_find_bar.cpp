@@ -1,7 +1,7 @@
 #include "text_editor/ui/text_editor_find_bar.h"
 
 #include "platform/symbol_icons.h"
-#include "shell/state/theme_palette.h"
+#include "state/theme_palette.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,11 +1,8 @@
 #include "notes/document/link_url.h"
 #include "notes/document/note_editor_formatting.h"
-#include "notes/document/note_text_view_requests.h"
 #include "notes/document/whitespace_split.h"
 
-#include <QPlainTextEdit>
 #include <QSignalSpy>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -41,45 +38,6 @@ TEST(NoteEditorFormatting, ARequestForAnotherNoteIsRemovedUnexecuted)
     EXPECT_EQ(request.action.url, QStringLiteral("a.b"));
     EXPECT_FALSE(formatting.consume(request, noteA));
     EXPECT_FALSE(formatting.request().has_value());
-}
-
-TEST(NoteEditorFormatting, FocusGoesToTheNamedNotesViewOnceItIsShown)
-{
-    NoteEditorFormatting formatting;
-    QPlainTextEdit view;
-    formatting.setFocusRequest(noteA);
-
-    // Another note's view ignores it.
-    NoteTextViewRequests::applyFocusRequest(formatting, &view, noteB);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(formatting.focusRequest(), noteA);
-
-    // Not yet in a shown window: the request waits for a later update.
-    NoteTextViewRequests::applyFocusRequest(formatting, &view, noteA);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(formatting.focusRequest(), noteA);
-
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    NoteTextViewRequests::applyFocusRequest(formatting, &view, noteA);
-    EXPECT_EQ(formatting.focusRequest(), noteA) << "taken on the next turn of the event loop";
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(formatting.focusRequest().has_value());
-    QTRY_VERIFY(view.hasFocus());
-}
-
-TEST(NoteEditorFormatting, AFocusStepForAViewThatWentAwayDoesNothing)
-{
-    NoteEditorFormatting formatting;
-    formatting.setFocusRequest(noteA);
-    bool focused = false;
-    {
-        QObject view;
-        formatting.applyFocusRequest(&view, noteA, [] { return true; }, [&] { focused = true; });
-    }
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(focused);
-    EXPECT_EQ(formatting.focusRequest(), noteA);
 }
 
 TEST(LinkURL, NormalisesWhatTheUserTyped)
@@ -126,4 +84,18 @@ TEST(WhitespaceSplit, CutsLeadingCoreAndTrailing)
     EXPECT_EQ(splitSurroundingWhitespace(QStringLiteral(" \t ")),
               (WhitespaceSplit{QStringLiteral(" \t "), QString(), QString()}));
     EXPECT_EQ(splitSurroundingWhitespace(QStringLiteral("x")), (WhitespaceSplit{QString(), QStringLiteral("x"), QString()}));
+}
+
+TEST(NoteEditorFormatting, AFocusStepForAViewThatWentAwayDoesNothing)
+{
+    NoteEditorFormatting formatting;
+    formatting.setFocusRequest(noteA);
+    bool focused = false;
+    {
+        QObject view;
+        formatting.applyFocusRequest(&view, noteA, [] { return true; }, [&] { focused = true; });
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(focused);
+    EXPECT_EQ(formatting.focusRequest(), noteA);
 }

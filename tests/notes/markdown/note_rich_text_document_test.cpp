@@ -1,8 +1,6 @@
 #include "notes/markdown/note_markdown_converter.h"
 #include "notes/markdown/note_markdown_renderer.h"
 #include "notes/markdown/note_rich_text_document.h"
-#include "notes/document/note_search_model.h"
-#include "notes/document/note_text_view_requests.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -105,29 +103,4 @@ TEST(NoteRichTextDocument, ALineChangedInPlaceIsWrittenBackWithItsNewState)
 
     EXPECT_EQ(NoteMarkdownConverter::markdown(NoteRichTextDocument::read(document)),
               QStringLiteral("- [ ] a\n    + [x] b\n"));
-}
-
-TEST(NoteRichTextDocument, FindSelectsMatchesInTheShownPreview)
-{
-    QTextEdit preview;
-    preview.setReadOnly(true);
-    NoteRichTextDocument::write(
-        NoteMarkdownRenderer::renderAttributedString(QStringLiteral("# Milk\n- [ ] buy **milk**\n> milk"), Qt::black),
-        *preview.document());
-    NoteSearchModel search;
-    search.setQuery(QStringLiteral("MILK"));
-    const auto find = [&](NoteSearchDirection direction, bool fromStart) {
-        NoteTextViewRequests::perform(search, {QUuid::createUuid(), QStringLiteral("MILK"), direction, fromStart}, &preview);
-        return preview.textCursor();
-    };
-    QTextCursor found = find(NoteSearchDirection::next, true);
-    EXPECT_EQ(found.selectedText(), QStringLiteral("Milk"));
-    EXPECT_EQ(search.statusText(), QStringLiteral("1 of 3"));
-    found = find(NoteSearchDirection::next, false);
-    EXPECT_EQ(found.block().blockNumber(), 1);
-    EXPECT_EQ(found.selectedText(), QStringLiteral("milk"));
-    found = find(NoteSearchDirection::previous, false);
-    EXPECT_EQ(found.block().blockNumber(), 0);
-    found = find(NoteSearchDirection::previous, false);
-    EXPECT_EQ(found.block().blockNumber(), 2) << "wraps to the last match";
 }

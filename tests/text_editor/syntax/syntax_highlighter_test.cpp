@@ -42,45 +42,43 @@ TEST(SyntaxHighlighterTest, LanguageNamesSelectTheirLexer)
         EXPECT_EQ(syntaxLanguage(name), language) << name.value_or(u"(none)"_qs).toStdString();
 }
 
-TEST(SyntaxHighlighterTest, HighlightGivesEveryUnitItsThemeColour)
+TEST(SyntaxHighlighterTest, HighlightGivesEveryUnitItsRole)
 {
-    const QString text = u"{\"a\": 1}"_qs;
-    for (ThemeManager::Theme theme : ThemeManager::allThemes()) {
-        const HighlightedText result = SyntaxHighlighter::highlight(text, theme, u"json"_qs);
-        const ThemeColors colors = ThemeManager::colors(theme);
-        EXPECT_EQ(result.text, text);
-        EXPECT_EQ(result.colorAt(0), colors.editorText);
-        EXPECT_EQ(result.colorAt(1), colors.syntaxString);
-        EXPECT_EQ(result.colorAt(3), colors.syntaxString);
-        EXPECT_EQ(result.colorAt(4), colors.editorText);
-        EXPECT_EQ(result.colorAt(6), colors.syntaxNumber);
-        EXPECT_EQ(result.colorAt(7), colors.editorText);
-    }
+    const QList<SyntaxRun> runs = SyntaxHighlighter::highlight(u"{\"a\": 1}", u"json"_qs);
+    const auto roleAt = [&](qsizetype position) {
+        for (const SyntaxRun& run : runs) {
+            if (position >= run.start && position < run.end())
+                return run.role;
+        }
+        return SyntaxRole::editorText;
+    };
+    EXPECT_EQ(roleAt(0), SyntaxRole::editorText);
+    EXPECT_EQ(roleAt(1), SyntaxRole::syntaxString);
+    EXPECT_EQ(roleAt(3), SyntaxRole::syntaxString);
+    EXPECT_EQ(roleAt(4), SyntaxRole::editorText);
+    EXPECT_EQ(roleAt(6), SyntaxRole::syntaxNumber);
+    EXPECT_EQ(roleAt(7), SyntaxRole::editorText);
 }
 
-TEST(SyntaxHighlighterTest, TextWithoutALexerStaysInTheTextColour)
+TEST(SyntaxHighlighterTest, TextWithoutALexerHasNoRuns)
 {
     const QString text = u"<b>\"x\" 12 // y"_qs;
     for (const std::optional<QString>& language :
          {std::optional<QString>(), std::optional<QString>(u"markdown"_qs),
           std::optional<QString>(u"ruby"_qs), std::optional<QString>(u"HTML"_qs)}) {
-        EXPECT_TRUE(SyntaxHighlighter::highlight(text, ThemeManager::Theme::dark, language).runs.isEmpty());
+        EXPECT_TRUE(SyntaxHighlighter::highlight(text, language).isEmpty());
     }
 }
 
-TEST(SyntaxHighlighterTest, OwnerStoresTheLastResult)
+TEST(SyntaxHighlighterTest, EveryLanguageExtensionIsKeptBySaveAs)
 {
-    SyntaxHighlighter highlighter;
-    int changes = 0;
-    QObject::connect(&highlighter, &SyntaxHighlighter::highlightedTextChanged, [&] { ++changes; });
-    highlighter.setCurrentText(u"x"_qs);
-    highlighter.setCurrentTheme(ThemeManager::Theme::dark);
-    highlighter.setHighlightedText(
-        SyntaxHighlighter::highlight(u"x"_qs, ThemeManager::Theme::dark, u"python"_qs));
-    EXPECT_EQ(changes, 1);
-    EXPECT_EQ(highlighter.currentText(), u"x"_qs);
-    EXPECT_EQ(highlighter.currentTheme(), ThemeManager::Theme::dark);
-    EXPECT_EQ(highlighter.highlightedText().text, u"x"_qs);
+    for (const char16_t* extension : {u"swift", u"py", u"html", u"htm", u"xhtml", u"css", u"js", u"ts", u"php",
+                                      u"json", u"md", u"markdown", u"xml"}) {
+        EXPECT_TRUE(SyntaxHighlighter::isLanguageExtension(QStringView(extension)));
+        EXPECT_TRUE(SyntaxHighlighter::language(QStringLiteral("/a/b.") + QString::fromUtf16(extension)).has_value());
+    }
+    EXPECT_FALSE(SyntaxHighlighter::isLanguageExtension(QStringView(u"txt")));
+    EXPECT_FALSE(SyntaxHighlighter::isLanguageExtension(QStringView(u"HTML"))) << "callers lower-case first";
 }
 
 }

@@ -1,4 +1,4 @@
-#include "shell/state/pane_activity.h"
+#include "state/pane_activity.h"
 #include "text_editor/syntax/syntax_language.h"
 #include "text_editor/syntax/syntax_lexer.h"
 #include "text_editor/syntax/syntax_run.h"
@@ -7,6 +7,7 @@
 #include "qt_printers.h"
 #include "text_editor/ui/line_number_ruler_view.h"
 #include "text_editor/ui/syntax_colouring.h"
+#include "text_editor/ui/syntax_role_color.h"
 
 #include <QMimeData>
 #include <QRandomGenerator>

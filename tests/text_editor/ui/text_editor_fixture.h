@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/state/find_state.h"
-#include "shell/state/theme_manager.h"
-#include "shell/state/zoom_state.h"
+#include "state/find_state.h"
+#include "state/theme_manager.h"
+#include "state/zoom_state.h"
 #include "support/scripted_alerts.h"
 #include "support/scripted_file_panels.h"
 #include "support/temporary_settings.h"

@@ -1,7 +1,7 @@
-#include "shell/state/app_opening_view.h"
-#include "shell/state/find_state.h"
-#include "shell/state/pane_activity.h"
-#include "shell/state/zoom_state.h"
+#include "state/app_opening_view.h"
+#include "state/find_state.h"
+#include "state/pane_activity.h"
+#include "state/zoom_state.h"
 
 #include <QWidget>
 

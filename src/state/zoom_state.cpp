@@ -1,4 +1,4 @@
-#include "shell/state/zoom_state.h"
+#include "state/zoom_state.h"
 
 #include <algorithm>
 

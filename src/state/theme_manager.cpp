@@ -1,4 +1,4 @@
-#include "shell/state/theme_manager.h"
+#include "state/theme_manager.h"
 
 #include "platform/settings_store.h"
 

@@ -1,4 +1,4 @@
-#include "shell/state/theme_colors.h"
+#include "state/theme_colors.h"
 
 namespace {
 QColor srgb(double red, double green, double blue, double opacity = 1.0)

@@ -1,4 +1,4 @@
-#include "shell/state/theme_manager.h"
+#include "state/theme_manager.h"
 #include "support/temporary_settings.h"
 
 #include <QSignalSpy>

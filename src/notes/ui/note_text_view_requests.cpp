@@ -1,4 +1,4 @@
-#include "notes/document/note_text_view_requests.h"
+#include "notes/ui/note_text_view_requests.h"
 
 #include "notes/document/note_editor_formatting.h"
 #include "notes/document/note_search_model.h"

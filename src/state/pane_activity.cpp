@@ -1,4 +1,4 @@
-#include "shell/state/pane_activity.h"
+#include "state/pane_activity.h"
 
 #include <QCoreApplication>
 #include <QEvent>

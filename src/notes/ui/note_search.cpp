@@ -1,4 +1,4 @@
-#include "notes/document/note_search.h"
+#include "notes/ui/note_search.h"
 
 #include "notes/document/note_search_model.h"
 #include "platform/symbol_icons.h"

@@ -1,4 +1,4 @@
-#include "shell/state/find_state.h"
+#include "state/find_state.h"
 
 void FindState::setPresented(bool presented)
 {

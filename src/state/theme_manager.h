@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/state/theme_colors.h"
+#include "state/theme_colors.h"
 
 #include <QObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "shell/state/theme_palette.h"
+#include "state/theme_palette.h"
 
 #include <QPalette>
 #include <QWidget>

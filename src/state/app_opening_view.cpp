@@ -1,4 +1,4 @@
-#include "shell/state/app_opening_view.h"
+#include "state/app_opening_view.h"
 
 namespace AppOpeningViews {
 

@@ -1,4 +1,4 @@
-#include "text_editor/syntax/syntax_run.h"
+#include "text_editor/ui/syntax_role_color.h"
 
 QColor syntaxRoleColor(SyntaxRole role, const ThemeColors& colors)
 {

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "state/theme_colors.h"
+#include "text_editor/syntax/syntax_run.h"
+
+#include <QColor>
+
+// The theme's colour for a lexer's role.
+QColor syntaxRoleColor(SyntaxRole role, const ThemeColors& colors);
