@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+namespace qm {
+
 static void BM_AtomicWrite(benchmark::State& state)
 {
     QTemporaryDir folder;
@@ -18,5 +20,9 @@ static void BM_AtomicWrite(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_AtomicWrite)->Arg(4 << 10)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
+
+}
+
+using namespace qm;
 
 BENCHMARK_MAIN();

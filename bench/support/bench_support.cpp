@@ -4,6 +4,8 @@
 
 #include <sys/resource.h>
 
+namespace qm {
+
 double peakResidentMiB()
 {
     struct rusage usage {};
@@ -17,4 +19,6 @@ int runBenchmarks(int& argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
+}
+
 }

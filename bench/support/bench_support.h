@@ -2,6 +2,8 @@
 
 #include "platform/file_panels.h"
 
+namespace qm {
+
 // Every panel answers "cancelled": benchmarks never wait for a person.
 class NoPanels : public FilePanels {
 public:
@@ -16,3 +18,5 @@ double peakResidentMiB();
 // Runs the benchmarks the command line selects; the caller first makes the Qt
 // application object its benchmarks need.
 int runBenchmarks(int& argc, char** argv);
+
+}

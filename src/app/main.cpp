@@ -50,9 +50,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(QUILLMERE_VERSION));
     routeTerminationSignalsToQuit(application);
 
-    DialogFilePanels panels;
-    MessageBoxAlerts alerts;
-    QuillmereApp app(SettingsStore::standard(), panels, alerts);
+    qm::DialogFilePanels panels;
+    qm::MessageBoxAlerts alerts;
+    qm::QuillmereApp app(qm::SettingsStore::standard(), panels, alerts);
     app.mainWindow().show();
     return QApplication::exec();
 }

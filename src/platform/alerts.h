@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace qm {
+
 // A question or message shown to the user. Models and views call an Alerts;
 // the application shows message boxes, tests script the answers.
 struct AlertRequest {
@@ -23,3 +25,5 @@ public:
     // the alert otherwise answers the cancel button (or the last one).
     virtual int ask(const AlertRequest& request) = 0;
 };
+
+}

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace qm {
+
 namespace {
 
 QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
@@ -115,6 +117,8 @@ QString ensureFolder(const QString& path, mode_t mode)
     if (mode != 0777)
         ::chmod(encoded.constData(), mode);
     return QString();
+}
+
 }
 
 }

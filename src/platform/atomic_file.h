@@ -5,6 +5,8 @@
 
 #include <sys/types.h>
 
+namespace qm {
+
 // Replaces a file's contents all at once: the bytes go to a temporary file in
 // the same folder, are flushed to disk and then renamed over the name. On any
 // failure the old file is left exactly as it was and the reason is returned.
@@ -22,5 +24,7 @@ QString write(const QString& path, const QByteArray& bytes, const Options& optio
 // Creates `path` (and missing parents) as a folder with `mode` when absent.
 // Returns an empty string on success, otherwise the error.
 QString ensureFolder(const QString& path, mode_t mode = 0777);
+
+}
 
 }

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+namespace qm {
+
 namespace {
 const QByteArray kPrefix = QByteArrayLiteral("quillmere-bookmark:");
 
@@ -46,5 +48,7 @@ void stopAccessing(const QString& path)
 }
 
 int activeAccessCount(const QString& path) { return accessCounts().value(path, 0); }
+
+}
 
 }

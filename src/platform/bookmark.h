@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace qm {
+
 // Stands in for a sandbox bookmark: the bytes hold the absolute path of a
 // user-chosen file or folder. Access needs no grant here, so starting and
 // stopping access only keep a count that tests can check.
@@ -20,5 +22,7 @@ bool startAccessing(const QString& path);
 void stopAccessing(const QString& path);
 // Number of starts not yet matched by a stop, for `path`.
 int activeAccessCount(const QString& path);
+
+}
 
 }

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFileDialog>
 
+namespace qm {
+
 namespace {
 
 std::optional<QString> runDialog(const FilePanelRequest& request, QFileDialog::AcceptMode acceptMode,
@@ -41,4 +43,6 @@ std::optional<QString> DialogFilePanels::chooseSaveLocation(const FilePanelReque
 std::optional<QString> DialogFilePanels::chooseFolder(const FilePanelRequest& request)
 {
     return runDialog(request, QFileDialog::AcceptOpen, QFileDialog::Directory);
+}
+
 }

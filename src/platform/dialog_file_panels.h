@@ -2,6 +2,8 @@
 
 #include "platform/file_panels.h"
 
+namespace qm {
+
 // The real panels: modal QFileDialogs over the active window.
 class DialogFilePanels : public FilePanels {
 public:
@@ -9,3 +11,5 @@ public:
     std::optional<QString> chooseSaveLocation(const FilePanelRequest& request) override;
     std::optional<QString> chooseFolder(const FilePanelRequest& request) override;
 };
+
+}

@@ -2,6 +2,8 @@
 
 #include <QMimeData>
 
+namespace qm {
+
 namespace FileDrop {
 
 QList<QUrl> fileURLs(const QMimeData* mimeData)
@@ -16,5 +18,7 @@ QList<QUrl> fileURLs(const QMimeData* mimeData)
 }
 
 bool isFileDrop(const QMimeData* mimeData) { return !fileURLs(mimeData).isEmpty(); }
+
+}
 
 }

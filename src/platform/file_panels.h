@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace qm {
+
 // What a model asks of an open, save or folder panel. Models call a
 // FilePanels; the application shows real dialogs, tests script the answers.
 struct FilePanelRequest {
@@ -24,3 +26,5 @@ public:
     virtual std::optional<QString> chooseSaveLocation(const FilePanelRequest& request) = 0;
     virtual std::optional<QString> chooseFolder(const FilePanelRequest& request) = 0;
 };
+
+}

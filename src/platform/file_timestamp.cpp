@@ -8,6 +8,8 @@
 #include <cstring>
 #include <sys/stat.h>
 
+namespace qm {
+
 double FileTimestamp::toSecondsSince(std::int64_t epoch) const
 {
     return static_cast<double>(seconds - epoch) + static_cast<double>(nanoseconds) / 1e9;
@@ -64,6 +66,8 @@ Kind kind(const QString& path)
     if (S_ISDIR(status.st_mode))
         return Kind::folder;
     return Kind::other;
+}
+
 }
 
 }

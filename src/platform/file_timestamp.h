@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace qm {
+
 // A file modification time with the file system's full precision. Two reads of
 // an unchanged file compare equal; any write in between makes them differ.
 struct FileTimestamp {
@@ -33,5 +35,7 @@ std::optional<FileTimestamp> modificationTime(const QString& path, QString* erro
 
 enum class Kind { missing, regularFile, folder, other };
 Kind kind(const QString& path);
+
+}
 
 }

@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+namespace qm {
+
 int MessageBoxAlerts::ask(const AlertRequest& request)
 {
     QMessageBox box(QApplication::activeWindow());
@@ -40,4 +42,6 @@ int MessageBoxAlerts::ask(const AlertRequest& request)
     box.exec();
     const int pressed = int(created.indexOf(box.clickedButton()));
     return pressed >= 0 ? pressed : cancelIndex;
+}
+
 }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace qm {
+
 namespace {
 PrintedLines::Sink& currentSink()
 {
@@ -29,6 +31,8 @@ Sink setSink(Sink sink)
     Sink previous = std::move(currentSink());
     currentSink() = std::move(sink);
     return previous;
+}
+
 }
 
 }

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace qm {
+
 // The text editor reports failures as single lines on standard output.
 // Tests replace the sink to read them.
 namespace PrintedLines {
@@ -13,5 +15,7 @@ using Sink = std::function<void(const QString& line)>;
 void print(const QString& line);
 // Installs a sink and returns the previous one; an empty sink restores stdout.
 Sink setSink(Sink sink);
+
+}
 
 }

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QStandardPaths>
 
+namespace qm {
+
 namespace {
 SettingsStore* g_standardOverride = nullptr;
 
@@ -65,3 +67,5 @@ void SettingsStore::remove(const QString& key)
 void SettingsStore::sync() { m_settings->sync(); }
 
 QString SettingsStore::filePath() const { return m_settings->fileName(); }
+
+}

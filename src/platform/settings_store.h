@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace qm {
+
 // The program's user defaults: one key/value store with a change signal.
 // QSettings has no notification, so every write goes through here.
 class SettingsStore : public QObject {
@@ -38,3 +40,5 @@ signals:
 private:
     std::unique_ptr<QSettings> m_settings;
 };
+
+}

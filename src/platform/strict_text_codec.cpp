@@ -8,6 +8,9 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+
+namespace qm {
+
 #endif
 
 namespace {
@@ -533,6 +536,8 @@ bool hasC1Byte(QByteArrayView bytes)
         }
     }
     return false;
+}
+
 }
 
 }

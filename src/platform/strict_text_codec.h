@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace qm {
+
 // Strict conversions between bytes and text. Nothing is replaced or dropped
 // silently: bytes that are not valid in an encoding, and text an encoding
 // cannot hold, give no value. (Qt's codecs accept odd UTF-16, lone surrogates
@@ -36,5 +38,7 @@ bool isValidWindows1252(QByteArrayView bytes);
 // Whether some byte lies in 80-9F, where ISO 8859-1 has control codes and
 // Windows-1252 mostly printable characters.
 bool hasC1Byte(QByteArrayView bytes);
+
+}
 
 }

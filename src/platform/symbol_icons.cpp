@@ -15,6 +15,8 @@ static void registerIconResources()
     Q_UNUSED(registered);
 }
 
+namespace qm {
+
 namespace {
 QString resourcePath(const QString& name) { return QStringLiteral(":/icons/") + name + QStringLiteral(".svg"); }
 }
@@ -48,6 +50,8 @@ QIcon icon(const QString& name, const QColor& colour)
         result.addPixmap(pixmap);
     }
     return result;
+}
+
 }
 
 }

@@ -4,11 +4,15 @@
 #include <QIcon>
 #include <QString>
 
+namespace qm {
+
 // The program's bundled pictures, named like the symbols they stand for
 // ("folder", "sun.max.fill", ...), drawn in one colour.
 namespace SymbolIcons {
 
 QIcon icon(const QString& name, const QColor& colour);
 bool exists(const QString& name);
+
+}
 
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace qm {
+
 // The encodings the strict codec reads and writes. Subsystems keep their own
 // lists (what a menu offers, what a file may be guessed as) and map onto this.
 enum class TextEncoding {
@@ -12,3 +14,5 @@ enum class TextEncoding {
     windowsCP1252,
     macOSRoman,
 };
+
+}

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+namespace qm {
+
 namespace Trash {
 
 QString moveToTrash(const QString& path, QString* trashedPath)
@@ -23,6 +25,8 @@ QString moveToTrash(const QString& path, QString* trashedPath)
     if (trashedPath)
         *trashedPath = file.fileName();
     return QString();
+}
+
 }
 
 }

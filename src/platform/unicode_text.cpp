@@ -3,6 +3,8 @@
 #include <QChar>
 #include <QTextBoundaryFinder>
 
+namespace qm {
+
 namespace UnicodeText {
 
 namespace {
@@ -140,6 +142,8 @@ qsizetype trailingWhitespaceLength(QStringView text)
         end = start;
     }
     return text.size() - end;
+}
+
 }
 
 }

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QStringView>
 
+namespace qm {
+
 // Unicode text helpers shared by the note statistics and the text editor's
 // word count. Positions are UTF-16 code units.
 namespace UnicodeText {
@@ -25,5 +27,7 @@ qsizetype graphemeClusterCount(QStringView text);
 // Code units of leading whitespace characters, and of trailing ones after them.
 qsizetype leadingWhitespaceLength(QStringView text);
 qsizetype trailingWhitespaceLength(QStringView text);
+
+}
 
 }

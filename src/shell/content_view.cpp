@@ -17,6 +17,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+namespace qm {
+
 namespace {
 const QString kShowsNotesViewKey = QStringLiteral("showsNotesView");
 const QString kDefaultOpeningViewKey = QStringLiteral("defaultOpeningView");
@@ -234,4 +236,6 @@ void ContentView::presentUnsavedCloseAlert()
     } else if (answer == 1) {
         m_tabManager->discardChangesAndCloseTab(index);
     }
+}
+
 }

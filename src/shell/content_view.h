@@ -4,10 +4,13 @@
 
 #include <functional>
 
-class Alerts;
-class DropHighlightView;
 class QStackedWidget;
 class QUrl;
+
+namespace qm {
+
+class Alerts;
+class DropHighlightView;
 class SettingsStore;
 class TabManager;
 class ThemeManager;
@@ -82,3 +85,5 @@ private:
     Alerts* m_alerts = nullptr;
     bool m_isAskingToClose = false;
 };
+
+}

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+namespace qm {
+
 DropHighlightView::DropHighlightView(QWidget* parent)
     : QWidget(parent)
 {
@@ -37,4 +39,6 @@ void DropHighlightView::paintEvent(QPaintEvent*)
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(rect()).adjusted(8, 8, -8, -8), 8, 8);
+}
+
 }

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QWidget>
 
+namespace qm {
+
 // The frame drawn over the whole window while files are dragged over it. It
 // never takes clicks or drops.
 class DropHighlightView : public QWidget {
@@ -21,3 +23,5 @@ private:
     bool m_isTargeted = false;
     QColor m_colour;
 };
+
+}

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace qm {
+
 namespace IndentSelection {
 
 namespace {
@@ -147,6 +149,8 @@ bool indentFocusedWidget(QWidget* focusWidget)
     if (auto* field = qobject_cast<QLineEdit*>(focusWidget))
         return indentLineEdit(field);
     return false;
+}
+
 }
 
 }

@@ -7,6 +7,8 @@
 
 class QWidget;
 
+namespace qm {
+
 // "Indent Selection": four spaces at the start of every line the selection
 // touches, empty lines included. A selection that ends just after a line
 // break leaves the next line alone. Positions are UTF-16 code units.
@@ -31,5 +33,7 @@ QString indentedBlock(QStringView text, const Plan& plan);
 // Indents in the focused editable text view or field; read-only views and
 // other widgets are left alone. Returns whether it edited anything.
 bool indentFocusedWidget(QWidget* focusWidget);
+
+}
 
 }

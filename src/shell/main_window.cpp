@@ -2,6 +2,8 @@
 
 #include "shell/content_view.h"
 
+namespace qm {
+
 MainWindow::MainWindow(ContentView* content, QWidget* parent)
     : QMainWindow(parent)
     , m_content(content)
@@ -12,4 +14,6 @@ MainWindow::MainWindow(ContentView* content, QWidget* parent)
     setAcceptDrops(true);
     setMinimumSize(content->minimumSize());
     resize(1000, 700);
+}
+
 }

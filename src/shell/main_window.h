@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 
+namespace qm {
+
 class ContentView;
 
 // The main window: the menu bar and the root view.
@@ -14,3 +16,5 @@ public:
 private:
     ContentView* m_content;
 };
+
+}

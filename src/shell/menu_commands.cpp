@@ -13,6 +13,8 @@
 #include <QMenuBar>
 #include <QTimer>
 
+namespace qm {
+
 namespace {
 // Runs an edit command on the focused widget when it has one (text views and fields do).
 void sendToFocusWidget(const char* slot)
@@ -101,4 +103,6 @@ QAction* MenuCommands::action(const QString& title) const
         if (action->text() == title)
             return action;
     return nullptr;
+}
+
 }

@@ -4,9 +4,13 @@
 
 #include <functional>
 
-class FindState;
 class QAction;
 class QMainWindow;
+class QMenu;
+
+namespace qm {
+
+class FindState;
 class TabManager;
 class ThemeManager;
 class ZoomState;
@@ -26,7 +30,7 @@ public:
     QAction* action(const QString& title) const;
 
 private:
-    QAction* add(class QMenu* menu, const QString& title, const QList<QKeySequence>& shortcuts,
+    QAction* add(QMenu* menu, const QString& title, const QList<QKeySequence>& shortcuts,
                  const std::function<void()>& run);
 
     TabManager& m_tabManager;
@@ -34,3 +38,5 @@ private:
     ZoomState& m_zoomState;
     QList<QAction*> m_actions;
 };
+
+}

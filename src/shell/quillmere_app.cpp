@@ -19,6 +19,8 @@
 
 #include <QVBoxLayout>
 
+namespace qm {
+
 QuillmereApp::QuillmereApp(SettingsStore& settings, FilePanels& panels, Alerts& alerts, QObject* parent)
     : QObject(parent)
     , m_settings(settings)
@@ -121,4 +123,6 @@ void QuillmereApp::showSettingsWindow()
     m_settingsWindow->show();
     m_settingsWindow->raise();
     m_settingsWindow->activateWindow();
+}
+
 }

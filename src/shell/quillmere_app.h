@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace qm {
+
 class Alerts;
 class ContentView;
 class FilePanels;
@@ -57,3 +59,5 @@ private:
     MenuCommands* m_menuCommands = nullptr;
     QPointer<SettingsWindow> m_settingsWindow;
 };
+
+}

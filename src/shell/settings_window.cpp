@@ -3,6 +3,8 @@
 #include "state/theme_manager.h"
 #include "state/theme_palette.h"
 
+namespace qm {
+
 SettingsWindow::SettingsWindow(ThemeManager& themeManager, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_themeManager(themeManager)
@@ -18,4 +20,6 @@ void SettingsWindow::applyTheme()
     const ThemeColors colors = m_themeManager.currentColors();
     ThemePalette::apply(this, colors);
     ThemePalette::fillBackground(this, colors.background);
+}
+
 }

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace qm {
+
 class ThemeManager;
 
 // The settings window; it shares the one theme manager with the main window.
@@ -15,3 +17,5 @@ private:
 
     ThemeManager& m_themeManager;
 };
+
+}

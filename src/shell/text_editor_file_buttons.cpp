@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+namespace qm {
+
 TextEditorFileButtons::TextEditorFileButtons(TabManager& tabManager, ThemeManager& themeManager, QWidget* parent)
     : QWidget(parent)
     , m_tabManager(tabManager)
@@ -62,3 +64,5 @@ void TextEditorFileButtons::applyTheme()
 }
 
 void TextEditorFileButtons::updateRestoreButton() { m_restore->setEnabled(m_tabManager.canRestorePreviousSession()); }
+
+}

@@ -3,6 +3,9 @@
 #include <QWidget>
 
 class QToolButton;
+
+namespace qm {
+
 class TabManager;
 class ThemeManager;
 
@@ -27,3 +30,5 @@ private:
     QList<QToolButton*> m_buttons;
     QToolButton* m_restore = nullptr;
 };
+
+}

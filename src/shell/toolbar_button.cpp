@@ -2,6 +2,8 @@
 
 #include <QToolButton>
 
+namespace qm {
+
 QToolButton* makeToolbarButton(QWidget* parent, const QString& help, const QString& accessibleName)
 {
     auto* button = new QToolButton(parent);
@@ -11,4 +13,6 @@ QToolButton* makeToolbarButton(QWidget* parent, const QString& help, const QStri
     button->setIconSize(QSize(18, 18));
     button->setFocusPolicy(Qt::TabFocus);
     return button;
+}
+
 }

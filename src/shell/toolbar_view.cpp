@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QToolButton>
 
+namespace qm {
+
 ToolbarView::ToolbarView(ThemeManager& themeManager, QWidget* parent)
     : QWidget(parent)
     , m_themeManager(themeManager)
@@ -70,4 +72,6 @@ void ToolbarView::applyTheme()
     m_themeToggle->setIcon(SymbolIcons::icon(isDark ? QStringLiteral("sun.max.fill") : QStringLiteral("moon.fill"), colors.text));
     m_themeToggle->setProperty("symbolName", isDark ? QStringLiteral("sun.max.fill") : QStringLiteral("moon.fill"));
     m_settings->setIcon(SymbolIcons::icon(QStringLiteral("gearshape"), colors.text));
+}
+
 }

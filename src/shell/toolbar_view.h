@@ -4,6 +4,9 @@
 
 class QHBoxLayout;
 class QToolButton;
+
+namespace qm {
+
 class ThemeManager;
 
 // The row of buttons above both panes: the text editor's file buttons (while
@@ -36,3 +39,5 @@ private:
     QToolButton* m_settings = nullptr;
     bool m_showsNotesView = false;
 };
+
+}

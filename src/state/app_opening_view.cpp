@@ -1,5 +1,7 @@
 #include "state/app_opening_view.h"
 
+namespace qm {
+
 namespace AppOpeningViews {
 
 QList<AppOpeningView> allCases() { return {AppOpeningView::textEditor, AppOpeningView::notes}; }
@@ -21,6 +23,8 @@ std::optional<AppOpeningView> fromRawValue(const QString& raw)
 QString settingsTitle(AppOpeningView view)
 {
     return view == AppOpeningView::notes ? QStringLiteral("NoteView") : QStringLiteral("Text Editor");
+}
+
 }
 
 }

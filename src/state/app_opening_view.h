@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace qm {
+
 // The mode shown first at launch, stored under "defaultOpeningView".
 enum class AppOpeningView { textEditor, notes };
 
@@ -15,4 +17,6 @@ QString rawValue(AppOpeningView view);
 std::optional<AppOpeningView> fromRawValue(const QString& raw);
 // The title the settings window shows.
 QString settingsTitle(AppOpeningView view);
+}
+
 }

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+namespace qm {
+
 // Whether find was requested; the Find command sets it, the panes reset it.
 class FindState : public QObject {
     Q_OBJECT
@@ -16,3 +18,5 @@ signals:
 private:
     bool m_isPresented = false;
 };
+
+}

@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QWidget>
 
+namespace qm {
+
 namespace {
 constexpr const char* kProperty = "isPaneActive";
 }
@@ -38,6 +40,8 @@ void setPaneActive(QWidget* pane, bool active)
         QEvent event(static_cast<QEvent::Type>(changeEventType()));
         QCoreApplication::sendEvent(child, &event);
     }
+}
+
 }
 
 }

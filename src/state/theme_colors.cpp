@@ -1,5 +1,7 @@
 #include "state/theme_colors.h"
 
+namespace qm {
+
 namespace {
 QColor srgb(double red, double green, double blue, double opacity = 1.0)
 {
@@ -59,4 +61,6 @@ ThemeColors ThemeColors::dark()
     c.syntaxComment = srgb(0.45, 0.78, 0.48);
     c.syntaxNumber = NamedColor::purple();
     return c;
+}
+
 }

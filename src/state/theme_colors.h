@@ -2,6 +2,8 @@
 
 #include <QColor>
 
+namespace qm {
+
 // The thirteen colour roles of a theme. Views name colours by role and never
 // keep colours of their own.
 struct ThemeColors {
@@ -34,4 +36,6 @@ QColor red();
 QColor purple();
 QColor cyan();
 QColor orange();
+}
+
 }

@@ -2,6 +2,8 @@
 
 #include "platform/settings_store.h"
 
+namespace qm {
+
 namespace {
 const QString kSelectedThemeKey = QStringLiteral("selectedTheme");
 }
@@ -42,3 +44,5 @@ ThemeColors ThemeManager::colors(Theme theme)
 }
 
 void ThemeManager::saveTheme() { m_settings.setValue(kSelectedThemeKey, rawValue(m_currentTheme)); }
+
+}

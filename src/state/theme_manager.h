@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace qm {
+
 class SettingsStore;
 
 // The current theme of the whole program, remembered under "selectedTheme".
@@ -38,3 +40,5 @@ private:
     SettingsStore& m_settings;
     Theme m_currentTheme = Theme::light;
 };
+
+}

@@ -3,6 +3,8 @@
 #include <QPalette>
 #include <QWidget>
 
+namespace qm {
+
 namespace ThemePalette {
 
 void apply(QWidget* widget, const ThemeColors& colors)
@@ -38,6 +40,8 @@ void fillBackground(QWidget* widget, const QColor& colour)
     palette.setColor(QPalette::Window, colour);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+}
+
 }
 
 }

@@ -4,6 +4,8 @@
 
 class QWidget;
 
+namespace qm {
+
 // Applies a theme's colours to a widget's palette, so plain Qt widgets inside
 // follow the theme without colours of their own.
 namespace ThemePalette {
@@ -11,5 +13,7 @@ namespace ThemePalette {
 void apply(QWidget* widget, const ThemeColors& colors);
 // Fills a widget's background with one colour.
 void fillBackground(QWidget* widget, const QColor& colour);
+
+}
 
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace qm {
+
 void ZoomState::setFontSize(double size)
 {
     m_fontSize = size;
@@ -13,3 +15,5 @@ void ZoomState::zoomIn() { setFontSize(std::min(m_fontSize + step, maximumFontSi
 void ZoomState::zoomOut() { setFontSize(std::max(m_fontSize - step, minimumFontSize)); }
 
 void ZoomState::actualSize() { setFontSize(defaultFontSize); }
+
+}

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+namespace qm {
+
 // The shared editor font size in points: the text editor's font size and the
 // notes pane's scale factor. Not remembered across runs.
 class ZoomState : public QObject {
@@ -26,3 +28,5 @@ signals:
 private:
     double m_fontSize = defaultFontSize;
 };
+
+}

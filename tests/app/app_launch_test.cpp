@@ -6,6 +6,8 @@
 
 #include <csignal>
 
+namespace qm {
+
 TEST(AppLaunch, StartsAndQuitsCleanlyOnTerminationWithItsSettingsInTheHomeFolder)
 {
     QTemporaryDir home;
@@ -25,4 +27,6 @@ TEST(AppLaunch, StartsAndQuitsCleanlyOnTerminationWithItsSettingsInTheHomeFolder
     ASSERT_TRUE(app.waitForFinished(10000));
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0);
+}
+
 }

@@ -14,6 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace qm {
+
 namespace {
 
 QByteArray readAll(const QString& path)
@@ -158,4 +160,6 @@ TEST(AtomicFile, EnsureFolderCreatesMissingParentsWithTheFolderMode)
 
     writeRaw(root.filePath(QStringLiteral("plain")), "x");
     EXPECT_FALSE(AtomicFile::ensureFolder(root.filePath(QStringLiteral("plain"))).isEmpty());
+}
+
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qm {
+
 TEST(Bookmark, ResolvesOnlyAbsolutePathsThatExist)
 {
     QTemporaryDir folder;
@@ -25,4 +27,6 @@ TEST(Bookmark, CountsAccessStartsAndStops)
     Bookmark::stopAccessing(path);
     Bookmark::stopAccessing(path);
     EXPECT_EQ(Bookmark::activeAccessCount(path), 0);
+}
+
 }

@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+namespace qm {
+
 TEST(FileTimestamp, KeepsNanosecondsSoCloseWritesDiffer)
 {
     QTemporaryDir folder;
@@ -59,4 +61,6 @@ TEST(FileInfoKind, TellsRegularFilesFromFoldersAndDevices)
     EXPECT_EQ(FileInfo::kind(folder.path()), FileInfo::Kind::folder);
     EXPECT_EQ(FileInfo::kind(QStringLiteral("/dev/null")), FileInfo::Kind::other);
     EXPECT_EQ(FileInfo::kind(folder.filePath(QStringLiteral("none"))), FileInfo::Kind::missing);
+}
+
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qm {
+
 TEST(SettingsStore, WritesAnnounceTheirKeyAndSurviveAReopen)
 {
     TemporarySettings settings;
@@ -41,4 +43,6 @@ TEST(SettingsStore, TheStandardStoreCanBeReplacedByATestStore)
 {
     TemporarySettings settings;
     EXPECT_EQ(&SettingsStore::standard(), &settings.store());
+}
+
 }

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QSet>
 
+namespace qm {
+
 using namespace std::literals;
 
 namespace {
@@ -205,6 +207,8 @@ TEST(StrictTextCodec, ByteChecksSeeEveryPosition)
         EXPECT_TRUE(StrictTextCodec::hasC1Byte(data)) << at;
         EXPECT_FALSE(StrictTextCodec::isValidWindows1252(data)) << at;
     }
+}
+
 }
 
 }

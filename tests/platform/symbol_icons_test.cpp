@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qm {
+
 TEST(SymbolIcons, EveryToolbarPictureIsBundledAndDraws)
 {
     for (const char* name : {"folder", "square.and.arrow.down", "square.and.pencil", "plus", "xmark",
@@ -12,4 +14,6 @@ TEST(SymbolIcons, EveryToolbarPictureIsBundledAndDraws)
         EXPECT_FALSE(SymbolIcons::icon(QString::fromLatin1(name), Qt::black).isNull());
     }
     EXPECT_TRUE(SymbolIcons::icon(QStringLiteral("no.such.symbol"), Qt::black).isNull());
+}
+
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qm {
+
 TEST(Trash, MovesTheFileIntoTheTrashEvenWhenTheDataFolderIsMissing)
 {
     const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -30,4 +32,6 @@ TEST(Trash, MovesTheFileIntoTheTrashEvenWhenTheDataFolderIsMissing)
 TEST(Trash, AMissingFileIsAnError)
 {
     EXPECT_FALSE(Trash::moveToTrash(QStringLiteral("/nonexistent/quillmere.md")).isEmpty());
+}
+
 }

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qm {
+
 namespace {
 
 struct Window {
@@ -141,4 +143,6 @@ TEST(ContentView, HasTheMinimumSize)
     TemporarySettings settings;
     Window window(settings.store());
     EXPECT_EQ(window.view->minimumSize(), QSize(400, 300));
+}
+
 }

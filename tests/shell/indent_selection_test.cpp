@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qm {
+
 TEST(IndentSelection, IndentsEveryTouchedLine)
 {
     struct Case {
@@ -71,4 +73,6 @@ TEST(IndentSelection, EditsTheFocusedViewUndoablyAndLeavesReadOnlyViewsAlone)
     EXPECT_EQ(field.selectedText(), QStringLiteral("    name"));
     field.undo();
     EXPECT_EQ(field.text(), QStringLiteral("name"));
+}
+
 }

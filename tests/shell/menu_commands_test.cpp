@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qm {
+
 namespace {
 
 struct App {
@@ -139,4 +141,6 @@ TEST(MenuCommands, ZoomKeysReachTheMenuWhileTheTextViewHasTheKeyboard)
     EXPECT_EQ(app.app.zoomState().fontSize(), 14);
     EXPECT_EQ(editor->font().pointSizeF(), 14);
     EXPECT_TRUE(app.app.tabManager().currentTab()->content.isEmpty()) << "no key reached the text";
+}
+
 }

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qm {
+
 TEST(QuillmereApp, CreatesEachSharedModelOnceWithFreshFindAndZoom)
 {
     TemporarySettings settings;
@@ -93,4 +95,6 @@ TEST(QuillmereApp, LeavingTheNotesPaneSavesTheSelectedNoteAtOnce)
     QFile file(notePath);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("first and second"));
+}
+
 }

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qm {
+
 namespace {
 
 struct App {
@@ -210,4 +212,6 @@ TEST(TextEditorIntegration, SessionRestoreIsOfferedUntilTheFirstChange)
         tabs.newTab();
         EXPECT_FALSE(buttons.restoreButton()->isEnabled()) << "any change in this run turns it off";
     }
+}
+
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qm {
+
 TEST(AppOpeningView, RawValuesAreExactAndCaseSensitive)
 {
     EXPECT_EQ(AppOpeningViews::fromRawValue(QStringLiteral("notes")), AppOpeningView::notes);
@@ -57,4 +59,6 @@ TEST(PaneActivity, IsTrueOutsideAnyPaneAndFollowsTheNearestMarkedAncestor)
     PaneActivity::setPaneActive(inner, true);
     EXPECT_TRUE(PaneActivity::isPaneActive(leaf));
     EXPECT_FALSE(PaneActivity::isPaneActive(&pane));
+}
+
 }

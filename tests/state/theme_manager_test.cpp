@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qm {
+
 namespace {
 const QString kKey = QStringLiteral("selectedTheme");
 }
@@ -111,4 +113,6 @@ TEST(ThemeColors, ComponentsFollowTheTable)
     EXPECT_NEAR(ThemeColors::light().tabBackground.greenF(), 0.95, 0.003);
     EXPECT_NEAR(ThemeColors::light().syntaxComment.greenF(), 0.42, 0.003);
     EXPECT_EQ(ThemeColors::light().text, QColor(Qt::black));
+}
+
 }

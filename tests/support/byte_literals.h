@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace qm {
+
 // Small helpers that let codec tests spell bytes and UTF-16 units exactly.
 namespace ByteLiterals {
 
@@ -24,5 +26,7 @@ inline QString text(std::u16string_view units)
 }
 
 inline std::string hex(const QByteArray& data) { return data.toHex(' ').toStdString(); }
+
+}
 
 }

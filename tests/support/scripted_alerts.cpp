@@ -1,5 +1,7 @@
 #include "support/scripted_alerts.h"
 
+namespace qm {
+
 int ScriptedAlerts::ask(const AlertRequest& request)
 {
     requests.append(request);
@@ -10,4 +12,6 @@ int ScriptedAlerts::ask(const AlertRequest& request)
             return i;
     }
     return int(request.buttons.size()) - 1;
+}
+
 }

@@ -4,6 +4,8 @@
 
 #include <QList>
 
+namespace qm {
+
 // Answers alerts with queued button indexes (an empty queue presses the
 // cancel button) and records what was asked.
 class ScriptedAlerts : public Alerts {
@@ -13,3 +15,5 @@ public:
 
     int ask(const AlertRequest& request) override;
 };
+
+}

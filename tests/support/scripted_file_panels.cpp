@@ -1,5 +1,7 @@
 #include "support/scripted_file_panels.h"
 
+namespace qm {
+
 std::optional<QString> ScriptedFilePanels::next()
 {
     if (answers.isEmpty())
@@ -23,4 +25,6 @@ std::optional<QString> ScriptedFilePanels::chooseFolder(const FilePanelRequest& 
 {
     folderRequests.append(request);
     return next();
+}
+
 }

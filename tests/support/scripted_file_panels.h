@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace qm {
+
 // Answers panels from a queue; an empty queue answers "cancelled".
 // Every request is recorded for the test to inspect.
 class ScriptedFilePanels : public FilePanels {
@@ -22,3 +24,5 @@ public:
 private:
     std::optional<QString> next();
 };
+
+}

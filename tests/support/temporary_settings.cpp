@@ -1,5 +1,7 @@
 #include "support/temporary_settings.h"
 
+namespace qm {
+
 TemporarySettings::TemporarySettings()
     : m_store(std::make_unique<SettingsStore>(m_folder.filePath(QStringLiteral("settings.conf"))))
 {
@@ -12,4 +14,6 @@ std::unique_ptr<SettingsStore> TemporarySettings::reopened() const
 {
     m_store->sync();
     return std::make_unique<SettingsStore>(m_store->filePath());
+}
+
 }

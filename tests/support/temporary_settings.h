@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace qm {
+
 // A settings store in its own temporary folder, installed as the standard
 // store for the test's lifetime.
 class TemporarySettings {
@@ -22,3 +24,5 @@ private:
     QTemporaryDir m_folder;
     std::unique_ptr<SettingsStore> m_store;
 };
+
+}

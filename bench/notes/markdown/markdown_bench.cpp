@@ -20,6 +20,8 @@
 #include <cstdlib>
 #include <map>
 
+namespace qm {
+
 namespace {
 
 constexpr qsizetype MiB = 1024 * 1024;
@@ -177,6 +179,10 @@ BENCHMARK(BM_Convert)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTextDocumentAndConvert)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InlinePathological)->Apply(pathologicalArguments)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderPathologicalParagraph)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+}
+
+using namespace qm;
 
 int main(int argc, char** argv)
 {

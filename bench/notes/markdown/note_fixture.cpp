@@ -1,5 +1,7 @@
 #include "note_fixture.h"
 
+namespace qm {
+
 QString realisticNote(qsizetype bytes)
 {
     QString note;
@@ -26,4 +28,6 @@ QString realisticNote(qsizetype bytes)
         note += part;
     }
     return note;
+}
+
 }

@@ -16,6 +16,8 @@
 #include <memory>
 #include <random>
 
+namespace qm {
+
 namespace {
 
 constexpr int kFolders = 500;
@@ -143,6 +145,10 @@ void BM_Ripgrep(benchmark::State& state)
 BENCHMARK(BM_Ripgrep)->Unit(benchmark::kMillisecond);
 
 }
+
+}
+
+using namespace qm;
 
 int main(int argc, char** argv)
 {

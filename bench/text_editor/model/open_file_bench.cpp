@@ -13,6 +13,8 @@
 
 #include <cstring>
 
+namespace qm {
+
 namespace {
 
 constexpr qsizetype kFileSize = 100 << 20;
@@ -98,6 +100,10 @@ void BM_Memcpy100MiB(benchmark::State& state)
 BENCHMARK(BM_Memcpy100MiB)->Unit(benchmark::kMillisecond);
 
 }
+
+}
+
+using namespace qm;
 
 int main(int argc, char** argv)
 {

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+namespace qm {
 
 namespace {
 
@@ -79,6 +80,10 @@ void BM_SessionSnapshotToJson(benchmark::State& state)
 BENCHMARK(BM_SessionSnapshotToJson)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }
+
+}
+
+using namespace qm;
 
 int main(int argc, char** argv)
 {

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <malloc.h>
 
+namespace qm {
+
 namespace {
 
 constexpr qsizetype kSize = 16 << 20;
@@ -113,6 +115,10 @@ void BM_Encode(benchmark::State& state)
 BENCHMARK(BM_Encode)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 }
+
+}
+
+using namespace qm;
 
 int main(int argc, char** argv)
 {

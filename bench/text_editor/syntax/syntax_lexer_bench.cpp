@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace qm {
+
 namespace {
 
 constexpr qsizetype kTenMiB = 10 << 20;
@@ -213,5 +215,9 @@ BENCHMARK_CAPTURE(typeOneCharacter, javascript, SyntaxLanguage::javascript)->Uni
 BENCHMARK_CAPTURE(typeOneCharacter, python, SyntaxLanguage::python)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(typeOneCharacter, php, SyntaxLanguage::php)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(typeQuoteOpeningAString, javascript, SyntaxLanguage::javascript)->Unit(benchmark::kMillisecond);
+
+}
+
+using namespace qm;
 
 BENCHMARK_MAIN();

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QString>
 
+namespace qm {
+
 // Realistic large files for the editor benchmarks: JSON records and
 // JavaScript functions with strings, numbers, comments and keywords.
 namespace LargeTextFixtures {
@@ -41,6 +43,8 @@ inline bool write(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 }
 
 }

@@ -19,6 +19,8 @@
 
 #include <cstdio>
 
+using namespace qm;
+
 int main(int argc, char** argv)
 {
     QElapsedTimer sinceStart;

@@ -22,6 +22,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace qm {
+
 namespace {
 
 class NoAlerts : public Alerts {
@@ -110,6 +112,10 @@ BENCHMARK(BM_TypeAtTheStartOfTenMiBJavaScript)->Unit(benchmark::kMillisecond)->M
 BENCHMARK(BM_OpenAndCloseACommentInTenMiBJavaScript)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }
+
+}
+
+using namespace qm;
 
 int main(int argc, char** argv)
 {

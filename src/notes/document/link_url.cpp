@@ -2,6 +2,8 @@
 
 #include "notes/document/whitespace_split.h"
 
+namespace qm {
+
 namespace {
 
 std::optional<QUrl> parsed(const QString& text)
@@ -43,4 +45,6 @@ const QSet<QString>& allowedLinkSchemes()
 {
     static const QSet<QString> schemes{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto")};
     return schemes;
+}
+
 }

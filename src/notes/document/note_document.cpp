@@ -1,5 +1,7 @@
 #include "notes/document/note_document.h"
 
+namespace qm {
+
 NoteDocument::NoteDocument(QObject* parent)
     : QObject(parent)
 {
@@ -33,4 +35,6 @@ void NoteDocument::flushPendingEdits()
     // The handler usually clears itself while it runs; call a copy.
     const PendingEditsHandler handler = m_pendingEditsHandler;
     handler();
+}
+
 }

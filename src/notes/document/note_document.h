@@ -9,6 +9,8 @@
 #include <chrono>
 #include <functional>
 
+namespace qm {
+
 // The one in-memory document of the notes mode: the open note's Markdown,
 // shared by the source editor and the preview. `revision` changes only when
 // the workspace replaces the text from outside; user edits are announced on
@@ -65,3 +67,5 @@ private:
     PendingEditsHandler m_pendingEditsHandler;
     QTimer m_settleTimer;
 };
+
+}

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QTimer>
 
+namespace qm {
+
 void NoteEditorFormatting::setRequest(std::optional<NoteFormattingRequest> request)
 {
     m_request = std::move(request);
@@ -42,4 +44,6 @@ void NoteEditorFormatting::applyFocusRequest(QObject* view, const QString& docum
         model->setFocusRequest(std::nullopt);
         takeFocus();
     });
+}
+
 }

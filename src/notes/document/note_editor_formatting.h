@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+namespace qm {
+
 // The pending formatting request and focus request of one notes window.
 // The toolbar and dialogs post; the text view showing the named note acts.
 class NoteEditorFormatting : public QObject {
@@ -43,3 +45,5 @@ private:
     std::optional<NoteFormattingRequest> m_request;
     std::optional<QString> m_focusRequest;
 };
+
+}

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace qm {
+
 // A formatting command of the toolbar or the link dialog.
 struct NoteFormattingAction {
     enum class Kind { link, bold, italic, underline, strikethrough, title, separator, checklist, quote };
@@ -15,3 +17,5 @@ struct NoteFormattingAction {
 
     friend bool operator==(const NoteFormattingAction&, const NoteFormattingAction&) = default;
 };
+
+}

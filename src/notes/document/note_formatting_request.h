@@ -5,6 +5,8 @@
 #include <QString>
 #include <QUuid>
 
+namespace qm {
+
 // A formatting command addressed to one note; carried out at most once.
 struct NoteFormattingRequest {
     QUuid id;
@@ -19,3 +21,5 @@ struct NoteFormattingRequest {
 
     friend bool operator==(const NoteFormattingRequest&, const NoteFormattingRequest&) = default;
 };
+
+}

@@ -1,5 +1,7 @@
 #include "notes/document/note_search_model.h"
 
+namespace qm {
+
 void NoteSearchModel::setQuery(const QString& query)
 {
     if (query == m_query)
@@ -106,4 +108,6 @@ void NoteSearchModel::setCounts(int matchCount, int selectedMatch)
     m_matchCount = matchCount;
     m_selectedMatch = selectedMatch;
     emit countsChanged();
+}
+
 }

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace qm {
+
 // The state of find in note: the bar, its query, the latest request and the
 // counts written back by the text view that performed it.
 class NoteSearchModel : public QObject {
@@ -61,3 +63,5 @@ private:
     int m_matchCount = 0;
     int m_selectedMatch = 0;
 };
+
+}

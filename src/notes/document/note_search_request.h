@@ -3,6 +3,8 @@
 #include <QString>
 #include <QUuid>
 
+namespace qm {
+
 enum class NoteSearchDirection { previous, next };
 
 // One find command; a text view performs each identifier once.
@@ -16,3 +18,5 @@ struct NoteSearchRequest {
 
     friend bool operator==(const NoteSearchRequest&, const NoteSearchRequest&) = default;
 };
+
+}

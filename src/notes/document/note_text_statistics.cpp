@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+namespace qm {
+
 namespace {
 
 const QRegularExpression& linkTargetExpression()
@@ -77,4 +79,6 @@ qsizetype NoteTextStatistics::countWords(const QString& text)
 QList<QStringView> NoteTextStatistics::splitOnWhitespace(QStringView text)
 {
     return UnicodeText::splitOnWhitespace(text);
+}
+
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+namespace qm {
+
 // Word and character counts of a note's Markdown text.
 struct NoteTextStatistics {
     qsizetype words = 0;
@@ -22,3 +24,5 @@ struct NoteTextStatistics {
     // Split at Unicode whitespace, empty pieces dropped; views into `text`.
     static QList<QStringView> splitOnWhitespace(QStringView text);
 };
+
+}

@@ -4,6 +4,8 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+namespace qm {
+
 NoteTextStatisticsModel::NoteTextStatisticsModel(QObject* parent)
     : QObject(parent)
 {
@@ -47,4 +49,6 @@ void NoteTextStatisticsModel::publish(quint64 generation, const NoteTextStatisti
         return;
     m_statistics = result;
     emit statisticsChanged(m_statistics);
+}
+
 }

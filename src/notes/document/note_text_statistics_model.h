@@ -8,6 +8,8 @@
 
 #include <chrono>
 
+namespace qm {
+
 // The word and character counts shown for the open note. Counting runs off
 // the main thread after a pause in typing; only the latest request publishes,
 // and only when its result differs from what is shown.
@@ -43,3 +45,5 @@ private:
     quint64 m_generation = 0;
     bool m_isUpdating = false;
 };
+
+}

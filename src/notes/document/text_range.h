@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+namespace qm {
+
 // A stretch of text in UTF-16 code units.
 struct TextRange {
     qsizetype location = 0;
@@ -10,3 +12,5 @@ struct TextRange {
     qsizetype end() const { return location + length; }
     friend bool operator==(const TextRange&, const TextRange&) = default;
 };
+
+}

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace qm {
+
 // A text cut into its leading whitespace, its core and its trailing whitespace
 // (Unicode whitespace, line breaks included).
 struct WhitespaceSplit {
@@ -14,3 +16,5 @@ struct WhitespaceSplit {
 
 // A text of whitespace only is all leading.
 WhitespaceSplit splitSurroundingWhitespace(const QString& text);
+
+}

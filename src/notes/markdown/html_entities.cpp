@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <iterator>
 
+namespace qm {
+
 namespace {
 
 struct Entity {
@@ -2149,4 +2151,6 @@ std::optional<QString> HtmlEntities::lookup(QStringView name)
     if (found == std::end(entities) || key != found->name)
         return std::nullopt;
     return QString::fromUtf16(found->text);
+}
+
 }

@@ -21,7 +21,7 @@ names = sorted((name[:-1], text) for name, text in html.entities.html5.items() i
 lines = [
     '// Generated from the HTML5 named character reference list; do not edit by hand.',
     '#include "notes/markdown/html_entities.h"', '', '#include <algorithm>', '#include <iterator>', '',
-    'namespace {', '', 'struct Entity {', '    const char* name;', '    const char16_t* text;', '};', '',
+    'namespace qm {', '', 'namespace {', '', 'struct Entity {', '    const char* name;', '    const char16_t* text;', '};', '',
     'constexpr Entity entities[] = {',
 ]
 lines += ['    {"%s", u"%s"},' % (name, literal(text)) for name, text in names]
@@ -35,6 +35,6 @@ lines += [
     '    if (found == std::end(entities) || key != found->name)',
     '        return std::nullopt;',
     '    return QString::fromUtf16(found->text);',
-    '}', '',
+    '}', '', '}', '',
 ]
 pathlib.Path(__file__).with_name('html_entities.cpp').write_text('\n'.join(lines))

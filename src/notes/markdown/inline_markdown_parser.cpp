@@ -8,6 +8,8 @@
 #include <map>
 #include <vector>
 
+namespace qm {
+
 namespace InlineMarkdownParser {
 
 namespace {
@@ -884,6 +886,8 @@ bool Parser::handleAngle()
 NoteAttributedString parse(QStringView text)
 {
     return Parser(text).run();
+}
+
 }
 
 }

@@ -4,6 +4,8 @@
 
 #include <QStringView>
 
+namespace qm {
+
 // Inline Markdown by CommonMark's inline rules: backslash escapes, entity and
 // numeric character references, code spans, emphasis and strong emphasis (the
 // delimiter-run algorithm), inline links and images (an image shows its alt
@@ -13,5 +15,7 @@
 namespace InlineMarkdownParser {
 
 NoteAttributedString parse(QStringView text);
+
+}
 
 }

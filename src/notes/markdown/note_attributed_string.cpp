@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace qm {
+
 NoteAttributedString::NoteAttributedString(const QString& text, const NoteTextAttributes& attributes)
 {
     append(text, attributes);
@@ -218,4 +220,6 @@ void NoteAttributedString::mergeAround(std::size_t first, std::size_t last)
             m_runs[kept] = m_runs[i];
     }
     m_runs.erase(m_runs.begin() + std::ptrdiff_t(kept) + 1, m_runs.begin() + std::ptrdiff_t(to) + 1);
+}
+
 }

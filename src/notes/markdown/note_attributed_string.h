@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+namespace qm {
+
 // Text with attributes on runs of it: the preview's rich text, independent of
 // any widget. Runs are kept maximal (neighbours always differ). Each distinct
 // set of attributes is stored once and runs refer to it, so a long note costs
@@ -67,3 +69,5 @@ private:
     std::vector<NoteTextAttributes> m_styles;
     QHash<NoteTextAttributes, quint32> m_styleIndex;
 };
+
+}

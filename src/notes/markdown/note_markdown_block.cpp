@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+namespace qm {
+
 namespace {
 
 // "." and "$" as the line patterns mean them: no line terminator inside a match.
@@ -197,4 +199,6 @@ bool NoteMarkdownBlock::isBlankLineAfterQuote(qsizetype index, const QList<NoteM
 {
     return index > 0 && blocks[index].kind.kind == Kind::Case::blankLine
         && blocks[index - 1].kind.kind == Kind::Case::quote;
+}
+
 }

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+namespace qm {
+
 // One block of a note's Markdown as the preview sees it: a flat, line-based
 // split with no nesting. Inline syntax stays in `text`.
 struct NoteMarkdownBlock {
@@ -41,5 +43,7 @@ struct NoteMarkdownBlock {
     static bool isBlankLineAfterQuote(qsizetype index, const QList<NoteMarkdownBlock>& blocks);
 };
 
-Q_DECLARE_TYPEINFO(NoteMarkdownBlock::Kind, Q_RELOCATABLE_TYPE);
-Q_DECLARE_TYPEINFO(NoteMarkdownBlock, Q_RELOCATABLE_TYPE);
+}
+
+Q_DECLARE_TYPEINFO(qm::NoteMarkdownBlock::Kind, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(qm::NoteMarkdownBlock, Q_RELOCATABLE_TYPE);

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+namespace qm {
+
 namespace NoteMarkdownConverter {
 
 namespace {
@@ -162,6 +164,8 @@ QString markdown(const NoteAttributedString& string)
     if (text.endsWith(QLatin1Char('\n')))
         result += QLatin1Char('\n');
     return result;
+}
+
 }
 
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace qm {
+
 // Writes the preview's rich text back as Markdown, line by line, from the
 // attributes the renderer recorded: block prefixes from the line attributes,
 // inline markers from the fonts and flags of the runs.
@@ -13,5 +15,7 @@ QString markdown(const NoteAttributedString& string);
 
 // The inline Markdown of a stretch of one line.
 QString inlineMarkdown(const NoteAttributedString& string, qsizetype start, qsizetype length);
+
+}
 
 }

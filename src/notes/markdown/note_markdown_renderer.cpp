@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace qm {
+
 namespace NoteMarkdownRenderer {
 
 namespace {
@@ -243,6 +245,8 @@ qreal baseFontSize(const QString& paragraphKind, int headingLevel)
     if (paragraphKind == QLatin1String("code"))
         return 13;
     return bodyFontSize;
+}
+
 }
 
 }

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QString>
 
+namespace qm {
+
 // Renders a note's Markdown into the preview's rich text: blocks of the
 // line-based block parser, inline Markdown with the notes' own extensions
 // (font-size spans, "<u>", "~~"), drawn list prefixes and the attributes the
@@ -32,5 +34,7 @@ QColor quoteBackground(const QColor& textColor);
 QColor linkColor();
 // Base size of a block kind ("heading" needs its level).
 qreal baseFontSize(const QString& paragraphKind, int headingLevel);
+
+}
 
 }

@@ -7,6 +7,8 @@
 
 #include <unordered_map>
 
+namespace qm {
+
 namespace NoteRichTextDocument {
 
 namespace {
@@ -196,6 +198,8 @@ NoteAttributedString read(const QTextDocument& document)
         }
     }
     return result;
+}
+
 }
 
 }

@@ -6,6 +6,8 @@
 
 class QTextDocument;
 
+namespace qm {
+
 // Shows the preview's rich text in a QTextDocument and reads it back. Our own
 // attributes travel as user properties of the character formats, so a view
 // can hit-test a line or change its attributes in place and the converter
@@ -33,5 +35,7 @@ NoteTextAttributes attributes(const QTextCharFormat& format);
 // Replaces the document's content with `string`.
 void write(const NoteAttributedString& string, QTextDocument& document);
 NoteAttributedString read(const QTextDocument& document);
+
+}
 
 }

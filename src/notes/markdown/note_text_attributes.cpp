@@ -2,12 +2,14 @@
 
 #include <QHashFunctions>
 
+namespace qm {
+
 namespace {
 
 template <typename T>
 size_t hashOptional(const std::optional<T>& value)
 {
-    return value ? qHash(*value) ^ 0x9e3779b9u : 0;
+    return value ? ::qHash(*value) ^ 0x9e3779b9u : 0;
 }
 
 }
@@ -20,4 +22,6 @@ size_t qHash(const NoteTextAttributes& a, size_t seed)
                       hashOptional(a.headingLevel), a.listPrefix, hashOptional(a.visiblePrefixLength),
                       hashOptional(a.checklistChecked), a.textUnderline, a.textStrikethrough,
                       hashOptional(a.fontSize), a.quoteBackground.isValid() ? a.quoteBackground.rgba() : 0u);
+}
+
 }

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace qm {
+
 // A font as the preview's rich text records it: the system font (or the
 // monospaced system font) of a size, with bold and italic traits.
 struct NoteFont {
@@ -48,3 +50,5 @@ struct NoteTextAttributes {
 };
 
 size_t qHash(const NoteTextAttributes& attributes, size_t seed = 0);
+
+}

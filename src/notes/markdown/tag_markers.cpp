@@ -3,6 +3,8 @@
 #include <set>
 #include <vector>
 
+namespace qm {
+
 namespace TagMarkers {
 
 namespace {
@@ -210,6 +212,8 @@ void apply(NoteAttributedString& string, const QString& opener, const QString& c
         }
     }
     string = std::move(result);
+}
+
 }
 
 }

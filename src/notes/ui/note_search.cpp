@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+namespace qm {
+
 namespace {
 
 QToolButton* makeButton(const QString& help, QWidget* parent)
@@ -119,4 +121,6 @@ void NoteSearch::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         refreshIcons();
+}
+
 }

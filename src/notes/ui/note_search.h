@@ -4,10 +4,13 @@
 
 #include <functional>
 
-class NoteSearchModel;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+
+namespace qm {
+
+class NoteSearchModel;
 
 // The find bar of the notes window: the query field, the match status, the
 // previous and next buttons and the close button.
@@ -43,3 +46,5 @@ private:
     QToolButton* m_next;
     QToolButton* m_close;
 };
+
+}

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QTextEdit>
 
+namespace qm {
+
 namespace NoteTextViewRequests {
 
 namespace {
@@ -48,6 +50,8 @@ void applyFocusRequest(NoteEditorFormatting& formatting, QWidget* view, const QS
             target->activateWindow();
             target->setFocus(Qt::OtherFocusReason);
         });
+}
+
 }
 
 }

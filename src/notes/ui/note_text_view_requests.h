@@ -2,12 +2,15 @@
 
 #include <QString>
 
-class NoteEditorFormatting;
-class NoteSearchModel;
-struct NoteSearchRequest;
 class QPlainTextEdit;
 class QTextEdit;
 class QWidget;
+
+namespace qm {
+
+class NoteEditorFormatting;
+class NoteSearchModel;
+struct NoteSearchRequest;
 
 // How the notes' text views carry out the one-shot requests of the models.
 namespace NoteTextViewRequests {
@@ -19,5 +22,7 @@ void perform(NoteSearchModel& search, const NoteSearchRequest& request, QTextEdi
 
 // Gives the keyboard focus to `view` once it is shown, when the window asked for this note.
 void applyFocusRequest(NoteEditorFormatting& formatting, QWidget* view, const QString& documentID);
+
+}
 
 }

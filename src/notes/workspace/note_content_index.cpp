@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+namespace qm {
+
 namespace {
 
 // Plain ASCII without NUL bytes decodes to itself whatever the guesses say
@@ -186,4 +188,6 @@ bool NoteContentIndex::contains(const QString& path) const
 {
     QMutexLocker locker(&m_lock);
     return m_entries.contains(path);
+}
+
 }

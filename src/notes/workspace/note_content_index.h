@@ -13,6 +13,8 @@
 #include <functional>
 #include <optional>
 
+namespace qm {
+
 // Case-folded note texts kept per file while the file keeps its modification
 // date, for the sidebar's content search. The search runs on a background
 // thread while the workspace stores entries on the main thread; every access
@@ -62,3 +64,5 @@ private:
     mutable QMutex m_lock;
     QHash<QString, Entry> m_entries;
 };
+
+}

@@ -6,6 +6,8 @@
 #include <utility>
 #include <variant>
 
+namespace qm {
+
 // A failed workspace operation: where it came from and the text the user sees.
 // System errors carry an empty domain and the system's description.
 struct NoteError {
@@ -42,3 +44,5 @@ private:
 
 // Result of an operation without a value: none on success.
 using NoteFailure = std::optional<NoteError>;
+
+}

@@ -1,5 +1,7 @@
 #include "notes/workspace/note_file_conflict_error.h"
 
+namespace qm {
+
 namespace NoteFileConflict {
 
 QString description(NoteFileConflictError error)
@@ -21,6 +23,8 @@ NoteError error(NoteFileConflictError kind)
 bool isConflict(const NoteError& error, NoteFileConflictError kind)
 {
     return error.is(domain, static_cast<int>(kind));
+}
+
 }
 
 }

@@ -2,6 +2,8 @@
 
 #include "notes/workspace/note_error.h"
 
+namespace qm {
+
 // Why a note was not written: its file is no longer the one that was read.
 enum class NoteFileConflictError { modifiedExternally, modificationDateUnavailable };
 
@@ -12,5 +14,7 @@ inline const QString domain = QStringLiteral("NoteFileConflictError");
 QString description(NoteFileConflictError error);
 NoteError error(NoteFileConflictError error);
 bool isConflict(const NoteError& error, NoteFileConflictError kind);
+
+}
 
 }

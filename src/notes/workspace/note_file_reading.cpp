@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace qm {
+
 NoteOutcome<QByteArray> readNoteFile(const QString& path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -40,4 +42,6 @@ NoteOutcome<QByteArray> readNoteFile(const QString& path)
     ::close(fd);
     bytes.truncate(length);
     return bytes;
+}
+
 }

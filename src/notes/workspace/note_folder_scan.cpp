@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+namespace qm {
+
 namespace {
 
 QString errorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
@@ -139,4 +141,6 @@ NoteOutcome<QList<NoteTreeItem>> scanNoteFolder(const QString& folder, QStringLi
     if (::stat(QFile::encodeName(folder).constData(), &status) == 0)
         ancestors.push_back({status.st_dev, status.st_ino});
     return scan(folder, warnings, ancestors);
+}
+
 }

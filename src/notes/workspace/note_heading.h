@@ -4,6 +4,8 @@
 #include <QString>
 #include <QUuid>
 
+namespace qm {
+
 // A user-defined sidebar heading; notes are assigned to it by its id.
 struct NoteHeading {
     QUuid id;
@@ -15,4 +17,6 @@ struct NoteHeading {
 inline size_t qHash(const NoteHeading& heading, size_t seed = 0)
 {
     return qHashMulti(seed, heading.id, heading.title);
+}
+
 }

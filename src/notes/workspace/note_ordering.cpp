@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace qm {
+
 namespace NoteOrdering {
 
 namespace {
@@ -253,6 +255,8 @@ std::optional<QStringList> siblingNotePaths(const QString& key, const QList<Note
             return found;
     }
     return std::nullopt;
+}
+
 }
 
 }

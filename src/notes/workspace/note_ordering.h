@@ -9,6 +9,8 @@
 #include <map>
 #include <optional>
 
+namespace qm {
+
 // The orders of a notes tree and its cuts by heading. Pure functions of the
 // tree and of the organisation they are given.
 namespace NoteOrdering {
@@ -43,5 +45,7 @@ std::optional<NoteTreeItem> noteTreeItem(const NoteTreeItem& item, const Heading
 // The keys of the notes at the level holding `key`, in order; none when no
 // level holds it.
 std::optional<QStringList> siblingNotePaths(const QString& key, const QList<NoteTreeItem>& tree);
+
+}
 
 }

@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+namespace qm {
+
 namespace NotePaths {
 
 QString key(const QString& path) { return QDir::cleanPath(path); }
@@ -45,5 +47,7 @@ QString parentPath(const QString& path)
 }
 
 bool isNoteFile(const QString& path) { return noteFileExtensions().contains(pathExtension(path).toLower()); }
+
+}
 
 }

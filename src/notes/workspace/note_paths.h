@@ -3,6 +3,8 @@
 #include <QSet>
 #include <QString>
 
+namespace qm {
+
 // How the workspace names notes: a note (or folder) is known by its
 // standardized absolute path, and a note file is one whose extension, in
 // lower case, is md, markdown or txt.
@@ -26,5 +28,7 @@ QString baseName(const QString& path);
 QString parentPath(const QString& path);
 
 bool isNoteFile(const QString& path);
+
+}
 
 }

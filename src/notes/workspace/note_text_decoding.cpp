@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace qm {
+
 namespace {
 
 struct ByteOrderMark {
@@ -101,4 +103,6 @@ std::optional<QString> decodeNoteText(const QByteArray& bytes)
             return withoutLeadingMark(std::move(*text));
     }
     return std::nullopt;
+}
+
 }

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace qm {
+
 // The encodings a note file may be read in: all the strict codec knows.
 using NoteTextEncoding = TextEncoding;
 
@@ -20,3 +22,5 @@ std::optional<QString> decodeNoteText(const QByteArray& bytes);
 std::optional<NoteTextEncoding> detectUTF32Encoding(const QByteArray& bytes);
 // UTF-16 guess from the zero bytes at even and odd offsets.
 std::optional<NoteTextEncoding> detectUTF16Encoding(const QByteArray& bytes);
+
+}

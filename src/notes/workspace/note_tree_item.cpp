@@ -1,5 +1,7 @@
 #include "notes/workspace/note_tree_item.h"
 
+namespace qm {
+
 namespace {
 void appendNoteURLs(const QList<NoteTreeItem>& items, QStringList& urls)
 {
@@ -28,4 +30,6 @@ std::optional<QString> firstNoteURL(const QList<NoteTreeItem>& items)
             return found;
     }
     return std::nullopt;
+}
+
 }

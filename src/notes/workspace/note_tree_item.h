@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace qm {
+
 // One entry of the scanned notes folder: a note, or a folder with its entries.
 struct NoteTreeItem {
     QString url;            // the file's path as its folder listing gave it (not standardized)
@@ -21,3 +23,5 @@ struct NoteTreeItem {
 QStringList flattenNoteURLs(const QList<NoteTreeItem>& items);
 // The first note of the tree in that order.
 std::optional<QString> firstNoteURL(const QList<NoteTreeItem>& items);
+
+}

@@ -1,5 +1,7 @@
 #include "notes/workspace/notes_organization_transfer_error.h"
 
+namespace qm {
+
 namespace NotesOrganizationTransfer {
 
 QString description(NotesOrganizationTransferError error)
@@ -18,6 +20,8 @@ QString description(NotesOrganizationTransferError error)
 NoteError error(NotesOrganizationTransferError kind)
 {
     return {domain, static_cast<int>(kind), description(kind)};
+}
+
 }
 
 }

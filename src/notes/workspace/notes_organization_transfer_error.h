@@ -2,6 +2,8 @@
 
 #include "notes/workspace/note_error.h"
 
+namespace qm {
+
 // What is wrong with an organisation record read from a file or an import.
 enum class NotesOrganizationTransferError { unsupportedVersion, invalidHeadings, invalidAssignmentPath };
 
@@ -11,5 +13,7 @@ inline const QString domain = QStringLiteral("NotesOrganizationTransferError");
 
 QString description(NotesOrganizationTransferError error);
 NoteError error(NotesOrganizationTransferError error);
+
+}
 
 }

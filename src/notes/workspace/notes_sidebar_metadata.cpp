@@ -2,6 +2,8 @@
 
 #include "notes/workspace/organization_json.h"
 
+namespace qm {
+
 QByteArray NotesSidebarMetadata::toJson() const
 {
     QByteArray out;
@@ -30,4 +32,6 @@ NoteOutcome<NotesSidebarMetadata> NotesSidebarMetadata::fromJson(const QByteArra
     if (!order)
         return order.error();
     return NotesSidebarMetadata{std::move(headings.value()), std::move(assignments.value()), std::move(order.value())};
+}
+
 }

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QUuid>
 
+namespace qm {
+
 // The stored organisation of a notes folder: headings, note to heading, and
 // the custom order. Paths are relative to the folder in the file
 // ".quillmere.json", absolute in the older settings record.
@@ -20,3 +22,5 @@ struct NotesSidebarMetadata {
     QByteArray toJson() const;
     static NoteOutcome<NotesSidebarMetadata> fromJson(const QByteArray& bytes);
 };
+
+}

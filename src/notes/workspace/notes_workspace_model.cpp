@@ -23,6 +23,8 @@
 #include <cstring>
 #include <sys/stat.h>
 
+namespace qm {
+
 namespace {
 
 QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
@@ -722,4 +724,6 @@ std::optional<NoteTreeItem> NotesWorkspaceModel::noteTreeItem(const NoteTreeItem
                                                               const NoteOrdering::HeadingFilter& filter) const
 {
     return NoteOrdering::noteTreeItem(item, filter, m_noteAssignments);
+}
+
 }

@@ -20,6 +20,8 @@
 #include <map>
 #include <optional>
 
+namespace qm {
+
 class SettingsStore;
 
 // The model of the notes mode: the notes folder, its scanned tree, the
@@ -86,7 +88,7 @@ public:
     // ---- Scan and note list ----------------------------------------------------
     static NoteOutcome<QList<NoteTreeItem>> scanNotes(const QString& folder, QStringList& warnings);
     NoteFailure reloadNoteList();
-    static std::optional<QString> firstNoteURL(const QList<NoteTreeItem>& items) { return ::firstNoteURL(items); }
+    static std::optional<QString> firstNoteURL(const QList<NoteTreeItem>& items) { return qm::firstNoteURL(items); }
 
     // ---- Opening and saving ------------------------------------------------------
     bool openNote(const QString& url);
@@ -179,3 +181,5 @@ private:
     std::optional<NoteError> m_lastSaveError;
     QString m_rootURL;
 };
+
+}

@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+namespace qm {
+
 namespace OrganizationJson {
 
 QString uuidText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
@@ -169,6 +171,8 @@ NoteOutcome<QStringList> readOptionalStrings(const QJsonObject& object, const QS
         strings.append(element.toString());
     }
     return strings;
+}
+
 }
 
 }

@@ -9,6 +9,8 @@
 #include <QMap>
 #include <QStringList>
 
+namespace qm {
+
 // The JSON pieces shared by the organisation file and the organisation
 // export: headings, assignments, order. Written compact with "/" escaped, as
 // the original format did; read strictly (missing keys, wrong types and
@@ -34,5 +36,7 @@ NoteOutcome<QStringList> readOptionalStrings(const QJsonObject& object, const QS
 
 NoteError missingData();
 NoteError wrongFormat();
+
+}
 
 }

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace qm {
+
 namespace {
 
 QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
@@ -89,4 +91,6 @@ std::optional<FileContents> FileContents::read(const QString& path, QString* err
     if (before && after)
         contents.stableDate = before;
     return contents;
+}
+
 }

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace qm {
+
 // A whole file as read for a tab, with the modification date it had.
 struct FileContents {
     QByteArray bytes;
@@ -22,3 +24,5 @@ struct FileContents {
     // Only the bytes of a regular file; none with `error` otherwise.
     static std::optional<QByteArray> readBytes(const QString& path, QString* error);
 };
+
+}

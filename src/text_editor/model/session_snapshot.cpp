@@ -11,6 +11,8 @@
 #include <cmath>
 #include <limits>
 
+namespace qm {
+
 namespace {
 
 // 2001-01-01 00:00:00 UTC in seconds since 1970: the zero of stored dates.
@@ -346,4 +348,6 @@ bool SessionSnapshot::sameStoredDate(FileTimestamp stored, FileTimestamp fileDat
 {
     auto asStored = [](FileTimestamp date) { return dateFromSecondsSinceReferenceDate(secondsSinceReferenceDate(date)); };
     return stored == fileDate || asStored(stored) == asStored(fileDate);
+}
+
 }

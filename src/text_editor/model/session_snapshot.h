@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace qm {
+
 // One tab as the session snapshot keeps it.
 struct SavedTab {
     QString content;
@@ -44,3 +46,5 @@ struct SessionSnapshot {
     // the snapshot keeps.
     static bool sameStoredDate(FileTimestamp stored, FileTimestamp fileDate);
 };
+
+}

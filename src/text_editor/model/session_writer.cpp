@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 
+namespace qm {
+
 namespace {
 
 // The snapshot holds unsaved text: only the user may read it.
@@ -92,4 +94,6 @@ std::optional<SessionWriteResult> SessionWriter::write(const SessionWrite& write
         m_lastWrittenGeneration = write.generation;
     }
     return result;
+}
+
 }

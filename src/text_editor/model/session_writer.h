@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+namespace qm {
+
 // One write of the session snapshot, taken on the main thread.
 struct SessionWrite {
     // Grows with every change of the tabs: a write never replaces a newer one.
@@ -70,3 +72,5 @@ private:
     // Last: destroyed first, so its thread is done before the state goes.
     QThreadPool m_pool;
 };
+
+}

@@ -1,5 +1,7 @@
 #include "text_editor/model/tab.h"
 
+namespace qm {
+
 QString Tab::filePath() const
 {
     return fileURL.isEmpty() ? QString() : fileURL.toLocalFile();
@@ -9,4 +11,6 @@ QString Tab::fileName() const
 {
     const QString name = fileURL.fileName();
     return name.isEmpty() ? QStringLiteral("Untitled") : name;
+}
+
 }

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace qm {
+
 // One text-editor tab: a value the tab manager owns and hands out as copies.
 struct Tab {
     QUuid id = QUuid::createUuid();
@@ -35,3 +37,5 @@ struct Tab {
 
     bool operator==(const Tab&) const = default;
 };
+
+}

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <functional>
 
+namespace qm {
+
 namespace {
 
 QString lastPathComponent(const QString& path) { return QFileInfo(path).fileName(); }
@@ -503,4 +505,6 @@ QString TabManager::write(const Tab& tab, const QString& path)
     if (tab.hasBOM)
         bytes->prepend(byteOrderMark(tab.encoding));
     return AtomicFile::write(path, *bytes);
+}
+
 }

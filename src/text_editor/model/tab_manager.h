@@ -21,8 +21,11 @@
 #include <utility>
 #include <optional>
 
-class FilePanels;
 class QTimer;
+
+namespace qm {
+
+class FilePanels;
 class SettingsStore;
 
 // The text editor's model: the open tabs, the selected tab, the pending
@@ -35,8 +38,8 @@ class SettingsStore;
 class TabManager : public QObject {
     Q_OBJECT
 public:
-    using SavedTab = ::SavedTab;
-    using SessionSnapshot = ::SessionSnapshot;
+    using SavedTab = qm::SavedTab;
+    using SessionSnapshot = qm::SessionSnapshot;
 
     enum class AutosaveError { fileChangedOutsideApp, modificationDateUnavailable };
     // The case name; what the printed lines show.
@@ -251,3 +254,5 @@ private:
     // Last: destroyed first, so no write outlives the state above.
     std::unique_ptr<SessionWriter> m_sessionWriter;
 };
+
+}

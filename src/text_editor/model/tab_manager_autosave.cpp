@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+namespace qm {
+
 void TabManager::scheduleAutosave(const Tab& tab)
 {
     cancelAutosave(tab.id);
@@ -82,4 +84,6 @@ void TabManager::refreshModificationDate(int index, const QString& path)
         PrintedLines::print(QStringLiteral("Unable to track file modification date for %1: %2")
                                 .arg(QFileInfo(path).fileName(), error));
     }
+}
+
 }

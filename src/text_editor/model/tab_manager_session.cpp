@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+namespace qm {
+
 std::optional<QString> TabManager::sessionFileURL(QString* error) const
 {
     if (!m_options.sessionFilePath.isEmpty())
@@ -260,4 +262,6 @@ void TabManager::rereadIfChangedOnDisk(Tab& tab, const QByteArray& bytes, FileTi
     tab.encoding = encoding;
     tab.hasBOM = beginsWithByteOrderMark(bytes, encoding);
     tab.fileModificationDate = date;
+}
+
 }

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace qm {
+
 namespace {
 
 using Byte = unsigned char;
@@ -112,6 +114,8 @@ std::optional<QString> decode(QByteArrayView bytes, TextFileEncoding encoding)
 std::optional<QByteArray> encode(QStringView text, TextFileEncoding encoding)
 {
     return StrictTextCodec::encode(text, codecEncoding(encoding));
+}
+
 }
 
 }

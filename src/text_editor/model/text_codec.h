@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace qm {
+
 // The text editor's reading and writing of file bytes: its encoding guess,
 // and the seven encodings over the strict platform codec. Nothing is
 // replaced or dropped silently.
@@ -33,5 +35,7 @@ struct Decoded {
 // detect() followed by decode() with its result, with the UTF-8 test and the
 // UTF-8 decoding done in one pass: what opening a file needs.
 Decoded detectAndDecode(QByteArrayView bytes);
+
+}
 
 }

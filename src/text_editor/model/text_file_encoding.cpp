@@ -2,6 +2,8 @@
 
 #include <QHashFunctions>
 
+namespace qm {
+
 QList<TextFileEncoding> allTextFileEncodings()
 {
     return {TextFileEncoding::utf8,          TextFileEncoding::utf16,
@@ -73,4 +75,6 @@ bool beginsWithByteOrderMark(QByteArrayView bytes, TextFileEncoding encoding)
 size_t qHash(TextFileEncoding encoding, size_t seed) noexcept
 {
     return qHash(rawValue(encoding), seed);
+}
+
 }

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace qm {
+
 // The seven encodings a text-editor tab can read and write, in menu order.
 // The case names are what the session snapshot stores.
 enum class TextFileEncoding {
@@ -37,3 +39,5 @@ bool beginsWithByteOrderMark(QByteArrayView bytes, TextFileEncoding encoding);
 
 // Hashes like the raw value string, so sets and maps agree with stored names.
 size_t qHash(TextFileEncoding encoding, size_t seed = 0) noexcept;
+
+}

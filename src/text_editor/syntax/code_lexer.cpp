@@ -5,6 +5,8 @@
 #include "text_editor/syntax/syntax_characters.h"
 #include "text_editor/syntax/syntax_scanner.h"
 
+namespace qm {
+
 using namespace SyntaxCharacters;
 
 namespace {
@@ -172,4 +174,6 @@ qsizetype CodeLexer::lexCode(qsizetype from)
     }
     s.paint(i, SyntaxRole::editorText);
     return i;
+}
+
 }

@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+namespace qm {
+
 class KeywordSet;
 class SyntaxScanner;
 
@@ -30,3 +32,5 @@ private:
     const SyntaxLanguage m_language;
     const KeywordSet& m_keywords;
 };
+
+}

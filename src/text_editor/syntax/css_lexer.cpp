@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace qm {
+
 using namespace SyntaxCharacters;
 
 namespace {
@@ -169,4 +171,6 @@ void CssLexer::paintBelowToken(qsizetype end, Range keyword)
     s.paint(std::min(keyword.start, end), SyntaxRole::editorText);
     s.paint(std::min(keyword.end, end), SyntaxRole::syntaxKeyword);
     s.paint(end, SyntaxRole::editorText);
+}
+
 }

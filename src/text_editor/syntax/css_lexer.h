@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+namespace qm {
+
 class SyntaxScanner;
 
 // CSS: selectors, property names and at-rules as keywords, strings, comments,
@@ -32,3 +34,5 @@ private:
     const char16_t* const m_text;
     const qsizetype m_size;
 };
+
+}

@@ -5,6 +5,8 @@
 
 #include <QStringView>
 
+namespace qm {
+
 using namespace SyntaxCharacters;
 
 namespace {
@@ -60,4 +62,6 @@ void JsonLexer::lex()
         }
     }
     s.finish();
+}
+
 }

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+namespace qm {
+
 class SyntaxScanner;
 
 // JSON: strings (keys and values alike), numbers and the literals true, false
@@ -14,3 +16,5 @@ public:
 private:
     SyntaxScanner& m_scanner;
 };
+
+}

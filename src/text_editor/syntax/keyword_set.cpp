@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace qm {
+
 using SyntaxCharacters::lower;
 
 KeywordSet::KeywordSet(std::initializer_list<const char*> words)
@@ -46,4 +48,6 @@ bool KeywordSet::contains(const char16_t* word, qsizetype length, bool foldCase)
         if (k == length)
             return true;
     }
+}
+
 }

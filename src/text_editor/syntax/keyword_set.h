@@ -5,6 +5,8 @@
 #include <array>
 #include <initializer_list>
 
+namespace qm {
+
 // A fixed set of short ASCII words, looked up by a small open-addressed hash
 // table so that each word of the text costs one probe or two.
 class KeywordSet {
@@ -26,3 +28,5 @@ private:
 
     std::array<Slot, slotCount> m_slots;
 };
+
+}

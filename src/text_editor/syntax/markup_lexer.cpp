@@ -3,6 +3,8 @@
 #include "text_editor/syntax/syntax_characters.h"
 #include "text_editor/syntax/syntax_scanner.h"
 
+namespace qm {
+
 using namespace SyntaxCharacters;
 
 namespace {
@@ -164,4 +166,6 @@ void MarkupLexer::tag(qsizetype start, qsizetype end)
     }
     s.paint(end + 1, SyntaxRole::syntaxKeyword);
     s.endAnchor();
+}
+
 }

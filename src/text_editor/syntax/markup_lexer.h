@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+namespace qm {
+
 class SyntaxScanner;
 
 // HTML and XML: tags, attribute names and values, comments. Inside PHP it lexes
@@ -27,3 +29,5 @@ private:
     const qsizetype m_size;
     const bool m_insidePhp;
 };
+
+}

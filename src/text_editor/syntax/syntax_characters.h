@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+namespace qm {
+
 // Character tests shared by the lexers. They compare single UTF-16 units and
 // know only ASCII: a letter is A-Z or a-z, white space is space, tab, line feed
 // or carriage return.
@@ -34,5 +36,7 @@ struct StopSet {
         return from;
     }
 };
+
+}
 
 }

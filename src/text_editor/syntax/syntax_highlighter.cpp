@@ -3,6 +3,8 @@
 #include "text_editor/syntax/syntax_language.h"
 #include "text_editor/syntax/syntax_lexer.h"
 
+namespace qm {
+
 namespace {
 
 struct ExtensionLanguage {
@@ -47,6 +49,8 @@ bool isLanguageExtension(QStringView extension) { return findExtension(extension
 QList<SyntaxRun> highlight(QStringView text, const std::optional<QString>& language)
 {
     return SyntaxLexer::runs(syntaxLanguage(language), text);
+}
+
 }
 
 }

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace qm {
+
 // The text editor's colouring without a view: the language a file is in, by
 // its extension, and the coloured runs of a text in a language. Views map the
 // runs' roles to their theme's colours.
@@ -24,5 +26,7 @@ bool isLanguageExtension(QStringView extension);
 
 // The coloured runs of a whole text; none for a language without a lexer.
 QList<SyntaxRun> highlight(QStringView text, const std::optional<QString>& language);
+
+}
 
 }

@@ -1,5 +1,7 @@
 #include "text_editor/syntax/syntax_language.h"
 
+namespace qm {
+
 SyntaxLanguage syntaxLanguage(const std::optional<QString>& languageName)
 {
     if (!languageName)
@@ -20,4 +22,6 @@ SyntaxLanguage syntaxLanguage(const std::optional<QString>& languageName)
     if (name == u"swift")
         return SyntaxLanguage::swift;
     return SyntaxLanguage::none;
+}
+
 }

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace qm {
+
 // The lexer a language name selects. Several names share a lexer ("html" and
 // "xml"); names without a lexer ("markdown", unknown ones) select `none`.
 enum class SyntaxLanguage : quint8 {
@@ -18,3 +20,5 @@ enum class SyntaxLanguage : quint8 {
 };
 
 SyntaxLanguage syntaxLanguage(const std::optional<QString>& languageName);
+
+}

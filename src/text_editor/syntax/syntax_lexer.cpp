@@ -6,6 +6,8 @@
 #include "text_editor/syntax/markup_lexer.h"
 #include "text_editor/syntax/syntax_scanner.h"
 
+namespace qm {
+
 namespace {
 class RunCollector final : public SyntaxSink {
 public:
@@ -56,4 +58,6 @@ QList<SyntaxRun> SyntaxLexer::runs(SyntaxLanguage language, QStringView text)
     collector.runs.reserve(language == SyntaxLanguage::none ? 0 : text.size() / 16);
     lex(language, text, SyntaxCheckpoint(), collector);
     return collector.runs;
+}
+
 }

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QStringView>
 
+namespace qm {
+
 // Receives what a lexer finds, in text order.
 class SyntaxSink {
 public:
@@ -42,3 +44,5 @@ public:
     // The runs of a whole text.
     static QList<SyntaxRun> runs(SyntaxLanguage language, QStringView text);
 };
+
+}

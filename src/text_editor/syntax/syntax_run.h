@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+namespace qm {
+
 // The colour roles a lexer gives to text; each names a colour of the theme.
 // Text without a run keeps `editorText`.
 enum class SyntaxRole : quint8 {
@@ -21,3 +23,5 @@ struct SyntaxRun {
     qsizetype end() const { return start + length; }
     bool operator==(const SyntaxRun&) const = default;
 };
+
+}

@@ -7,6 +7,9 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+
+namespace qm {
+
 #endif
 
 using namespace SyntaxCharacters;
@@ -238,4 +241,6 @@ qsizetype SyntaxScanner::tripleString(qsizetype tokenStart, qsizetype from, char
     paint(end, SyntaxRole::syntaxString);
     endContinuation();
     return end;
+}
+
 }

@@ -2,6 +2,8 @@
 
 #include "text_editor/syntax/syntax_lexer.h"
 
+namespace qm {
+
 // The shared machinery of the lexers: it reports runs in text order, splits them
 // at line starts and gives each line start the state needed to lex on from it.
 //
@@ -108,3 +110,5 @@ private:
     qsizetype m_tokenStart = 0;
     char16_t m_quote = 0;
 };
+
+}

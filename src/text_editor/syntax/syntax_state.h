@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+namespace qm {
+
 // What a lexer needs to carry on from a line start: for two equal states and the
 // same text from the state's anchor on, lexing gives the same runs.
 //
@@ -57,3 +59,5 @@ struct SyntaxCheckpoint {
 
     bool operator==(const SyntaxCheckpoint&) const = default;
 };
+
+}

@@ -22,6 +22,8 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
+namespace qm {
+
 namespace {
 constexpr qreal kStatusFontSize = 11;
 // Texts up to this many units are counted at once; longer ones in the
@@ -267,4 +269,6 @@ void EditorView::presentFindBar(bool presented)
     }
     if (PaneActivity::isPaneActive(this))
         m_findBar->present();
+}
+
 }

@@ -7,18 +7,22 @@
 
 #include <optional>
 
+class QLabel;
+class QMenu;
+class QTimer;
+class QToolButton;
+template <typename T>
+class QFutureWatcher;
+
+namespace qm {
+
 class Alerts;
 class FindState;
 class HighlightedSyntaxEditor;
-class QLabel;
-class QMenu;
-class QToolButton;
 class TabManager;
 class TextEditorFindBar;
 class ThemeManager;
 class ZoomState;
-template <typename T>
-class QFutureWatcher;
 
 // The text-editor pane below the tab strip: the selected tab's text in the
 // coloured editor with its find bar, and a status bar with the version, the
@@ -84,7 +88,9 @@ private:
     std::optional<ReopenEncodingRequest> m_pendingReopen;
     QUuid m_shownTabID;
     // Long texts are counted in the background once typing pauses.
-    class QTimer* m_countDelay;
+    QTimer* m_countDelay;
     bool m_isCountStale = false;
     QFutureWatcher<Counts>* m_countWatcher;
 };
+
+}

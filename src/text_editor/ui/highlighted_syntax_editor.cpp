@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+namespace qm {
+
 namespace {
 // Text inset from the gutter and the view's edges.
 constexpr int kHorizontalInset = 5;
@@ -248,4 +250,6 @@ void HighlightedSyntaxEditor::dropEvent(QDropEvent* event)
         return;
     }
     QPlainTextEdit::dropEvent(event);
+}
+
 }

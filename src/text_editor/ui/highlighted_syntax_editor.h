@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+namespace qm {
+
 class LineNumberRulerView;
 class SyntaxColouring;
 
@@ -89,3 +91,5 @@ private:
     bool m_isPublishingEdit = false;
     bool m_isHiddenByPane = false;
 };
+
+}

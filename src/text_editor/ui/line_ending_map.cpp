@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace qm {
+
 namespace {
 constexpr char16_t kCarriageReturn = u'\r';
 constexpr char16_t kLineFeed = u'\n';
@@ -144,4 +146,6 @@ LineEndingMap::FileEdit LineEndingMap::edit(QStringView fileText, qsizetype view
     first = m_crlfViewPositions.erase(first, last);
     m_crlfViewPositions.insert(first, addedCrlfPositions.begin(), addedCrlfPositions.end());
     return {fileStart, fileEnd - fileStart, std::move(replacement)};
+}
+
 }

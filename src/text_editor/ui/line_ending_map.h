@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace qm {
+
 // A text view keeps every line break as one paragraph separator (U+2029),
 // whatever the file used: CR LF, LF, CR, U+2029. The file's text must keep its
 // own breaks, so edits made in the view are spliced into the file's text: only
@@ -55,3 +57,5 @@ private:
     QString m_newLine = QStringLiteral("\n");
     qsizetype m_lineCount = 1;
 };
+
+}

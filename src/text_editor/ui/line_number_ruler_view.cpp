@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace qm {
+
 namespace {
 constexpr int kLabelInset = 8;
 constexpr int kExtraWidth = 20;
@@ -109,4 +111,6 @@ void LineNumberRulerView::paintEvent(QPaintEvent*)
         const qreal baseline = label.centreY - metrics.height() * 0.5 + metrics.ascent();
         painter.drawText(QPointF(this->width() - width - kLabelInset, baseline), text);
     }
+}
+
 }

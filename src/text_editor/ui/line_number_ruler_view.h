@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QWidget>
 
+namespace qm {
+
 class HighlightedSyntaxEditor;
 
 // The gutter beside the text editor: the 1-based number of every visible
@@ -53,3 +55,5 @@ private:
     QColor m_gutterColor = Qt::transparent;
     int m_ruleThickness = 44;
 };
+
+}

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <climits>
 
+namespace qm {
+
 namespace {
 // Lines after an edit whose colours are written at once; further lines whose
 // colours changed are repainted (and coloured) when shown.
@@ -367,4 +369,6 @@ void SyntaxColouring::doIdleWork()
 QList<QTextLayout::FormatRange> SyntaxColouring::lineFormats(const QTextBlock& block)
 {
     return block.layout()->formats();
+}
+
 }

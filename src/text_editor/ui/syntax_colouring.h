@@ -11,10 +11,13 @@
 
 #include <vector>
 
-class LineEndingMap;
 class QTextBlock;
 class QTextDocument;
 class QTimer;
+
+namespace qm {
+
+class LineEndingMap;
 
 // Keeps a text view's colours equal to those of a whole-text pass of the
 // lexers without ever colouring the whole text at once.
@@ -100,3 +103,5 @@ private:
     int m_formatWrites = 0;
     int m_linesLexed = 0;
 };
+
+}

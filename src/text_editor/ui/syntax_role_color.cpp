@@ -1,5 +1,7 @@
 #include "text_editor/ui/syntax_role_color.h"
 
+namespace qm {
+
 QColor syntaxRoleColor(SyntaxRole role, const ThemeColors& colors)
 {
     switch (role) {
@@ -10,4 +12,6 @@ QColor syntaxRoleColor(SyntaxRole role, const ThemeColors& colors)
     case SyntaxRole::syntaxNumber: return colors.syntaxNumber;
     }
     return colors.editorText;
+}
+
 }

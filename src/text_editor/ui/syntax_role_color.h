@@ -5,5 +5,9 @@
 
 #include <QColor>
 
+namespace qm {
+
 // The theme's colour for a lexer's role.
 QColor syntaxRoleColor(SyntaxRole role, const ThemeColors& colors);
+
+}

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+namespace qm {
+
 namespace {
 constexpr int kStripHeight = 30;
 constexpr int kScrollAnimationMilliseconds = 250;
@@ -177,4 +179,6 @@ void TabBarView::scrollToSelectedTab()
     m_scrollAnimation->setStartValue(bar->value());
     m_scrollAnimation->setEndValue(target);
     m_scrollAnimation->start();
+}
+
 }

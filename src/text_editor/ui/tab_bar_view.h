@@ -9,6 +9,9 @@
 class QScrollArea;
 class QHBoxLayout;
 class QPropertyAnimation;
+
+namespace qm {
+
 class TabItem;
 class TabManager;
 class ThemeManager;
@@ -50,3 +53,5 @@ private:
     QPropertyAnimation* m_scrollAnimation;
     bool m_isScrollScheduled = false;
 };
+
+}

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QToolButton>
 
+namespace qm {
+
 namespace {
 constexpr int kDotSize = 8;
 constexpr int kCloseSymbolSize = 9;
@@ -106,4 +108,6 @@ void TabItem::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(QRectF(rect()), 4, 4);
+}
+
 }

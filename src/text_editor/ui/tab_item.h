@@ -8,6 +8,8 @@
 
 class QToolButton;
 
+namespace qm {
+
 // One tab of the text editor's strip: its name, a dot while it is edited and
 // a close button; the selected tab sits on a tinted rounded background.
 class TabItem : public QWidget {
@@ -40,3 +42,5 @@ private:
     QWidget* m_dot;
     QToolButton* m_close;
 };
+
+}

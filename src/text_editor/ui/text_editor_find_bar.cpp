@@ -12,6 +12,8 @@
 #include <QTextDocument>
 #include <QToolButton>
 
+namespace qm {
+
 TextEditorFindBar::TextEditorFindBar(QPlainTextEdit* textView, QWidget* parent)
     : QWidget(parent)
     , m_textView(textView)
@@ -136,4 +138,6 @@ bool TextEditorFindBar::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
 }

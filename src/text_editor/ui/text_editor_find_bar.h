@@ -9,6 +9,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QToolButton;
 
+namespace qm {
+
 // The find bar above the text editor: finds the typed text (ignoring case)
 // as it is typed, steps to the next or previous match with wrap-around, and
 // closes on Escape or "Done".
@@ -51,3 +53,5 @@ private:
     QToolButton* m_done;
     ThemeColors m_colors;
 };
+
+}

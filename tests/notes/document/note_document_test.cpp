@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qm {
+
 using namespace std::chrono_literals;
 
 class NoteDocumentTest : public testing::Test {
@@ -105,4 +107,6 @@ TEST_F(NoteDocumentTest, FlushingWithoutAHandlerDoesNothing)
 {
     document.flushPendingEdits();
     EXPECT_EQ(edits.count(), 0);
+}
+
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qm {
+
 namespace {
 
 const QString noteA = QStringLiteral("/notes/a.md");
@@ -98,4 +100,6 @@ TEST(NoteEditorFormatting, AFocusStepForAViewThatWentAwayDoesNothing)
     QCoreApplication::processEvents();
     EXPECT_FALSE(focused);
     EXPECT_EQ(formatting.focusRequest(), noteA);
+}
+
 }

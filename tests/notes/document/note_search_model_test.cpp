@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qm {
+
 TEST(NoteSearchModel, FindsNonOverlappingMatchesIgnoringCase)
 {
     const QList<TextRange> aa = NoteSearchModel::matches(u"aaaa", u"aa");
@@ -69,4 +71,6 @@ TEST(NoteSearchModel, StatusPresentAndDismiss)
     ASSERT_EQ(requests.count(), 2);
     EXPECT_TRUE(search.request()->query.isEmpty());
     EXPECT_TRUE(search.request()->startsAtBeginning);
+}
+
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qm {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -157,4 +159,6 @@ TEST_F(NoteTextStatisticsModelTest, AnEqualResultIsNotPublishedAgain)
     waitUntilIdle();
     EXPECT_EQ(published.count(), 2);
     EXPECT_EQ(model.statistics(), NoteTextStatistics{});
+}
+
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qm {
+
 namespace {
 
 // Runs written as "text" or "text{intent}" or "text{intent>link}", joined by "|".
@@ -154,4 +156,6 @@ TEST(InlineMarkdownParser, RawHtmlStaysLiteral)
         {"span tags", u"<span style='font-size: 3px'>x</span>", u"<span style='font-size: 3px'>x</span>"},
     };
     check(rows, std::size(rows));
+}
+
 }

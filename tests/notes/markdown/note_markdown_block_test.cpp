@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qm {
+
 namespace {
 
 using Kind = NoteMarkdownBlock::Kind;
@@ -92,4 +94,6 @@ TEST(NoteMarkdownBlock, FindsTheBlankLineRightAfterAQuote)
     EXPECT_FALSE(NoteMarkdownBlock::isBlankLineAfterQuote(2, twice));
 
     EXPECT_FALSE(NoteMarkdownBlock::isBlankLineAfterQuote(0, NoteMarkdownBlock::parse(QString())));
+}
+
 }

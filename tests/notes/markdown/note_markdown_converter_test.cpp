@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qm {
+
 namespace {
 
 NoteTextAttributes lineOf(const char* kind)
@@ -230,4 +232,6 @@ TEST(NoteMarkdownEngine, RandomInputRendersAndConvertsWithoutLosingLines)
         const QString written = NoteMarkdownConverter::markdown(rendered);
         EXPECT_GE(written.count(QLatin1Char('\n')), rendered.string().count(QLatin1Char('\n'))) << markdown.toStdString();
     }
+}
+
 }

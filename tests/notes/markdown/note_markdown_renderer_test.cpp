@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qm {
+
 namespace {
 
 const QColor black(Qt::black);
@@ -192,4 +194,6 @@ TEST(NoteMarkdownRenderer, EmptyNoteGivesEmptyText)
     EXPECT_TRUE(NoteMarkdownRenderer::renderAttributedString(QString(), black).isEmpty());
     const NoteAttributedString twoBlank = NoteMarkdownRenderer::renderAttributedString(QStringLiteral("\n"), black);
     EXPECT_EQ(twoBlank.string(), QStringLiteral("\n"));
+}
+
 }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qm {
+
 namespace {
 
 const QString note = QStringLiteral(
@@ -103,4 +105,6 @@ TEST(NoteRichTextDocument, ALineChangedInPlaceIsWrittenBackWithItsNewState)
 
     EXPECT_EQ(NoteMarkdownConverter::markdown(NoteRichTextDocument::read(document)),
               QStringLiteral("- [ ] a\n    + [x] b\n"));
+}
+
 }

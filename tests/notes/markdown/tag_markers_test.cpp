@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qm {
+
 namespace {
 
 void underline(NoteTextAttributes& attributes)
@@ -81,4 +83,6 @@ TEST(TagMarkers, KeepsTheAttributesOfTheRunsItStyles)
     EXPECT_TRUE(string.attributesAt(2).textUnderline);
     EXPECT_EQ(string.attributesAt(2).inlineIntent, NoteTextAttributes::stronglyEmphasized);
     EXPECT_FALSE(string.attributesAt(3).textUnderline);
+}
+
 }

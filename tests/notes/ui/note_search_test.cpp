@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qm {
+
 class NoteSearchBarTest : public testing::Test {
 protected:
     NoteSearchBarTest()
@@ -116,4 +118,6 @@ TEST(NoteRichTextDocument, FindSelectsMatchesInTheShownPreview)
     EXPECT_EQ(found.block().blockNumber(), 0);
     found = find(NoteSearchDirection::previous, false);
     EXPECT_EQ(found.block().blockNumber(), 2) << "wraps to the last match";
+}
+
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qm {
+
 namespace {
 
 const QString noteA = QStringLiteral("/notes/a.md");
@@ -38,3 +40,4 @@ TEST(NoteTextViewRequests, FocusGoesToTheNamedNotesViewOnceItIsShown)
     QTRY_VERIFY(view.hasFocus());
 }
 
+}

@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+namespace qm {
+
 using namespace WorkspaceTestFiles;
 
 namespace {
@@ -79,6 +81,8 @@ TEST_F(NoteContentIndexSearch, StopsWhenCancelled)
     int checks = 0;
     const auto result = index.search("needle", {path("a.md"), path("b.md")}, std::nullopt, [&] { return ++checks > 1; });
     EXPECT_EQ(result.matchingPaths, QSet<QString>{path("a.md")});
+}
+
 }
 
 }

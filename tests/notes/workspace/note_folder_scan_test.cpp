@@ -11,6 +11,8 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 
+namespace qm {
+
 using namespace WorkspaceTestFiles;
 
 namespace {
@@ -112,6 +114,8 @@ TEST_F(NoteFolderScan, AFolderMountedInsideItselfDoesNotLoop)
     ASSERT_TRUE(tree);
     EXPECT_EQ(shape(*tree), QStringLiteral("note"));
     EXPECT_EQ(warnings, QStringList{QStringLiteral("inner: Too many levels of symbolic links")});
+}
+
 }
 
 }

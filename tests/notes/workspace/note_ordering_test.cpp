@@ -4,6 +4,8 @@
 
 #include <random>
 
+namespace qm {
+
 using NoteOrdering::HeadingFilter;
 
 namespace {
@@ -118,6 +120,8 @@ TEST_F(NoteGrouping, SiblingsAreTheNotesOfTheLevelHoldingTheNote)
               (QStringList{"/n/Mixed/w.md", "/n/Mixed/h.md", "/n/Mixed/u.md"}));
     EXPECT_EQ(NoteOrdering::siblingNotePaths("/n/top-u.md", tree), (QStringList{"/n/top-w.md", "/n/top-u.md"}));
     EXPECT_EQ(NoteOrdering::siblingNotePaths("/n/elsewhere.md", tree), std::nullopt);
+}
+
 }
 
 }

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace qm {
+
 namespace {
 
 using ByteLiterals::bytes;
@@ -72,6 +74,8 @@ TEST(NoteEncodingGuesses, NeedEnoughBytesOfTheRightLength)
     EXPECT_EQ(detectUTF16Encoding(QByteArray("plain text")), std::nullopt);
     // A zero at offset 1 or 2 counts for both sides; little-endian is tested first.
     EXPECT_EQ(detectUTF32Encoding(bytes({1, 0, 0, 1, 1, 0, 0, 1})), NoteTextEncoding::utf32LittleEndian);
+}
+
 }
 
 }

@@ -2,6 +2,8 @@
 
 #include "platform/bookmark.h"
 
+namespace qm {
+
 using namespace WorkspaceTestFiles;
 
 namespace {
@@ -196,6 +198,8 @@ TEST_F(NotesOrganizationFile, AFailedWriteLeavesThePreviousFileIntact)
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->description, QStringLiteral("File too large"));
     EXPECT_EQ(organizationFile(), before);
+}
+
 }
 
 }

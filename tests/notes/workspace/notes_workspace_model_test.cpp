@@ -10,6 +10,8 @@
 
 #include <sys/stat.h>
 
+namespace qm {
+
 using namespace WorkspaceTestFiles;
 
 namespace {
@@ -458,6 +460,8 @@ TEST_F(NotesWorkspaceApplicationEvents, QuitAndActivationReachTheModel)
     type("typed before quitting");
     ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
     EXPECT_EQ(read(path("a.md")), QByteArray("typed before quitting"));
+}
+
 }
 
 }

@@ -2,7 +2,11 @@
 
 #include <QTest>
 
+namespace qm {
+
 bool WorkspaceFixture::waitForAutosave()
 {
     return QTest::qWaitFor([this] { return !model->hasPendingAutosave(); }, 5000);
+}
+
 }

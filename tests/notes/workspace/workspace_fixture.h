@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace qm {
+
 // A workspace model on a notes folder inside a temporary folder, with its own
 // settings and a short autosave delay.
 class WorkspaceFixture : public testing::Test {
@@ -56,3 +58,5 @@ protected:
     }
     bool waitForAutosave();
 };
+
+}

@@ -13,6 +13,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+namespace qm {
+
 namespace WorkspaceTestFiles {
 
 void write(const QString& path, const QByteArray& bytes)
@@ -100,6 +102,8 @@ FileSizeLimit::~FileSizeLimit()
     ::getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = m_previous;
     ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
 }
 
 }

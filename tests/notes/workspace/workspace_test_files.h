@@ -5,6 +5,8 @@
 
 #include <ostream>
 
+namespace qm {
+
 // Readable QStrings in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
@@ -42,5 +44,7 @@ public:
 private:
     unsigned long m_previous = 0;
 };
+
+}
 
 }

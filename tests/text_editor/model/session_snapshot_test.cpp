@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+namespace qm {
+
 namespace {
 
 TEST(SessionSnapshot, RoundTripsEveryField)
@@ -154,6 +156,8 @@ TEST(SessionSnapshot, WritesTheBytesOfThePlatformJsonWriter)
         EXPECT_EQ(snapshot.toJson(), writtenByQJsonDocument(snapshot)) << name;
     }
     EXPECT_EQ(SessionSnapshot{}.toJson(), writtenByQJsonDocument(SessionSnapshot{}));
+}
+
 }
 
 }

@@ -12,6 +12,8 @@
 #include <functional>
 #include <utility>
 
+namespace qm {
+
 namespace {
 
 // A results callback that holds the writer's thread once its first write has reported, until released.
@@ -133,6 +135,8 @@ TEST_F(SessionWriterTest, AFailedWriteReportsItsErrorAndAllowsARetry)
     ASSERT_TRUE(QFile::remove(blocker.fileName()));
     EXPECT_TRUE(writer.writeNow(write(1, QStringLiteral("one"))).error.isEmpty());
     EXPECT_EQ(writtenContent(), QStringLiteral("one"));
+}
+
 }
 
 }

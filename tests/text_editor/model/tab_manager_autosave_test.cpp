@@ -4,6 +4,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace qm {
+
 namespace {
 
 class AutosaveTest : public TabManagerTest {
@@ -127,6 +129,8 @@ TEST_F(AutosaveTest, TabsKeepSeparateTimers)
         return readFile(path(QStringLiteral("one.txt"))) == "one more"
             && readFile(path(QStringLiteral("two.txt"))) == "two";
     }));
+}
+
 }
 
 }

@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+namespace qm {
+
 void TabManagerTest::SetUp()
 {
     ASSERT_TRUE(m_folder.isValid());
@@ -74,3 +76,5 @@ bool TabManagerTest::waitFor(const std::function<bool()>& condition, int timeout
 void TabManagerTest::letDelaysPass() { QTest::qWait(int(kAutosaveDelay.count()) * 3); }
 
 QStringList TabManagerTest::takePrinted() { return std::exchange(m_printed, {}); }
+
+}

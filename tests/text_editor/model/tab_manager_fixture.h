@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 
+namespace qm {
+
 // A tab manager over a temporary folder with scripted panels, its printed
 // lines collected, and delays short enough to wait for.
 class TabManagerTest : public testing::Test {
@@ -54,3 +56,5 @@ protected:
 private:
     PrintedLines::Sink m_previousSink;
 };
+
+}

@@ -14,6 +14,8 @@
 
 #include <sys/stat.h>
 
+namespace qm {
+
 namespace {
 
 using E = TextFileEncoding;
@@ -499,6 +501,8 @@ TEST_F(SessionTest, RestoredUneditedTabOfAnUnchangedFileKeepsTheSnapshot)
     const Tab tab = m_manager->tabs().first();
     EXPECT_EQ(tab.content, QStringLiteral("caf\u00C8"));
     EXPECT_EQ(tab.encoding, E::macOSRoman);
+}
+
 }
 
 }

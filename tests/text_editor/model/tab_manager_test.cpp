@@ -10,6 +10,8 @@
 
 #include <sys/stat.h>
 
+namespace qm {
+
 namespace {
 
 using E = TextFileEncoding;
@@ -612,4 +614,6 @@ TEST_F(TabManagerTest, ReplacingInTheCurrentTabMatchesAWholeTextReplacementAnywh
     const QString before = m_manager->currentTab()->content;
     m_manager->replaceInCurrentTab(3, 2, QStringView(m_manager->tabs().at(0).content).mid(10, 6));
     EXPECT_EQ(m_manager->currentTab()->content, QString(before).replace(3, 2, before.mid(10, 6)));
+}
+
 }

@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+namespace qm {
+
 using namespace std::literals;
 
 namespace {
@@ -240,6 +242,8 @@ TEST(TextCodec, LongMixedTextSurvivesFastPaths)
         EXPECT_EQ(TabManager::detectEncoding(*encoded), encoding == E::utf8 ? E::utf8 : encoding);
         EXPECT_EQ(TabManager::decode(*encoded, encoding), original) << rawValue(encoding).toStdString();
     }
+}
+
 }
 
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qm {
+
 namespace {
 
 struct LanguageCase {
@@ -79,6 +81,8 @@ TEST(SyntaxHighlighterTest, EveryLanguageExtensionIsKeptBySaveAs)
     }
     EXPECT_FALSE(SyntaxHighlighter::isLanguageExtension(QStringView(u"txt")));
     EXPECT_FALSE(SyntaxHighlighter::isLanguageExtension(QStringView(u"HTML"))) << "callers lower-case first";
+}
+
 }
 
 }

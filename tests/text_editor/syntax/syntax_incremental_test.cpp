@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace qm {
+
 namespace {
 
 // Everything one pass reports, with the checkpoint at the start of the text.
@@ -280,6 +282,8 @@ TEST(SyntaxIncrementalLocality, CheckpointBeyondTheTextLexesNothing)
     SyntaxLexer::lex(SyntaxLanguage::javascript, text.left(3), pass.checkpoints.last(), collector);
     EXPECT_TRUE(none.runs.isEmpty());
     EXPECT_EQ(none.checkpoints.size(), 1);
+}
+
 }
 
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qm {
+
 namespace {
 
 // Marks: "." editor text, "K" keyword, "S" string, "C" comment, "N" number.
@@ -162,6 +164,8 @@ TEST(SyntaxLexerTableTest, Php)
     };
     for (const LexCase& c : cases)
         expectMarks(c);
+}
+
 }
 
 }

@@ -1,5 +1,7 @@
 #include "syntax_test_support.h"
 
+namespace qm {
+
 namespace {
 QChar mark(SyntaxRole role)
 {
@@ -27,4 +29,6 @@ QString roleMarks(qsizetype length, const QList<SyntaxRun>& runs)
 QString roleMarks(SyntaxLanguage language, const QString& text)
 {
     return roleMarks(text.size(), SyntaxLexer::runs(language, text));
+}
+
 }

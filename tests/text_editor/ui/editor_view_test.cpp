@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qm {
+
 namespace {
 
 struct Pane : TextEditorModels {
@@ -237,4 +239,6 @@ TEST(EditorView, FollowsZoomAndThemeAndTabSwitches)
     QTest::keyClicks(&pane.editor(), "!");
     EXPECT_EQ(pane.tabManager->tabs()[0].content, QStringLiteral("first !tab"));
     EXPECT_EQ(pane.tabManager->tabs()[1].content, QStringLiteral("second"));
+}
+
 }

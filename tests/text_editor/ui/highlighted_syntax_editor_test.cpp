@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qm {
+
 namespace {
 
 QString p(const char16_t* text) { return QString::fromUtf16(text); }
@@ -311,4 +313,6 @@ TEST(HighlightedSyntaxEditor, LeavesFileDropsToTheWindow)
     QDragEnterEvent textDrag(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(e.editor.viewport(), &textDrag);
     EXPECT_TRUE(textDrag.isAccepted());
+}
+
 }

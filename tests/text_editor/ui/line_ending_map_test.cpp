@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qm {
+
 namespace {
 const QChar kSeparator(0x2029);
 
@@ -99,4 +101,6 @@ TEST(LineEndingMap, ManyEditsInARowMatchAFreshScan)
         for (qsizetype v = 0; v <= expectedView.size(); ++v)
             ASSERT_EQ(map.fileOffset(v), fresh.fileOffset(v));
     }
+}
+
 }

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace qm {
+
 namespace {
 
 struct Gutter {
@@ -100,4 +102,6 @@ TEST(LineNumberRulerView, ScrollingShowsTheNumbersOfTheLinesInView)
     EXPECT_GT(numbers.first(), 150);
     for (qsizetype i = 1; i < numbers.size(); ++i)
         EXPECT_EQ(numbers[i], numbers[i - 1] + 1);
+}
+
 }

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qm {
+
 namespace {
 
 struct Strip : TextEditorModels {
@@ -129,4 +131,6 @@ TEST(TabBarView, KeepsTheSelectedTabInTheMiddleOfTheStrip)
     const TabItem* item = strip.item(10);
     const int centre = item->x() + item->width() / 2 - bar->value();
     EXPECT_NEAR(centre, strip.view->strip()->viewport()->width() / 2, 2);
+}
+
 }

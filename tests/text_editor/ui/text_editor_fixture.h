@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace qm {
+
 // The models the text-editor views work with, in temporary folders.
 struct TextEditorModels {
     TextEditorModels()
@@ -48,3 +50,5 @@ struct TextEditorModels {
     ZoomState zoomState;
     std::unique_ptr<TabManager> tabManager;
 };
+
+}
