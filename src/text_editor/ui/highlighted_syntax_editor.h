@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/line_ending_map.h"
 #include "state/theme_colors.h"
 #include "state/theme_manager.h"
-#include "text_editor/ui/line_ending_map.h"
 
 #include <QPlainTextEdit>
 #include <QTextBlock>

@@ -1,8 +1,8 @@
 #include "text_editor/ui/syntax_colouring.h"
 
+#include "platform/line_ending_map.h"
 #include "text_editor/syntax/syntax_lexer.h"
 #include "text_editor/syntax/syntax_run.h"
-#include "text_editor/ui/line_ending_map.h"
 #include "text_editor/ui/syntax_role_color.h"
 
 #include <QElapsedTimer>

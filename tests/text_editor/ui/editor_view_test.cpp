@@ -1,4 +1,4 @@
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "text_editor/ui/editor_view.h"
 #include "text_editor/ui/highlighted_syntax_editor.h"
 #include "text_editor/ui/text_editor_find_bar.h"

@@ -1,4 +1,4 @@
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "text_editor/ui/tab_bar_view.h"
 #include "text_editor/ui/tab_item.h"
 #include "text_editor_fixture.h"

@@ -1,5 +1,5 @@
-#include "text_editor/ui/line_ending_map.h"
-#include "qt_printers.h"
+#include "platform/line_ending_map.h"
+#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "text_editor/ui/line_ending_map.h"
+#include "platform/line_ending_map.h"
 
 #include <QList>
 
