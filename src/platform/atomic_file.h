@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 #include <sys/types.h>
 
 namespace qm {
@@ -10,12 +12,18 @@ namespace qm {
 // Replaces a file's contents all at once: the bytes go to a temporary file in
 // the same folder, are flushed to disk and then renamed over the name. On any
 // failure the old file is left exactly as it was and the reason is returned.
+//
+// A symbolic link stays a link: the file it points to gets the new contents.
+// Only a regular file (or a new name) is replaced, and only when the user may
+// write it: the rename alone would need just the folder's permission.
 namespace AtomicFile {
 
 struct Options {
     // Mode of a file that does not exist yet (before the umask). An existing
-    // file keeps its own mode.
+    // file keeps its own mode...
     mode_t newFileMode = 0666;
+    // ...unless this is set: the file then gets exactly this mode.
+    std::optional<mode_t> mode = std::nullopt;
 };
 
 // Returns an empty string on success, otherwise the system's description of the error.

@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <pwd.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,7 +43,7 @@ mode_t modeOf(const QString& path)
 
 QStringList entriesOf(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 // Runs `work` in a child process without root's power to ignore permissions,
@@ -90,18 +93,39 @@ TEST(AtomicFile, CreatesANewFileWithTheRequestedModeAndKeepsAnExistingFilesMode)
     EXPECT_EQ(modeOf(existing) & 0777, 0751u);
 }
 
-TEST(AtomicFile, ReplacesASymlinkItselfAndNotItsTarget)
+// A linked dotfile or a note in a linked folder: the link stays, the file it
+// points to gets the words.
+TEST(AtomicFile, WritesTheFileALinkPointsToAndKeepsTheLink)
 {
     QTemporaryDir folder;
-    const QString target = folder.filePath(QStringLiteral("target.txt"));
-    const QString link = folder.filePath(QStringLiteral("link.txt"));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("real")));
+    const QString target = folder.filePath(QStringLiteral("real/target.txt"));
     writeRaw(target, "target");
-    ASSERT_TRUE(QFile::link(target, link));
+    ::chmod(QFile::encodeName(target).constData(), 0640);
+    // A chain of two links, the second one relative to its own folder.
+    const QString inner = folder.filePath(QStringLiteral("real/inner.txt"));
+    ASSERT_EQ(::symlink("target.txt", QFile::encodeName(inner).constData()), 0);
+    const QString link = folder.filePath(QStringLiteral("link.txt"));
+    ASSERT_TRUE(QFile::link(inner, link));
 
     EXPECT_EQ(AtomicFile::write(link, "replaced"), QString());
-    EXPECT_EQ(readAll(target), QByteArray("target"));
-    EXPECT_TRUE(S_ISREG(modeOf(link)));
-    EXPECT_EQ(readAll(link), QByteArray("replaced"));
+    EXPECT_TRUE(S_ISLNK(modeOf(link)));
+    EXPECT_TRUE(S_ISLNK(modeOf(inner)));
+    EXPECT_EQ(readAll(target), QByteArray("replaced"));
+    EXPECT_EQ(modeOf(target) & 0777, 0640u);
+    EXPECT_EQ(entriesOf(folder.filePath(QStringLiteral("real"))),
+              (QStringList{QStringLiteral("inner.txt"), QStringLiteral("target.txt")}));
+
+    // A link to nothing yet names the file to create.
+    const QString dangling = folder.filePath(QStringLiteral("dangling.txt"));
+    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("real/new.txt")), dangling));
+    EXPECT_EQ(AtomicFile::write(dangling, "new"), QString());
+    EXPECT_TRUE(S_ISLNK(modeOf(dangling)));
+    EXPECT_EQ(readAll(folder.filePath(QStringLiteral("real/new.txt"))), QByteArray("new"));
+
+    const QString loop = folder.filePath(QStringLiteral("loop.txt"));
+    ASSERT_TRUE(QFile::link(loop, loop));
+    EXPECT_FALSE(AtomicFile::write(loop, "x").isEmpty());
 }
 
 TEST(AtomicFile, AFullDiskLeavesTheOldFileIntactAndReportsTheError)
@@ -144,10 +168,100 @@ TEST(AtomicFile, AnUnwritableFolderLeavesTheOldFileIntactAndReportsTheError)
     EXPECT_EQ(entriesOf(folder), QStringList{QStringLiteral("note.md")});
 }
 
-TEST(AtomicFile, WritingOverAFolderFails)
+// The rename needs only the folder's permission; a file the user may not
+// write must stay as it is all the same.
+TEST(AtomicFile, AReadOnlyFileInAWritableFolderIsRefused)
+{
+    QTemporaryDir parent;
+    ::chmod(QFile::encodeName(parent.path()).constData(), 0777);
+    const QString path = parent.filePath(QStringLiteral("locked.txt"));
+    writeRaw(path, "keep me");
+    ::chmod(QFile::encodeName(path).constData(), 0444);
+
+    const int status = runWithoutPrivileges([&] {
+        return AtomicFile::write(path, "lost?") == QStringLiteral("Permission denied") ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0) << "the write must be refused with the file's own permission";
+    EXPECT_EQ(readAll(path), QByteArray("keep me"));
+    EXPECT_EQ(entriesOf(parent.path()), QStringList{QStringLiteral("locked.txt")});
+}
+
+// A restored session may name a path that is something else by now.
+TEST(AtomicFile, OnlyARegularFileOrANewNameIsReplaced)
 {
     QTemporaryDir folder;
-    EXPECT_FALSE(AtomicFile::write(folder.path(), "x").isEmpty());
+    const QString fifo = folder.filePath(QStringLiteral("pipe.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    EXPECT_EQ(AtomicFile::write(fifo, "x"), QStringLiteral("The item is not a regular file."));
+    EXPECT_TRUE(S_ISFIFO(modeOf(fifo)));
+
+    // A socket stands for devices too: never aim a save at a real device.
+    const QString socketPath = folder.filePath(QStringLiteral("socket.txt"));
+    const int socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, QFile::encodeName(socketPath).constData(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(socketFd);
+    EXPECT_EQ(AtomicFile::write(socketPath, "x"), QStringLiteral("The item is not a regular file."));
+    EXPECT_TRUE(S_ISSOCK(modeOf(socketPath)));
+
+    EXPECT_EQ(AtomicFile::write(folder.path(), "x"), QStringLiteral("Is a directory"));
+    const QString linkToFolder = folder.filePath(QStringLiteral("folder-link"));
+    ASSERT_TRUE(QFile::link(folder.path(), linkToFolder));
+    EXPECT_EQ(AtomicFile::write(linkToFolder, "x"), QStringLiteral("Is a directory"));
+    EXPECT_EQ(entriesOf(folder.path()), (QStringList{QStringLiteral("folder-link"), QStringLiteral("pipe.txt"), QStringLiteral("socket.txt")}));
+}
+
+// A save killed midway leaves its temporary file; the next save of the same
+// file clears what writers that are gone left, and nothing else.
+TEST(AtomicFile, ASaveRemovesTemporaryFilesLeftByKilledWriters)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("big.txt"));
+    writeRaw(path, "old");
+    const QString otherPath = folder.filePath(QStringLiteral("other.txt"));
+    writeRaw(otherPath, "other");
+
+    // A writer killed while its temporary file was open.
+    const pid_t killed = ::fork();
+    if (killed == 0) {
+        ::signal(SIGKILL, SIG_DFL);
+        const QByteArray big(8 * 1024 * 1024, 'x');
+        for (;;)
+            AtomicFile::write(path, big);
+    }
+    const QString leftPrefix = QStringLiteral(".big.txt.qm-%1-").arg(killed);
+    QStringList left;
+    for (int attempt = 0; attempt < 2000 && left.isEmpty(); ++attempt) {
+        left = entriesOf(folder.path()).filter(leftPrefix);
+        if (left.isEmpty())
+            ::usleep(1000);
+    }
+    ::kill(killed, SIGKILL);
+    ::waitpid(killed, nullptr, 0);
+    ASSERT_FALSE(entriesOf(folder.path()).filter(leftPrefix).isEmpty()) << "the killed writer left its file";
+
+    // A live writer's file and another file's leftovers are not this save's to remove.
+    const QString live = folder.filePath(QStringLiteral(".big.txt.qm-%1-abc.tmp").arg(::getppid()));
+    writeRaw(live, "someone is writing");
+    const QString otherLeftover = folder.filePath(QStringLiteral(".other.txt.qm-%1-abc.tmp").arg(killed));
+    writeRaw(otherLeftover, "other's");
+
+    EXPECT_EQ(AtomicFile::write(path, "new"), QString());
+    EXPECT_EQ(readAll(path), QByteArray("new"));
+    EXPECT_EQ(entriesOf(folder.path()), (QStringList{QFileInfo(live).fileName(), QFileInfo(otherLeftover).fileName(),
+                                                     QStringLiteral("big.txt"), QStringLiteral("other.txt")}));
+}
+
+TEST(AtomicFile, AFixedModeIsSetWhateverTheOldFileHad)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("session.json"));
+    writeRaw(path, "{}");
+    ::chmod(QFile::encodeName(path).constData(), 0644);
+    EXPECT_EQ(AtomicFile::write(path, "{\"tabs\":[]}", {.mode = 0600}), QString());
+    EXPECT_EQ(modeOf(path) & 0777, 0600u);
 }
 
 TEST(AtomicFile, EnsureFolderCreatesMissingParentsWithTheFolderMode)
