@@ -84,11 +84,11 @@ std::optional<SessionWriteResult> SessionWriter::write(const SessionWrite& write
     // The previous run's unsaved text must not vanish before the user had a
     // chance to restore it: the first write of a run keeps it aside.
     if (!m_hasWritten && !write.unrestoredBytes.isEmpty()) {
-        result.error = AtomicFile::write(write.unrestoredPath, write.unrestoredBytes, {kSessionFileMode});
+        result.error = AtomicFile::write(write.unrestoredPath, write.unrestoredBytes, {.mode = kSessionFileMode});
         if (!result.error.isEmpty())
             return result;
     }
-    result.error = AtomicFile::write(write.path, write.snapshot.toJson(), {kSessionFileMode});
+    result.error = AtomicFile::write(write.path, write.snapshot.toJson(), {.mode = kSessionFileMode});
     if (result.error.isEmpty()) {
         m_hasWritten = true;
         m_lastWrittenGeneration = write.generation;

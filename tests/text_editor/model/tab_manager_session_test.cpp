@@ -146,6 +146,19 @@ TEST_F(SessionTest, SessionFileAndFolderAreTheUsersOnly)
     EXPECT_EQ(status.st_mode & 0777, 0700u);
 }
 
+// The session holds unsaved text: an older file readable by others becomes the
+// user's only once it is written.
+TEST_F(SessionTest, AnExistingSessionFileReadableByOthersBecomesTheUsersOnly)
+{
+    startWith(SessionSnapshot{{savedUntitledTab(QStringLiteral("old"), false)}, 0});
+    ASSERT_EQ(::chmod(QFile::encodeName(sessionPath()).constData(), 0644), 0);
+    m_manager->updateCurrentTabContent(QStringLiteral("private words"));
+    saveNow();
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(sessionPath()).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
 TEST_F(SessionTest, DefaultLocationIsTheApplicationDataFolder)
 {
     TabManager::Options defaults = options();
