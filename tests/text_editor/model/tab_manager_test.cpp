@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 
@@ -270,6 +271,22 @@ TEST_F(TabManagerTest, SaveWritesTheTabAndRecordsTheNewDate)
     EXPECT_FALSE(m_manager->hasPendingAutosave(id));
     EXPECT_TRUE(m_panels.saveRequests.isEmpty());
     EXPECT_FALSE(m_manager->saveTab(3));
+}
+
+// A dotfile kept in a repository and linked from home: the edits reach the
+// real file and the link stays.
+TEST_F(TabManagerTest, SavingAFileOpenedThroughALinkWritesTheFileItPointsTo)
+{
+    const QString target = writeFile(QStringLiteral("real.txt"), "old");
+    const QString link = path(QStringLiteral("link.txt"));
+    ASSERT_TRUE(QFile::link(target, link));
+    m_manager->openFile(link);
+    m_manager->updateCurrentTabContent(QStringLiteral("new"));
+
+    EXPECT_TRUE(m_manager->saveTab(0));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readFile(target), "new");
+    EXPECT_EQ(m_manager->currentTab()->fileModificationDate, FileInfo::modificationTime(target));
 }
 
 TEST_F(TabManagerTest, FailedSaveKeepsTheTabEdited)
