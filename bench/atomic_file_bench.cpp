@@ -13,9 +13,8 @@ static void BM_AtomicWrite(benchmark::State& state)
     const QString path = folder.filePath(QStringLiteral("file.txt"));
     const QByteArray bytes(state.range(0), 'x');
     for (auto _ : state) {
-        const QString error = AtomicFile::write(path, bytes);
-        if (!error.isEmpty())
-            state.SkipWithError(error.toUtf8().constData());
+        if (const Result<> written = AtomicFile::write(path, bytes); !written)
+            state.SkipWithError(written.error().description.toUtf8().constData());
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -22,8 +21,6 @@ namespace {
 constexpr int kMaxLinkHops = 40;
 // Room for ".", ".qm-", a process id, a random part and ".tmp" within a name.
 constexpr qsizetype kMaxNamePartOfTemporaryName = 200;
-
-QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // Writes the whole buffer, retrying short writes and interrupted calls.
 int writeAll(int fd, const char* data, qsizetype size)
@@ -117,11 +114,11 @@ void removeStaleTemporaryFiles(const QByteArray& folder, const QByteArray& prefi
 
 namespace AtomicFile {
 
-QString write(const QString& path, const QByteArray& bytes, const Options& options)
+Result<> write(const QString& path, const QByteArray& bytes, const Options& options)
 {
     QByteArray target = QFile::encodeName(QFileInfo(path).absoluteFilePath());
     if (const int error = resolveLinks(target))
-        return errnoText(error);
+        return Error::fromErrno(error);
     const qsizetype slash = target.lastIndexOf('/');
     const QByteArray folder = slash == 0 ? QByteArray("/") : target.left(slash);
     const QByteArray fileName = target.mid(slash + 1);
@@ -131,16 +128,16 @@ QString write(const QString& path, const QByteArray& bytes, const Options& optio
     struct stat existing {};
     const bool exists = ::lstat(target.constData(), &existing) == 0;
     if (!exists && errno != ENOENT)
-        return errnoText(errno);
+        return Error::fromErrno(errno);
     if (exists) {
         if (S_ISDIR(existing.st_mode))
-            return errnoText(EISDIR);
+            return Error::fromErrno(EISDIR);
         // A FIFO, device or socket is not replaced by a regular file.
         if (!S_ISREG(existing.st_mode))
-            return QStringLiteral("The item is not a regular file.");
+            return Error::system(QStringLiteral("The item is not a regular file."));
         // The rename needs only the folder's permission; the file's own decides.
         if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
-            return errnoText(errno);
+            return Error::fromErrno(errno);
         if (!setsModeExactly) {
             mode = existing.st_mode & 07777;
             setsModeExactly = true;
@@ -157,17 +154,17 @@ QString write(const QString& path, const QByteArray& bytes, const Options& optio
             + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".tmp";
         fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 0777);
         if (fd < 0 && errno != EEXIST)
-            return errnoText(errno);
+            return Error::fromErrno(errno);
     }
     if (fd < 0)
-        return errnoText(EEXIST);
+        return Error::fromErrno(EEXIST);
     // Marks the file as in use; a file system without locks still saves.
     ::flock(fd, LOCK_EX | LOCK_NB);
 
-    auto fail = [&](int error) {
+    auto fail = [&](int error) -> Result<> {
         ::unlink(temporary.constData());
         ::close(fd);
-        return errnoText(error);
+        return Error::fromErrno(error);
     };
 
     // The replacement keeps the owner and group where the user may keep them.
@@ -185,27 +182,26 @@ QString write(const QString& path, const QByteArray& bytes, const Options& optio
         return fail(errno);
     ::close(fd);
     syncFolder(folder);
-    return QString();
+    return {};
 }
 
-QString ensureFolder(const QString& path, mode_t mode)
+Result<> ensureFolder(const QString& path, mode_t mode)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     struct stat status {};
     const QByteArray encoded = QFile::encodeName(absolute);
     if (::stat(encoded.constData(), &status) == 0)
-        return S_ISDIR(status.st_mode) ? QString() : errnoText(ENOTDIR);
+        return S_ISDIR(status.st_mode) ? Result<>() : Error::fromErrno(ENOTDIR);
     const QString parent = QFileInfo(absolute).path();
     if (parent != absolute) {
-        const QString parentError = ensureFolder(parent, 0777);
-        if (!parentError.isEmpty())
-            return parentError;
+        if (Result<> parentMade = ensureFolder(parent, 0777); !parentMade)
+            return parentMade;
     }
     if (::mkdir(encoded.constData(), mode) != 0 && errno != EEXIST)
-        return errnoText(errno);
+        return Error::fromErrno(errno);
     if (mode != 0777)
         ::chmod(encoded.constData(), mode);
-    return QString();
+    return {};
 }
 
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -26,12 +28,11 @@ struct Options {
     std::optional<mode_t> mode = std::nullopt;
 };
 
-// Returns an empty string on success, otherwise the system's description of the error.
-QString write(const QString& path, const QByteArray& bytes, const Options& options = {});
+// Fails with the system's description of the error.
+Result<> write(const QString& path, const QByteArray& bytes, const Options& options = {});
 
 // Creates `path` (and missing parents) as a folder with `mode` when absent.
-// Returns an empty string on success, otherwise the error.
-QString ensureFolder(const QString& path, mode_t mode = 0777);
+Result<> ensureFolder(const QString& path, mode_t mode = 0777);
 
 }
 

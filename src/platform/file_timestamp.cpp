@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <sys/stat.h>
 
 namespace qm {
@@ -45,14 +44,11 @@ FileTimestamp FileTimestamp::fromDateTime(const QDateTime& dateTime)
 
 namespace FileInfo {
 
-std::optional<FileTimestamp> modificationTime(const QString& path, QString* error)
+Result<FileTimestamp> modificationTime(const QString& path)
 {
     struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
-        if (error)
-            *error = QString::fromLocal8Bit(std::strerror(errno));
-        return std::nullopt;
-    }
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return Error::fromErrno(errno);
     return FileTimestamp{status.st_mtim.tv_sec, static_cast<std::int32_t>(status.st_mtim.tv_nsec)};
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/result.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -29,9 +31,9 @@ struct FileTimestamp {
 
 namespace FileInfo {
 
-// The modification time read fresh from the file system (following symlinks);
-// none when the file cannot be examined. `error` receives the reason.
-std::optional<FileTimestamp> modificationTime(const QString& path, QString* error = nullptr);
+// The modification time read fresh from the file system (following symlinks),
+// or why the file cannot be examined.
+Result<FileTimestamp> modificationTime(const QString& path);
 
 enum class Kind { missing, regularFile, folder, other };
 Kind kind(const QString& path);

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "platform/result.h"
+
 #include <QString>
 
 namespace qm {
 
 namespace Trash {
 
-// Moves a file or folder to the user's Trash. Returns an empty string on
-// success, otherwise the reason. `trashedPath` receives where it went.
-QString moveToTrash(const QString& path, QString* trashedPath = nullptr);
+// Moves a file or folder to the user's Trash; the result is where it went.
+Result<QString> moveToTrash(const QString& path);
 
 }
 

@@ -21,6 +21,9 @@ namespace qm {
 
 namespace {
 
+// The error's text; empty on success.
+QString failureText(const Result<>& result) { return result ? QString() : result.error().description; }
+
 QByteArray readAll(const QString& path)
 {
     QFile file(path);
@@ -74,7 +77,7 @@ TEST(AtomicFile, ReplacesContentsAndLeavesNoTemporaryFile)
     const QString path = folder.filePath(QStringLiteral("note.md"));
     writeRaw(path, "old text");
 
-    EXPECT_EQ(AtomicFile::write(path, "new text"), QString());
+    EXPECT_EQ(failureText(AtomicFile::write(path, "new text")), QString());
     EXPECT_EQ(readAll(path), QByteArray("new text"));
     EXPECT_EQ(entriesOf(folder.path()), QStringList{QStringLiteral("note.md")});
 }
@@ -83,13 +86,13 @@ TEST(AtomicFile, CreatesANewFileWithTheRequestedModeAndKeepsAnExistingFilesMode)
 {
     QTemporaryDir folder;
     const QString fresh = folder.filePath(QStringLiteral("session.json"));
-    EXPECT_EQ(AtomicFile::write(fresh, "{}", {.newFileMode = 0600}), QString());
+    EXPECT_EQ(failureText(AtomicFile::write(fresh, "{}", {.newFileMode = 0600})), QString());
     EXPECT_EQ(modeOf(fresh) & 0777, 0600u);
 
     const QString existing = folder.filePath(QStringLiteral("script.sh"));
     writeRaw(existing, "echo");
     ::chmod(QFile::encodeName(existing).constData(), 0751);
-    EXPECT_EQ(AtomicFile::write(existing, "echo hi"), QString());
+    EXPECT_EQ(failureText(AtomicFile::write(existing, "echo hi")), QString());
     EXPECT_EQ(modeOf(existing) & 0777, 0751u);
 }
 
@@ -108,7 +111,7 @@ TEST(AtomicFile, WritesTheFileALinkPointsToAndKeepsTheLink)
     const QString link = folder.filePath(QStringLiteral("link.txt"));
     ASSERT_TRUE(QFile::link(inner, link));
 
-    EXPECT_EQ(AtomicFile::write(link, "replaced"), QString());
+    EXPECT_EQ(failureText(AtomicFile::write(link, "replaced")), QString());
     EXPECT_TRUE(S_ISLNK(modeOf(link)));
     EXPECT_TRUE(S_ISLNK(modeOf(inner)));
     EXPECT_EQ(readAll(target), QByteArray("replaced"));
@@ -119,13 +122,13 @@ TEST(AtomicFile, WritesTheFileALinkPointsToAndKeepsTheLink)
     // A link to nothing yet names the file to create.
     const QString dangling = folder.filePath(QStringLiteral("dangling.txt"));
     ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("real/new.txt")), dangling));
-    EXPECT_EQ(AtomicFile::write(dangling, "new"), QString());
+    EXPECT_EQ(failureText(AtomicFile::write(dangling, "new")), QString());
     EXPECT_TRUE(S_ISLNK(modeOf(dangling)));
     EXPECT_EQ(readAll(folder.filePath(QStringLiteral("real/new.txt"))), QByteArray("new"));
 
     const QString loop = folder.filePath(QStringLiteral("loop.txt"));
     ASSERT_TRUE(QFile::link(loop, loop));
-    EXPECT_FALSE(AtomicFile::write(loop, "x").isEmpty());
+    EXPECT_FALSE(failureText(AtomicFile::write(loop, "x")).isEmpty());
 }
 
 TEST(AtomicFile, AFullDiskLeavesTheOldFileIntactAndReportsTheError)
@@ -139,7 +142,7 @@ TEST(AtomicFile, AFullDiskLeavesTheOldFileIntactAndReportsTheError)
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit{64 * 1024, 64 * 1024};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        const QString error = AtomicFile::write(path, QByteArray(1024 * 1024, 'x'));
+        const QString error = failureText(AtomicFile::write(path, QByteArray(1024 * 1024, 'x')));
         return error.isEmpty() ? 1 : 0;
     });
     EXPECT_EQ(status, 0) << "the write must report the failure";
@@ -159,7 +162,7 @@ TEST(AtomicFile, AnUnwritableFolderLeavesTheOldFileIntactAndReportsTheError)
     ::chmod(QFile::encodeName(folder).constData(), 0555);
 
     const int status = runWithoutPrivileges([&] {
-        const QString error = AtomicFile::write(path, "lost?");
+        const QString error = failureText(AtomicFile::write(path, "lost?"));
         return error.isEmpty() ? 1 : 0;
     });
     ::chmod(QFile::encodeName(folder).constData(), 0755);
@@ -179,7 +182,7 @@ TEST(AtomicFile, AReadOnlyFileInAWritableFolderIsRefused)
     ::chmod(QFile::encodeName(path).constData(), 0444);
 
     const int status = runWithoutPrivileges([&] {
-        return AtomicFile::write(path, "lost?") == QStringLiteral("Permission denied") ? 0 : 1;
+        return failureText(AtomicFile::write(path, "lost?")) == QStringLiteral("Permission denied") ? 0 : 1;
     });
     EXPECT_EQ(status, 0) << "the write must be refused with the file's own permission";
     EXPECT_EQ(readAll(path), QByteArray("keep me"));
@@ -192,7 +195,7 @@ TEST(AtomicFile, OnlyARegularFileOrANewNameIsReplaced)
     QTemporaryDir folder;
     const QString fifo = folder.filePath(QStringLiteral("pipe.txt"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
-    EXPECT_EQ(AtomicFile::write(fifo, "x"), QStringLiteral("The item is not a regular file."));
+    EXPECT_EQ(failureText(AtomicFile::write(fifo, "x")), QStringLiteral("The item is not a regular file."));
     EXPECT_TRUE(S_ISFIFO(modeOf(fifo)));
 
     // A socket stands for devices too: never aim a save at a real device.
@@ -203,13 +206,13 @@ TEST(AtomicFile, OnlyARegularFileOrANewNameIsReplaced)
     std::strncpy(address.sun_path, QFile::encodeName(socketPath).constData(), sizeof address.sun_path - 1);
     ASSERT_EQ(::bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ::close(socketFd);
-    EXPECT_EQ(AtomicFile::write(socketPath, "x"), QStringLiteral("The item is not a regular file."));
+    EXPECT_EQ(failureText(AtomicFile::write(socketPath, "x")), QStringLiteral("The item is not a regular file."));
     EXPECT_TRUE(S_ISSOCK(modeOf(socketPath)));
 
-    EXPECT_EQ(AtomicFile::write(folder.path(), "x"), QStringLiteral("Is a directory"));
+    EXPECT_EQ(failureText(AtomicFile::write(folder.path(), "x")), QStringLiteral("Is a directory"));
     const QString linkToFolder = folder.filePath(QStringLiteral("folder-link"));
     ASSERT_TRUE(QFile::link(folder.path(), linkToFolder));
-    EXPECT_EQ(AtomicFile::write(linkToFolder, "x"), QStringLiteral("Is a directory"));
+    EXPECT_EQ(failureText(AtomicFile::write(linkToFolder, "x")), QStringLiteral("Is a directory"));
     EXPECT_EQ(entriesOf(folder.path()), (QStringList{QStringLiteral("folder-link"), QStringLiteral("pipe.txt"), QStringLiteral("socket.txt")}));
 }
 
@@ -229,7 +232,7 @@ TEST(AtomicFile, ASaveRemovesTemporaryFilesLeftByKilledWriters)
         ::signal(SIGKILL, SIG_DFL);
         const QByteArray big(8 * 1024 * 1024, 'x');
         for (;;)
-            AtomicFile::write(path, big);
+            (void)AtomicFile::write(path, big);
     }
     const QString leftPrefix = QStringLiteral(".big.txt.qm-%1-").arg(killed);
     QStringList left;
@@ -248,7 +251,7 @@ TEST(AtomicFile, ASaveRemovesTemporaryFilesLeftByKilledWriters)
     const QString otherLeftover = folder.filePath(QStringLiteral(".other.txt.qm-%1-abc.tmp").arg(killed));
     writeRaw(otherLeftover, "other's");
 
-    EXPECT_EQ(AtomicFile::write(path, "new"), QString());
+    EXPECT_EQ(failureText(AtomicFile::write(path, "new")), QString());
     EXPECT_EQ(readAll(path), QByteArray("new"));
     EXPECT_EQ(entriesOf(folder.path()), (QStringList{QFileInfo(live).fileName(), QFileInfo(otherLeftover).fileName(),
                                                      QStringLiteral("big.txt"), QStringLiteral("other.txt")}));
@@ -260,7 +263,7 @@ TEST(AtomicFile, AFixedModeIsSetWhateverTheOldFileHad)
     const QString path = folder.filePath(QStringLiteral("session.json"));
     writeRaw(path, "{}");
     ::chmod(QFile::encodeName(path).constData(), 0644);
-    EXPECT_EQ(AtomicFile::write(path, "{\"tabs\":[]}", {.mode = 0600}), QString());
+    EXPECT_EQ(failureText(AtomicFile::write(path, "{\"tabs\":[]}", {.mode = 0600})), QString());
     EXPECT_EQ(modeOf(path) & 0777, 0600u);
 }
 
@@ -268,12 +271,12 @@ TEST(AtomicFile, EnsureFolderCreatesMissingParentsWithTheFolderMode)
 {
     QTemporaryDir root;
     const QString nested = root.filePath(QStringLiteral("a/b/c"));
-    EXPECT_EQ(AtomicFile::ensureFolder(nested, 0700), QString());
+    EXPECT_EQ(failureText(AtomicFile::ensureFolder(nested, 0700)), QString());
     EXPECT_TRUE(S_ISDIR(modeOf(nested)));
     EXPECT_EQ(modeOf(nested) & 0777, 0700u);
 
     writeRaw(root.filePath(QStringLiteral("plain")), "x");
-    EXPECT_FALSE(AtomicFile::ensureFolder(root.filePath(QStringLiteral("plain"))).isEmpty());
+    EXPECT_FALSE(failureText(AtomicFile::ensureFolder(root.filePath(QStringLiteral("plain")))).isEmpty());
 }
 
 }

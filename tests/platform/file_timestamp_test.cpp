@@ -36,9 +36,9 @@ TEST(FileTimestamp, KeepsNanosecondsSoCloseWritesDiffer)
 
 TEST(FileTimestamp, MissingFilesHaveNoTimeAndSayWhy)
 {
-    QString error;
-    EXPECT_FALSE(FileInfo::modificationTime(QStringLiteral("/nonexistent/quillmere"), &error));
-    EXPECT_FALSE(error.isEmpty());
+    const auto missing = FileInfo::modificationTime(QStringLiteral("/nonexistent/quillmere"));
+    ASSERT_FALSE(missing);
+    EXPECT_FALSE(missing.error().description.isEmpty());
 }
 
 TEST(FileTimestamp, ConvertsToAndFromSecondsAndDates)

@@ -21,8 +21,9 @@ TEST(Trash, MovesTheFileIntoTheTrashEvenWhenTheDataFolderIsMissing)
     file.write("bye");
     file.close();
 
-    QString trashedPath;
-    EXPECT_EQ(Trash::moveToTrash(path, &trashedPath), QString());
+    const Result<QString> trashed = Trash::moveToTrash(path);
+    ASSERT_TRUE(trashed);
+    const QString trashedPath = *trashed;
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(trashedPath.startsWith(dataFolder)) << trashedPath.toStdString();
     EXPECT_TRUE(QFile::exists(trashedPath));
@@ -31,7 +32,7 @@ TEST(Trash, MovesTheFileIntoTheTrashEvenWhenTheDataFolderIsMissing)
 
 TEST(Trash, AMissingFileIsAnError)
 {
-    EXPECT_FALSE(Trash::moveToTrash(QStringLiteral("/nonexistent/quillmere.md")).isEmpty());
+    EXPECT_FALSE(Trash::moveToTrash(QStringLiteral("/nonexistent/quillmere.md")));
 }
 
 }

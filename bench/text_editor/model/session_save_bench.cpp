@@ -46,16 +46,16 @@ void saveSession(benchmark::State& state, Save save)
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        manager.waitForSessionWrites();
+        manager.session().waitForSessionWrites();
         manager.updateCurrentTabContent(texts[round++ % 2]);
         state.ResumeTiming();
         if (save == Save::delayed)
-            manager.saveSessionInBackground();
+            manager.session().saveSessionInBackground();
         else
-            manager.saveSessionNow();
+            manager.session().saveSessionNow();
     }
-    manager.waitForSessionWrites();
-    if (manager.hasSessionStateChanged())
+    manager.session().waitForSessionWrites();
+    if (manager.session().hasSessionStateChanged())
         state.SkipWithError("the session was not written");
     state.counters["tab_MiB"] = double(state.range(0));
     state.counters["peak_rss_growth_MiB"] = peakResidentMiB() - before;

@@ -6,7 +6,6 @@
 // costs more than the conversion. bench_text_editor_open measures a real
 // open, page faults and reading included.
 #include "support/bench_support.h"
-#include "text_editor/model/tab_manager.h"
 #include "text_editor/model/text_codec.h"
 
 #include <benchmark/benchmark.h>
@@ -87,7 +86,7 @@ void BM_DetectAndDecode(benchmark::State& state)
     state.SetLabel(kNames[state.range(0)]);
     for (auto _ : state) {
         if (in.encoding == TextFileEncoding::macOSRoman) {
-            std::optional<QString> text = TabManager::decode(bytes, in.encoding);
+            std::optional<QString> text = TextCodec::decode(bytes, in.encoding);
             benchmark::DoNotOptimize(text);
             continue;
         }

@@ -1,8 +1,8 @@
 #include "notes/workspace/note_content_index.h"
 
-#include "notes/workspace/note_file_reading.h"
 #include "notes/workspace/note_paths.h"
 #include "notes/workspace/note_text_decoding.h"
+#include "platform/whole_file.h"
 
 #include <QMutexLocker>
 #include <QThreadPool>
@@ -144,21 +144,21 @@ NoteContentIndex::SearchResult NoteContentIndex::search(const QString& query, co
     return result;
 }
 
-NoteOutcome<QByteArray> NoteContentIndex::foldedText(const QString& url, const QString& path)
+Result<QByteArray> NoteContentIndex::foldedText(const QString& url, const QString& path)
 {
-    const std::optional<FileTimestamp> date = FileInfo::modificationTime(path);
+    const std::optional<FileTimestamp> date = FileInfo::modificationTime(path).toOptional();
     if (date) {
         QMutexLocker locker(&m_lock);
         const auto entry = m_entries.constFind(path);
         if (entry != m_entries.constEnd() && entry->modificationDate == date)
             return entry->foldedText;
     }
-    auto bytes = readNoteFile(url);
+    auto bytes = WholeFile::readBytes(url);
     if (!bytes)
         return bytes.error();
     auto folded = foldNoteBytes(std::move(bytes.value()));
     if (!folded) {
-        return NoteError::system(
+        return Error::system(
             QStringLiteral("The file couldn’t be opened because the text encoding of its contents can’t be determined."));
     }
     store(path, date, *folded);

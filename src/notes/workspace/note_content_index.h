@@ -1,6 +1,6 @@
 #pragma once
 
-#include "notes/workspace/note_error.h"
+#include "platform/result.h"
 #include "platform/file_timestamp.h"
 
 #include <QByteArray>
@@ -48,7 +48,7 @@ public:
                         const std::optional<UnsavedNote>& unsavedNote = std::nullopt,
                         const CancelCheck& isCancelled = {});
     // The folded text of a note, from the cache while its date is unchanged.
-    NoteOutcome<QByteArray> foldedText(const QString& url, const QString& path);
+    Result<QByteArray> foldedText(const QString& url, const QString& path);
 
     void store(const QString& path, std::optional<FileTimestamp> modificationDate, const QByteArray& foldedText);
     void remove(const QString& path);

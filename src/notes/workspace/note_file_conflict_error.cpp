@@ -15,12 +15,12 @@ QString description(NoteFileConflictError error)
     return QString();
 }
 
-NoteError error(NoteFileConflictError kind)
+Error error(NoteFileConflictError kind)
 {
     return {domain, static_cast<int>(kind), description(kind)};
 }
 
-bool isConflict(const NoteError& error, NoteFileConflictError kind)
+bool isConflict(const Error& error, NoteFileConflictError kind)
 {
     return error.is(domain, static_cast<int>(kind));
 }

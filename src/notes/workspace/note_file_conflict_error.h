@@ -1,6 +1,6 @@
 #pragma once
 
-#include "notes/workspace/note_error.h"
+#include "platform/result.h"
 
 namespace qm {
 
@@ -12,8 +12,8 @@ namespace NoteFileConflict {
 inline const QString domain = QStringLiteral("NoteFileConflictError");
 
 QString description(NoteFileConflictError error);
-NoteError error(NoteFileConflictError error);
-bool isConflict(const NoteError& error, NoteFileConflictError kind);
+Error error(NoteFileConflictError error);
+bool isConflict(const Error& error, NoteFileConflictError kind);
 
 }
 

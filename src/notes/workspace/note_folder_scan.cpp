@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,8 +16,6 @@
 namespace qm {
 
 namespace {
-
-QString errorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // A folder already on the way down, so a bind mount that contains itself
 // cannot send the scan round forever (symbolic links are never followed).
@@ -91,12 +88,12 @@ int listFolder(const QByteArray& path, std::vector<Entry>& entries)
     return error;
 }
 
-NoteOutcome<QList<NoteTreeItem>> scan(const QString& folder, QStringList& warnings,
+Result<QList<NoteTreeItem>> scan(const QString& folder, QStringList& warnings,
                                       std::vector<FolderIdentity>& ancestors)
 {
     std::vector<Entry> entries;
     if (const int error = listFolder(QFile::encodeName(folder), entries))
-        return NoteError::system(errorText(error));
+        return Error::fromErrno(error);
 
     QList<NoteTreeItem> items;
     items.reserve(static_cast<qsizetype>(entries.size()));
@@ -105,11 +102,11 @@ NoteOutcome<QList<NoteTreeItem>> scan(const QString& folder, QStringList& warnin
         const QString path = folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
         switch (entry.kind) {
         case Entry::unreadable:
-            warnings.append(name + QStringLiteral(": ") + errorText(entry.error));
+            warnings.append(name + QStringLiteral(": ") + systemErrorText(entry.error));
             break;
         case Entry::folder: {
             if (std::find(ancestors.begin(), ancestors.end(), entry.identity) != ancestors.end()) {
-                warnings.append(name + QStringLiteral(": ") + errorText(ELOOP));
+                warnings.append(name + QStringLiteral(": ") + systemErrorText(ELOOP));
                 break;
             }
             ancestors.push_back(entry.identity);
@@ -134,7 +131,7 @@ NoteOutcome<QList<NoteTreeItem>> scan(const QString& folder, QStringList& warnin
 
 }
 
-NoteOutcome<QList<NoteTreeItem>> scanNoteFolder(const QString& folder, QStringList& warnings)
+Result<QList<NoteTreeItem>> scanNoteFolder(const QString& folder, QStringList& warnings)
 {
     std::vector<FolderIdentity> ancestors;
     struct stat status {};

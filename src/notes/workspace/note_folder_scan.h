@@ -1,6 +1,6 @@
 #pragma once
 
-#include "notes/workspace/note_error.h"
+#include "platform/result.h"
 #include "notes/workspace/note_tree_item.h"
 
 #include <QStringList>
@@ -11,6 +11,6 @@ namespace qm {
 // entries and symbolic links are skipped. An entry or subfolder that cannot be
 // examined adds "<name>: <reason>" to `warnings` and the scan goes on; only a
 // failure to list `folder` itself fails the scan.
-NoteOutcome<QList<NoteTreeItem>> scanNoteFolder(const QString& folder, QStringList& warnings);
+Result<QList<NoteTreeItem>> scanNoteFolder(const QString& folder, QStringList& warnings);
 
 }

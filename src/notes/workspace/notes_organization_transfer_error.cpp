@@ -17,7 +17,7 @@ QString description(NotesOrganizationTransferError error)
     return QString();
 }
 
-NoteError error(NotesOrganizationTransferError kind)
+Error error(NotesOrganizationTransferError kind)
 {
     return {domain, static_cast<int>(kind), description(kind)};
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "notes/workspace/note_error.h"
+#include "platform/result.h"
 
 namespace qm {
 
@@ -12,7 +12,7 @@ namespace NotesOrganizationTransfer {
 inline const QString domain = QStringLiteral("NotesOrganizationTransferError");
 
 QString description(NotesOrganizationTransferError error);
-NoteError error(NotesOrganizationTransferError error);
+Error error(NotesOrganizationTransferError error);
 
 }
 

@@ -17,7 +17,7 @@ QByteArray NotesSidebarMetadata::toJson() const
     return out;
 }
 
-NoteOutcome<NotesSidebarMetadata> NotesSidebarMetadata::fromJson(const QByteArray& bytes)
+Result<NotesSidebarMetadata> NotesSidebarMetadata::fromJson(const QByteArray& bytes)
 {
     const auto object = OrganizationJson::parseObject(bytes);
     if (!object)

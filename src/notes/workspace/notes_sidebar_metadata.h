@@ -1,6 +1,6 @@
 #pragma once
 
-#include "notes/workspace/note_error.h"
+#include "platform/result.h"
 #include "notes/workspace/note_heading.h"
 
 #include <QByteArray>
@@ -20,7 +20,7 @@ struct NotesSidebarMetadata {
     QStringList noteOrder;
 
     QByteArray toJson() const;
-    static NoteOutcome<NotesSidebarMetadata> fromJson(const QByteArray& bytes);
+    static Result<NotesSidebarMetadata> fromJson(const QByteArray& bytes);
 };
 
 }

@@ -1,7 +1,7 @@
 #include "notes/workspace/notes_workspace_model.h"
 
 #include "notes/workspace/note_file_conflict_error.h"
-#include "notes/workspace/note_file_reading.h"
+#include "platform/whole_file.h"
 #include "notes/workspace/note_folder_scan.h"
 #include "notes/workspace/note_paths.h"
 #include "notes/workspace/note_text_decoding.h"
@@ -27,11 +27,9 @@ namespace qm {
 
 namespace {
 
-QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+Error noSuchFile() { return Error::fromErrno(ENOENT); }
 
-NoteError noSuchFile() { return NoteError::system(errnoText(ENOENT)); }
-
-NoteError invalidPath() { return NotesOrganizationTransfer::error(NotesOrganizationTransferError::invalidAssignmentPath); }
+Error invalidPath() { return NotesOrganizationTransfer::error(NotesOrganizationTransferError::invalidAssignmentPath); }
 
 // Anything at the path, a dangling symbolic link included.
 bool somethingExists(const QString& path)
@@ -151,7 +149,7 @@ void NotesWorkspaceModel::loadWorkspace()
     if (hasSelectedNote() && !saveSelectedNoteNow())
         return;
 
-    const auto fail = [this](const NoteError& error) {
+    const auto fail = [this](const Error& error) {
         setErrorMessage(QStringLiteral("Unable to load the notes folder: ") + error.description);
     };
     switch (FileInfo::kind(m_rootURL)) {
@@ -159,8 +157,8 @@ void NotesWorkspaceModel::loadWorkspace()
         // A folder the user chose is never recreated behind their back.
         if (m_settings.contains(folderBookmarkKey))
             return fail(noSuchFile());
-        if (const QString error = AtomicFile::ensureFolder(m_rootURL); !error.isEmpty())
-            return fail(NoteError::system(error));
+        if (const Result<> made = AtomicFile::ensureFolder(m_rootURL); !made)
+            return fail(made.error());
         break;
     case FileInfo::Kind::folder:
         break;
@@ -169,8 +167,8 @@ void NotesWorkspaceModel::loadWorkspace()
     }
 
     loadSidebarMetadata();
-    if (const NoteFailure failure = reloadNoteList())
-        return fail(*failure);
+    if (const Result<> done = reloadNoteList(); !done)
+        return fail(done.error());
 
     if (hasSelectedNote() && fileExists(m_selectedNoteURL)) {
         openNote(m_selectedNoteURL);
@@ -182,13 +180,13 @@ void NotesWorkspaceModel::loadWorkspace()
         clearOpenNote();
 }
 
-NoteError NotesWorkspaceModel::currentNoteNotSavedError() const
+Error NotesWorkspaceModel::currentNoteNotSavedError() const
 {
     return {errorDomain, currentNoteNotSaved,
             m_errorMessage.isEmpty() ? QStringLiteral("Unable to save the current note.") : m_errorMessage};
 }
 
-NoteFailure NotesWorkspaceModel::changeNotesFolder(const QString& folder)
+Result<> NotesWorkspaceModel::changeNotesFolder(const QString& folder)
 {
     setErrorMessage(QString());
     if (!saveSelectedNoteNow())
@@ -205,10 +203,10 @@ NoteFailure NotesWorkspaceModel::changeNotesFolder(const QString& folder)
     setRootURL(newFolder);
     resetWorkspaceState();
     loadWorkspace();
-    return std::nullopt;
+    return {};
 }
 
-NoteFailure NotesWorkspaceModel::resetNotesFolderToDefault()
+Result<> NotesWorkspaceModel::resetNotesFolderToDefault()
 {
     setErrorMessage(QString());
     if (!saveSelectedNoteNow())
@@ -220,7 +218,7 @@ NoteFailure NotesWorkspaceModel::resetNotesFolderToDefault()
     setRootURL(m_options.defaultFolder);
     resetWorkspaceState();
     loadWorkspace();
-    return std::nullopt;
+    return {};
 }
 
 void NotesWorkspaceModel::resetWorkspaceState()
@@ -238,11 +236,11 @@ void NotesWorkspaceModel::refreshAfterActivation()
 {
     if (m_loadedMetadataRootPath != NotePaths::key(m_rootURL))
         return;
-    const auto fail = [this](const NoteError& error) {
+    const auto fail = [this](const Error& error) {
         setErrorMessage(QStringLiteral("Unable to refresh notes: ") + error.description);
     };
-    if (const NoteFailure failure = reloadNoteList())
-        return fail(*failure);
+    if (const Result<> done = reloadNoteList(); !done)
+        return fail(done.error());
     if (!hasSelectedNote())
         return;
 
@@ -286,12 +284,12 @@ void NotesWorkspaceModel::applicationWillTerminate()
 
 // ---- Scan and note list -------------------------------------------------------------
 
-NoteOutcome<QList<NoteTreeItem>> NotesWorkspaceModel::scanNotes(const QString& folder, QStringList& warnings)
+Result<QList<NoteTreeItem>> NotesWorkspaceModel::scanNotes(const QString& folder, QStringList& warnings)
 {
     return scanNoteFolder(folder, warnings);
 }
 
-NoteFailure NotesWorkspaceModel::reloadNoteList()
+Result<> NotesWorkspaceModel::reloadNoteList()
 {
     QStringList warnings;
     auto tree = scanNotes(m_rootURL, warnings);
@@ -340,48 +338,43 @@ NoteFailure NotesWorkspaceModel::reloadNoteList()
 
     if (complete && (m_noteAssignments != previousAssignments || m_noteOrder != previousOrder)
         && m_loadedMetadataRootPath == NotePaths::key(m_rootURL)) {
-        if (NoteFailure failure = saveSidebarMetadata())
-            return failure;
+        if (Result<> done = saveSidebarMetadata(); !done)
+            return done;
     }
     if (!complete)
         setErrorMessage(QStringLiteral("Some notes could not be listed:\n") + warnings.join(u'\n'));
-    return std::nullopt;
+    return {};
 }
 
 // ---- Opening and saving -------------------------------------------------------------
 
-NoteOutcome<FileTimestamp> NotesWorkspaceModel::modificationDate(const QString& url)
+Result<FileTimestamp> NotesWorkspaceModel::modificationDate(const QString& url)
 {
-    QString error;
-    const auto date = FileInfo::modificationTime(url, &error);
-    if (!date)
-        return NoteError::system(error);
-    return *date;
+    return FileInfo::modificationTime(url);
 }
 
 bool NotesWorkspaceModel::openNote(const QString& url)
 {
     { QMutexLocker drain(&m_noteSaveQueue); }
 
-    const auto fail = [this](const NoteError& error) {
+    const auto fail = [this](const Error& error) {
         setErrorMessage(QStringLiteral("Unable to open the note: ") + error.description);
         return false;
     };
-    const auto before = modificationDate(url);
-    if (!before)
-        return fail(before.error());
-    const auto bytes = readNoteFile(url);
-    if (!bytes)
-        return fail(bytes.error());
-    auto text = decodeNoteText(*bytes);
+    const Result<WholeFile> file = WholeFile::read(url);
+    if (!file)
+        return fail(file.error());
+    if (!file->dateBefore)
+        return fail(file->dateBefore.error());
+    auto text = decodeNoteText(file->bytes);
     if (!text) {
         setErrorMessage(QStringLiteral("The note uses an unsupported text encoding."));
         return false;
     }
-    const auto after = modificationDate(url);
+    const Result<FileTimestamp>& after = file->dateAfter;
     if (!after)
         return fail(after.error());
-    if (*before != *after)
+    if (file->changedDuringRead())
         return fail(NoteFileConflict::error(NoteFileConflictError::modifiedExternally));
 
     const bool selectionChanged = m_selectedNoteURL != url;
@@ -412,7 +405,7 @@ bool NotesWorkspaceModel::saveNote(const QString& text, const QString& url)
         updateUnsavedChangesFlag();
         return true;
     }
-    const auto fail = [this](const NoteError& error) {
+    const auto fail = [this](const Error& error) {
         m_lastSaveError = error;
         setErrorMessage(QStringLiteral("Unable to save the note: ") + error.description);
         return false;
@@ -435,7 +428,7 @@ bool NotesWorkspaceModel::saveNote(const QString& text, const QString& url)
     return true;
 }
 
-NoteOutcome<FileTimestamp> NotesWorkspaceModel::writeNoteIfUnchanged(const QString& text, const QString& url,
+Result<FileTimestamp> NotesWorkspaceModel::writeNoteIfUnchanged(const QString& text, const QString& url,
                                                                      const FileTimestamp& expectedModificationDate)
 {
     const auto current = modificationDate(url);
@@ -443,8 +436,8 @@ NoteOutcome<FileTimestamp> NotesWorkspaceModel::writeNoteIfUnchanged(const QStri
         return current.error();
     if (*current != expectedModificationDate)
         return NoteFileConflict::error(NoteFileConflictError::modifiedExternally);
-    if (const QString error = AtomicFile::write(url, text.toUtf8()); !error.isEmpty())
-        return NoteError::system(error);
+    if (const Result<> written = AtomicFile::write(url, text.toUtf8()); !written)
+        return written.error();
     return modificationDate(url);
 }
 
@@ -515,7 +508,7 @@ bool NotesWorkspaceModel::lastSaveFailedOnConflict() const
         || !fileExists(m_selectedNoteURL);
 }
 
-NoteOutcome<QString> NotesWorkspaceModel::writeConflictCopy(const QString& url, const QString& text)
+Result<QString> NotesWorkspaceModel::writeConflictCopy(const QString& url, const QString& text)
 {
     const QString folder = NotePaths::parentPath(url);
     const QString base = NotePaths::baseName(url);
@@ -528,8 +521,8 @@ NoteOutcome<QString> NotesWorkspaceModel::writeConflictCopy(const QString& url, 
         if (somethingExists(path))
             continue;
         QMutexLocker queue(&m_noteSaveQueue);
-        if (const QString error = AtomicFile::write(path, text.toUtf8()); !error.isEmpty())
-            return NoteError::system(error);
+        if (const Result<> written = AtomicFile::write(path, text.toUtf8()); !written)
+            return written.error();
         return path;
     }
 }
@@ -545,8 +538,8 @@ bool NotesWorkspaceModel::keepEditsAsConflictCopyAndReload()
         setErrorMessage(QStringLiteral("Unable to save a copy of the note: ") + copy.error().description);
         return false;
     }
-    if (const NoteFailure failure = reloadNoteList())
-        setErrorMessage(QStringLiteral("Unable to refresh notes: ") + failure->description);
+    if (const Result<> done = reloadNoteList(); !done)
+        setErrorMessage(QStringLiteral("Unable to refresh notes: ") + done.error().description);
     return openNote(fileExists(m_selectedNoteURL) ? m_selectedNoteURL : *copy);
 }
 
@@ -577,7 +570,7 @@ bool NotesWorkspaceModel::isValidRelativeNotePath(const QString& path)
     return NotePaths::isNoteFile(path);
 }
 
-NoteOutcome<QString> NotesWorkspaceModel::relativeNotePath(const QString& absolutePath) const
+Result<QString> NotesWorkspaceModel::relativeNotePath(const QString& absolutePath) const
 {
     const QString path = NotePaths::key(absolutePath);
     const QString prefix = rootPrefix();
@@ -589,7 +582,7 @@ NoteOutcome<QString> NotesWorkspaceModel::relativeNotePath(const QString& absolu
     return relative;
 }
 
-NoteOutcome<QString> NotesWorkspaceModel::resolveStoredNotePath(const QString& relativePath) const
+Result<QString> NotesWorkspaceModel::resolveStoredNotePath(const QString& relativePath) const
 {
     if (!isValidRelativeNotePath(relativePath))
         return invalidPath();
@@ -599,10 +592,10 @@ NoteOutcome<QString> NotesWorkspaceModel::resolveStoredNotePath(const QString& r
     return resolved;
 }
 
-NoteFailure NotesWorkspaceModel::saveSidebarMetadata()
+Result<> NotesWorkspaceModel::saveSidebarMetadata()
 {
     if (m_loadedMetadataRootPath != NotePaths::key(m_rootURL)) {
-        return NoteError{errorDomain, organizationNotLoaded,
+        return Error{errorDomain, organizationNotLoaded,
                          QStringLiteral("Unable to save note organization because it could not be loaded.")};
     }
     NotesSidebarMetadata metadata;
@@ -619,9 +612,7 @@ NoteFailure NotesWorkspaceModel::saveSidebarMetadata()
             return relative.error();
         metadata.noteOrder.append(*relative);
     }
-    if (const QString error = AtomicFile::write(organizationFilePath(), metadata.toJson()); !error.isEmpty())
-        return NoteError::system(error);
-    return std::nullopt;
+    return AtomicFile::write(organizationFilePath(), metadata.toJson());
 }
 
 void NotesWorkspaceModel::loadSidebarMetadata()
@@ -632,29 +623,29 @@ void NotesWorkspaceModel::loadSidebarMetadata()
     setHeadings({});
     setNoteAssignments({});
     setNoteOrder({});
-    if (const NoteFailure failure = readOrganization(rootPath)) {
+    if (const Result<> done = readOrganization(rootPath); !done) {
         m_loadedMetadataRootPath.reset();
         setHeadings({});
         setNoteAssignments({});
         setNoteOrder({});
-        setErrorMessage(QStringLiteral("Unable to load note organization: ") + failure->description);
+        setErrorMessage(QStringLiteral("Unable to load note organization: ") + done.error().description);
     }
 }
 
 // Reads the organisation file, or takes over the older settings record when
 // the folder has none. Leaves the organisation in memory only on success.
-NoteFailure NotesWorkspaceModel::readOrganization(const QString& rootPath)
+Result<> NotesWorkspaceModel::readOrganization(const QString& rootPath)
 {
     const bool hasFile = somethingExists(organizationFilePath());
     const QString legacyKey = sidebarMetadataKey();
     if (!hasFile && !m_settings.contains(legacyKey)) {
         m_loadedMetadataRootPath = rootPath;
-        return std::nullopt;
+        return {};
     }
 
     QByteArray bytes;
     if (hasFile) {
-        auto read = readNoteFile(organizationFilePath());
+        auto read = WholeFile::readBytes(organizationFilePath());
         if (!read)
             return read.error();
         bytes = std::move(read.value());
@@ -666,7 +657,7 @@ NoteFailure NotesWorkspaceModel::readOrganization(const QString& rootPath)
         return metadata.error();
 
     // The older record holds absolute paths; the file holds relative ones.
-    const auto resolve = [&](const QString& stored) -> NoteOutcome<QString> {
+    const auto resolve = [&](const QString& stored) -> Result<QString> {
         if (hasFile)
             return resolveStoredNotePath(stored);
         const auto relative = relativeNotePath(stored);
@@ -694,11 +685,11 @@ NoteFailure NotesWorkspaceModel::readOrganization(const QString& rootPath)
     setNoteOrder(std::move(order));
     m_loadedMetadataRootPath = rootPath;
     if (!hasFile) {
-        if (NoteFailure failure = saveSidebarMetadata())
-            return failure;
+        if (Result<> done = saveSidebarMetadata(); !done)
+            return done;
     }
     m_settings.remove(legacyKey);
-    return std::nullopt;
+    return {};
 }
 
 // ---- Ordering and grouping -------------------------------------------------------

@@ -2,7 +2,7 @@
 
 #include "notes/document/note_document.h"
 #include "notes/workspace/note_content_index.h"
-#include "notes/workspace/note_error.h"
+#include "platform/result.h"
 #include "notes/workspace/note_heading.h"
 #include "notes/workspace/note_ordering.h"
 #include "notes/workspace/note_tree_item.h"
@@ -78,16 +78,16 @@ public:
     // ---- Folder and lifecycle ------------------------------------------------
     // Verifies or creates the folder, reads the organisation, scans, opens a note.
     void loadWorkspace();
-    NoteFailure changeNotesFolder(const QString& folder);
-    NoteFailure resetNotesFolderToDefault();
+    Result<> changeNotesFolder(const QString& folder);
+    Result<> resetNotesFolderToDefault();
     // Rescans and reconciles the open note with the disk.
     void refreshAfterActivation();
     // Saves the open note; edits that conflict with the disk are kept as a copy.
     void applicationWillTerminate();
 
     // ---- Scan and note list ----------------------------------------------------
-    static NoteOutcome<QList<NoteTreeItem>> scanNotes(const QString& folder, QStringList& warnings);
-    NoteFailure reloadNoteList();
+    static Result<QList<NoteTreeItem>> scanNotes(const QString& folder, QStringList& warnings);
+    Result<> reloadNoteList();
     static std::optional<QString> firstNoteURL(const QList<NoteTreeItem>& items) { return qm::firstNoteURL(items); }
 
     // ---- Opening and saving ------------------------------------------------------
@@ -97,9 +97,9 @@ public:
     // After a user edit: marks the note unsaved and saves it after the autosave delay.
     void scheduleAutosave();
     void saveIfStillSelected(const QString& text, const QString& url);
-    NoteOutcome<FileTimestamp> writeNoteIfUnchanged(const QString& text, const QString& url,
+    Result<FileTimestamp> writeNoteIfUnchanged(const QString& text, const QString& url,
                                                     const FileTimestamp& expectedModificationDate);
-    static NoteOutcome<FileTimestamp> modificationDate(const QString& url);
+    static Result<FileTimestamp> modificationDate(const QString& url);
     void clearSelection();
     void updateUnsavedChangesFlag();
     // Resolves a save conflict without losing either side: the edits go to a
@@ -109,11 +109,11 @@ public:
 
     // ---- Organisation file -------------------------------------------------------
     void loadSidebarMetadata();
-    NoteFailure saveSidebarMetadata();
+    Result<> saveSidebarMetadata();
     QString sidebarMetadataKey() const;
     static bool isValidRelativeNotePath(const QString& path);
-    NoteOutcome<QString> relativeNotePath(const QString& absolutePath) const;
-    NoteOutcome<QString> resolveStoredNotePath(const QString& relativePath) const;
+    Result<QString> relativeNotePath(const QString& absolutePath) const;
+    Result<QString> resolveStoredNotePath(const QString& relativePath) const;
 
     // ---- Ordering and grouping ------------------------------------------------------
     QList<NoteTreeItem> sortNotes(const QList<NoteTreeItem>& tree) const;
@@ -150,9 +150,9 @@ private:
     bool fileExists(const QString& path) const;
     QString rootPrefix() const;
     QString organizationFilePath() const;
-    NoteFailure readOrganization(const QString& rootPath);
-    NoteError currentNoteNotSavedError() const;
-    NoteOutcome<QString> writeConflictCopy(const QString& url, const QString& text);
+    Result<> readOrganization(const QString& rootPath);
+    Error currentNoteNotSavedError() const;
+    Result<QString> writeConflictCopy(const QString& url, const QString& text);
     bool lastSaveFailedOnConflict() const;
 
     SettingsStore& m_settings;
@@ -178,7 +178,7 @@ private:
     QTimer m_autosaveTimer;
     QString m_autosaveURL;
     QString m_autosaveText;
-    std::optional<NoteError> m_lastSaveError;
+    std::optional<Error> m_lastSaveError;
     QString m_rootURL;
 };
 

@@ -95,14 +95,14 @@ void appendStrings(QByteArray& out, const QStringList& strings)
     out.append(']');
 }
 
-NoteError missingData() { return NoteError::system(QStringLiteral("The data couldn’t be read because it is missing.")); }
+Error missingData() { return Error::system(QStringLiteral("The data couldn’t be read because it is missing.")); }
 
-NoteError wrongFormat()
+Error wrongFormat()
 {
-    return NoteError::system(QStringLiteral("The data couldn’t be read because it isn’t in the correct format."));
+    return Error::system(QStringLiteral("The data couldn’t be read because it isn’t in the correct format."));
 }
 
-NoteOutcome<QJsonObject> parseObject(const QByteArray& bytes)
+Result<QJsonObject> parseObject(const QByteArray& bytes)
 {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
@@ -111,7 +111,7 @@ NoteOutcome<QJsonObject> parseObject(const QByteArray& bytes)
     return document.object();
 }
 
-NoteOutcome<QList<NoteHeading>> readHeadings(const QJsonObject& object)
+Result<QList<NoteHeading>> readHeadings(const QJsonObject& object)
 {
     const auto value = object.constFind(QStringLiteral("headings"));
     if (value == object.constEnd() || value->isNull())
@@ -137,7 +137,7 @@ NoteOutcome<QList<NoteHeading>> readHeadings(const QJsonObject& object)
     return headings;
 }
 
-NoteOutcome<QMap<QString, QUuid>> readAssignments(const QJsonObject& object)
+Result<QMap<QString, QUuid>> readAssignments(const QJsonObject& object)
 {
     const auto value = object.constFind(QStringLiteral("noteAssignments"));
     if (value == object.constEnd() || value->isNull())
@@ -157,7 +157,7 @@ NoteOutcome<QMap<QString, QUuid>> readAssignments(const QJsonObject& object)
     return assignments;
 }
 
-NoteOutcome<QStringList> readOptionalStrings(const QJsonObject& object, const QString& key)
+Result<QStringList> readOptionalStrings(const QJsonObject& object, const QString& key)
 {
     const QJsonValue value = object.value(key);
     if (value.isUndefined() || value.isNull())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "notes/workspace/note_error.h"
+#include "platform/result.h"
 #include "notes/workspace/note_heading.h"
 
 #include <QByteArray>
@@ -28,14 +28,14 @@ void appendAssignments(QByteArray& out, const QMap<QString, QUuid>& assignments)
 void appendStrings(QByteArray& out, const QStringList& strings);
 
 // The top-level object of a JSON document.
-NoteOutcome<QJsonObject> parseObject(const QByteArray& bytes);
-NoteOutcome<QList<NoteHeading>> readHeadings(const QJsonObject& object);
-NoteOutcome<QMap<QString, QUuid>> readAssignments(const QJsonObject& object);
+Result<QJsonObject> parseObject(const QByteArray& bytes);
+Result<QList<NoteHeading>> readHeadings(const QJsonObject& object);
+Result<QMap<QString, QUuid>> readAssignments(const QJsonObject& object);
 // Absent or null reads as empty.
-NoteOutcome<QStringList> readOptionalStrings(const QJsonObject& object, const QString& key);
+Result<QStringList> readOptionalStrings(const QJsonObject& object, const QString& key);
 
-NoteError missingData();
-NoteError wrongFormat();
+Error missingData();
+Error wrongFormat();
 
 }
 

@@ -298,13 +298,11 @@ QByteArray SessionSnapshot::toJson() const
     return out;
 }
 
-std::optional<SessionSnapshot> SessionSnapshot::fromJson(const QByteArray& json, QString* error)
+Result<SessionSnapshot> SessionSnapshot::fromJson(const QByteArray& json)
 {
     QString problem;
-    auto failed = [&](const QString& message) -> std::optional<SessionSnapshot> {
-        if (error)
-            *error = QStringLiteral("The session data is not valid: ") + message;
-        return std::nullopt;
+    auto failed = [&](const QString& message) -> Result<SessionSnapshot> {
+        return Error::system(QStringLiteral("The session data is not valid: ") + message);
     };
 
     QJsonParseError parseError;

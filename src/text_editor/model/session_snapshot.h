@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/file_timestamp.h"
+#include "platform/result.h"
 #include "text_editor/model/text_file_encoding.h"
 
 #include <QByteArray>
@@ -35,9 +36,9 @@ struct SessionSnapshot {
 
     // Compact JSON; keys without a value are left out.
     QByteArray toJson() const;
-    // None when the bytes are not a snapshot (bad JSON, a missing required
-    // key, a wrong type, an unknown encoding); `error` receives why.
-    static std::optional<SessionSnapshot> fromJson(const QByteArray& json, QString* error = nullptr);
+    // Fails when the bytes are not a snapshot (bad JSON, a missing required
+    // key, a wrong type, an unknown encoding).
+    static Result<SessionSnapshot> fromJson(const QByteArray& json);
 
     // The date as the JSON number holds it.
     static double secondsSinceReferenceDate(FileTimestamp date);

@@ -63,7 +63,7 @@ void SessionWriter::writeWaiting()
 
 SessionWriteResult SessionWriter::writeNow(const SessionWrite& write)
 {
-    return this->write(write).value_or(SessionWriteResult{write.generation, QString()});
+    return this->write(write).value_or(SessionWriteResult{write.generation, {}});
 }
 
 QList<SessionWriteResult> SessionWriter::takeResults()
@@ -77,19 +77,19 @@ std::optional<SessionWriteResult> SessionWriter::write(const SessionWrite& write
     QMutexLocker lock(&m_writeMutex);
     if (write.generation < m_lastWrittenGeneration)
         return std::nullopt;
-    SessionWriteResult result{write.generation, QString()};
-    result.error = AtomicFile::ensureFolder(QFileInfo(write.path).absolutePath(), kSessionFolderMode);
-    if (!result.error.isEmpty())
+    SessionWriteResult result{write.generation, {}};
+    result.written = AtomicFile::ensureFolder(QFileInfo(write.path).absolutePath(), kSessionFolderMode);
+    if (!result.written)
         return result;
     // The previous run's unsaved text must not vanish before the user had a
     // chance to restore it: the first write of a run keeps it aside.
     if (!m_hasWritten && !write.unrestoredBytes.isEmpty()) {
-        result.error = AtomicFile::write(write.unrestoredPath, write.unrestoredBytes, {.mode = kSessionFileMode});
-        if (!result.error.isEmpty())
+        result.written = AtomicFile::write(write.unrestoredPath, write.unrestoredBytes, {.mode = kSessionFileMode});
+        if (!result.written)
             return result;
     }
-    result.error = AtomicFile::write(write.path, write.snapshot.toJson(), {.mode = kSessionFileMode});
-    if (result.error.isEmpty()) {
+    result.written = AtomicFile::write(write.path, write.snapshot.toJson(), {.mode = kSessionFileMode});
+    if (result.written) {
         m_hasWritten = true;
         m_lastWrittenGeneration = write.generation;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/result.h"
 #include "text_editor/model/session_snapshot.h"
 
 #include <QByteArray>
@@ -27,7 +28,7 @@ struct SessionWrite {
 
 struct SessionWriteResult {
     quint64 generation = 0;
-    QString error; // empty on success
+    Result<> written;
 };
 
 // Serialises and writes session snapshots away from the main thread: one

@@ -1,118 +1,19 @@
 #include "text_editor/model/tab_manager.h"
 
-#include "platform/atomic_file.h"
 #include "platform/bookmark.h"
 #include "platform/file_panels.h"
 #include "platform/printed_lines.h"
-#include "text_editor/model/file_contents.h"
+#include "text_editor/model/tab_file.h"
+#include "text_editor/model/tab_naming.h"
 #include "text_editor/model/text_codec.h"
-#include "text_editor/syntax/syntax_highlighter.h"
+#include "text_editor/model/text_splice.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
-#include <QTimer>
 
 #include <algorithm>
-#include <functional>
 
 namespace qm {
-
-namespace {
-
-QString lastPathComponent(const QString& path) { return QFileInfo(path).fileName(); }
-
-// Two paths name the same file when they agree after removing dot segments
-// and resolving symbolic links.
-QString comparisonKey(const QString& path)
-{
-    const QString clean = QDir::cleanPath(path);
-    const QString canonical = QFileInfo(clean).canonicalFilePath();
-    return canonical.isEmpty() ? clean : canonical;
-}
-
-// "notes.log" is offered as "notes.txt", "page.HTML" as "page.html", an
-// untitled tab as "Untitled.txt".
-QString suggestedSaveName(const Tab& tab)
-{
-    if (!tab.hasFile())
-        return QStringLiteral("Untitled.txt");
-    const QString name = lastPathComponent(tab.filePath());
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const bool hasExtension = dot > 0 && dot + 1 < name.size();
-    const QString base = hasExtension ? name.left(dot) : name;
-    const QString extension = hasExtension ? name.mid(dot + 1).toLower() : QString();
-    return base + QLatin1Char('.') + (SyntaxHighlighter::isLanguageExtension(extension) ? extension : QStringLiteral("txt"));
-}
-
-// Replaces `removed` units at `position` by `inserted`, moving whichever side
-// of the edit is shorter: QString always moves what follows the edit, nearly
-// the whole text for a keystroke near the start of a large file, while units
-// taken at the front, or added into room there, only move its start.
-void replaceMovingTheShorterSide(QString& text, qsizetype position, qsizetype removed, QStringView inserted)
-{
-    const qsizetype change = inserted.size() - removed;
-    const std::less<const QChar*> before;
-    const bool insertedIsInText = !before(inserted.data(), text.constData())
-                                  && before(inserted.data(), text.constData() + text.size());
-    // Growing at the front only into room a removal left there: making new room
-    // would allocate and copy the whole text.
-    const bool hasRoomAtFront = change < 0 || text.data_ptr().freeSpaceAtBegin() >= change;
-    if (change == 0 || insertedIsInText || !hasRoomAtFront || position >= text.size() - position - removed) {
-        text.replace(position, removed, inserted.constData(), inserted.size());
-        return;
-    }
-    if (change > 0) {
-        // Room at the front; what it holds is overwritten below.
-        text.insert(0, inserted.constData(), change);
-        QChar* units = text.data();
-        std::copy(units + change, units + change + position, units);
-        std::copy(inserted.begin(), inserted.end(), units + position);
-        return;
-    }
-    QChar* units = text.data();
-    std::copy_backward(units, units + position, units + position - change);
-    std::copy(inserted.begin(), inserted.end(), units + position - change);
-    text.remove(0, -change);
-}
-
-QString unreadableText(const QString& path, TextFileEncoding encoding)
-{
-    return QStringLiteral("The file \"%1\" couldn't be opened using text encoding %2.")
-        .arg(lastPathComponent(path), displayName(encoding));
-}
-
-QString unwritableText(const QString& path, TextFileEncoding encoding)
-{
-    return QStringLiteral("The file \"%1\" couldn't be saved using text encoding %2.")
-        .arg(lastPathComponent(path), displayName(encoding));
-}
-
-}
-
-// ---------------------------------------------------------------------------
-// Errors
-
-QString TabManager::caseName(AutosaveError error)
-{
-    switch (error) {
-    case AutosaveError::fileChangedOutsideApp: return QStringLiteral("fileChangedOutsideApp");
-    case AutosaveError::modificationDateUnavailable: return QStringLiteral("modificationDateUnavailable");
-    }
-    Q_UNREACHABLE();
-    return QString();
-}
-
-QString TabManager::description(AutosaveError error)
-{
-    switch (error) {
-    case AutosaveError::fileChangedOutsideApp:
-        return QStringLiteral("The file changed outside the app; autosave was skipped to avoid overwriting it.");
-    case AutosaveError::modificationDateUnavailable: return QStringLiteral("The file modification date is unavailable.");
-    }
-    Q_UNREACHABLE();
-    return QString();
-}
 
 // ---------------------------------------------------------------------------
 // Lifecycle
@@ -123,33 +24,26 @@ TabManager::TabManager(SettingsStore& settings, FilePanels& panels, QObject* par
 }
 
 TabManager::TabManager(SettingsStore& settings, FilePanels& panels, const Options& options, QObject* parent)
-    : QObject(parent), m_settings(settings), m_panels(panels), m_options(options)
+    : QObject(parent), m_panels(panels), m_options(options)
 {
-    m_sessionSaveWorkItem = new QTimer(this);
-    m_sessionSaveWorkItem->setSingleShot(true);
-    m_sessionSaveWorkItem->setInterval(m_options.sessionSaveDelay);
-    connect(m_sessionSaveWorkItem, &QTimer::timeout, this, &TabManager::saveSessionInBackground);
-    // Results are printed and applied on this thread; the call is dropped
-    // when the manager is gone.
-    m_sessionWriter = std::make_unique<SessionWriter>([this] {
-        QMetaObject::invokeMethod(this, &TabManager::takeSessionWriteResults, Qt::QueuedConnection);
-    });
-
-    m_previousSession = loadPreviousSession();
+    m_session = std::make_unique<SessionStore>(settings, m_options.sessionFilePath, m_options.sessionSaveDelay,
+                                               [this] { return snapshot(); });
     m_tabs.append(Tab::empty());
 
     // Pending autosaves are not written at quit; the snapshot keeps the text.
-    if (m_options.savesSessionAtQuit && QCoreApplication::instance())
-        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &TabManager::saveSessionNow);
+    if (m_options.savesSessionAtQuit && QCoreApplication::instance()) {
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_session.get(),
+                &SessionStore::saveSessionNow);
+    }
 }
 
 TabManager::~TabManager()
 {
     // Nothing may be lost at quit: the last state follows any running write.
     if (m_options.savesSessionAtQuit)
-        saveSessionNow();
+        m_session->saveSessionNow();
     else
-        waitForSessionWrites();
+        m_session->waitForSessionWrites();
 }
 
 // ---------------------------------------------------------------------------
@@ -163,7 +57,8 @@ void TabManager::setPendingCloseTabIndex(std::optional<int> index)
 
 bool TabManager::canRestorePreviousSession() const
 {
-    return m_previousSession && !m_previousSession->tabs.isEmpty() && !m_hasChangedThisLaunch;
+    const std::optional<SessionSnapshot>& previous = m_session->previousSession();
+    return previous && !previous->tabs.isEmpty() && !m_hasChangedThisLaunch;
 }
 
 std::optional<Tab> TabManager::currentTab() const
@@ -199,7 +94,7 @@ void TabManager::newTab()
 {
     PublishScope scope(*this);
     setHasChangedThisLaunch();
-    scheduleSessionSave();
+    m_session->scheduleSessionSave();
     m_tabs.append(Tab::empty());
     m_tabsDirty = true;
     m_selectedTabIndex = int(m_tabs.size()) - 1;
@@ -226,35 +121,35 @@ void TabManager::openFile(const QUrl& url)
         return;
     }
     const QString path = url.toLocalFile();
-    const QString key = comparisonKey(path);
+    const QString key = TabNaming::comparisonKey(path);
     for (int i = 0; i < m_tabs.size(); ++i) {
-        if (m_tabs.at(i).hasFile() && comparisonKey(m_tabs.at(i).filePath()) == key) {
+        if (m_tabs.at(i).hasFile() && TabNaming::comparisonKey(m_tabs.at(i).filePath()) == key) {
             selectTab(i);
             return;
         }
     }
 
     const bool access = Bookmark::startAccessing(path);
-    QString error;
-    std::optional<FileContents> contents = FileContents::read(path, &error);
+    Result<WholeFile> file = TabFile::read(path);
     std::optional<QString> text;
     TextFileEncoding encoding = TextFileEncoding::utf8;
-    if (contents) {
-        TextCodec::Decoded decoded = TextCodec::detectAndDecode(contents->bytes);
+    Error error = file ? Error() : file.error();
+    if (file) {
+        TextCodec::Decoded decoded = TextCodec::detectAndDecode(file->bytes);
         encoding = decoded.encoding;
         text = std::move(decoded.text);
         if (!text)
-            error = unreadableText(path, encoding);
+            error = TabFile::unreadable(path, encoding);
     }
     if (!text) {
         if (access)
             Bookmark::stopAccessing(path);
-        PrintedLines::print(QStringLiteral("Error opening file: ") + error);
+        PrintedLines::print(QStringLiteral("Error opening file: ") + error.description);
         return;
     }
-    if (!contents->stableDate) {
+    if (!file->stableDate()) {
         PrintedLines::print(QStringLiteral("Autosave disabled for %1: unable to establish a stable modification date")
-                                .arg(lastPathComponent(path)));
+                                .arg(QFileInfo(path).fileName()));
     }
 
     Tab tab;
@@ -262,12 +157,12 @@ void TabManager::openFile(const QUrl& url)
     tab.fileURL = url;
     tab.hasSecurityScopedAccess = access;
     tab.encoding = encoding;
-    tab.fileModificationDate = contents->stableDate;
-    tab.hasBOM = beginsWithByteOrderMark(contents->bytes, encoding);
-    contents.reset(); // the bytes of a big file are not needed any longer
+    tab.fileModificationDate = file->stableDate();
+    tab.hasBOM = beginsWithByteOrderMark(file->bytes, encoding);
+    file->bytes = QByteArray(); // the bytes of a big file are not needed any longer
 
     setHasChangedThisLaunch();
-    scheduleSessionSave();
+    m_session->scheduleSessionSave();
 
     std::optional<int> target;
     if (isValidIndex(m_selectedTabIndex) && m_tabs.at(m_selectedTabIndex).isPristine())
@@ -293,7 +188,7 @@ void TabManager::selectTab(int index)
     if (!isValidIndex(index))
         return;
     if (index != m_selectedTabIndex)
-        scheduleSessionSave();
+        m_session->scheduleSessionSave();
     m_selectedTabIndex = index;
 }
 
@@ -326,7 +221,7 @@ void TabManager::currentTabTextChanged()
     Tab& tab = mutableTab(m_selectedTabIndex);
     tab.isEdited = true;
     setHasChangedThisLaunch();
-    scheduleSessionSave();
+    m_session->scheduleSessionSave();
     scheduleAutosave(tab);
 }
 
@@ -357,7 +252,7 @@ void TabManager::closeTab(int index)
     if (!isValidIndex(index))
         return;
     m_pendingCloseTabIndex.reset();
-    scheduleSessionSave();
+    m_session->scheduleSessionSave();
     const Tab& tab = m_tabs.at(index);
     cancelAutosave(tab.id);
     if (tab.hasSecurityScopedAccess && tab.hasFile())
@@ -384,15 +279,14 @@ bool TabManager::saveTab(int index)
 
     PublishScope scope(*this);
     const QString path = m_tabs.at(index).filePath();
-    const QString error = write(m_tabs.at(index), path);
-    if (!error.isEmpty()) {
-        PrintedLines::print(QStringLiteral("Error saving file: ") + error);
+    if (const Result<> written = TabFile::write(m_tabs.at(index), path); !written) {
+        PrintedLines::print(QStringLiteral("Error saving file: ") + written.error().description);
         return false;
     }
     mutableTab(index).isEdited = false;
     refreshModificationDate(index, path);
     cancelAutosave(m_tabs.at(index).id);
-    scheduleSessionSave();
+    m_session->scheduleSessionSave();
     return true;
 }
 
@@ -406,7 +300,7 @@ bool TabManager::saveTabAs(int index)
     FilePanelRequest request;
     request.title = QStringLiteral("Save File");
     request.nameFieldLabel = QStringLiteral("File name:");
-    request.suggestedName = suggestedSaveName(m_tabs.at(index));
+    request.suggestedName = TabNaming::suggestedSaveName(m_tabs.at(index));
     const std::optional<QString> chosen = m_panels.chooseSaveLocation(request);
     if (!chosen)
         return false;
@@ -417,11 +311,10 @@ bool TabManager::saveTabAs(int index)
         return false;
     const QString path = QFileInfo(*chosen).absoluteFilePath();
     const bool access = Bookmark::startAccessing(path);
-    const QString error = write(m_tabs.at(*current), path);
-    if (!error.isEmpty()) {
+    if (const Result<> written = TabFile::write(m_tabs.at(*current), path); !written) {
         if (access)
             Bookmark::stopAccessing(path);
-        PrintedLines::print(QStringLiteral("Error saving file: ") + error);
+        PrintedLines::print(QStringLiteral("Error saving file: ") + written.error().description);
         return false;
     }
     Tab& tab = mutableTab(*current);
@@ -432,7 +325,7 @@ bool TabManager::saveTabAs(int index)
     tab.hasSecurityScopedAccess = access;
     refreshModificationDate(*current, path);
     cancelAutosave(id);
-    scheduleSessionSave();
+    m_session->scheduleSessionSave();
     return true;
 }
 
@@ -448,7 +341,7 @@ bool TabManager::saveCurrentTab(TextFileEncoding encoding)
             tab.hasBOM = false;
         tab.isEdited = true;
         setHasChangedThisLaunch();
-        scheduleSessionSave();
+        m_session->scheduleSessionSave();
     }
     return saveTab(m_selectedTabIndex);
 }
@@ -462,49 +355,29 @@ void TabManager::reopenTab(const QUuid& id, TextFileEncoding encoding)
     const QString path = m_tabs.at(*index).filePath();
     const bool access = Bookmark::startAccessing(path);
 
-    QString error;
-    std::optional<FileContents> contents = FileContents::read(path, &error);
+    const Result<WholeFile> file = TabFile::read(path);
     std::optional<QString> text;
-    if (contents) {
-        text = decode(contents->bytes, encoding);
+    Error error = file ? Error() : file.error();
+    if (file) {
+        text = TextCodec::decode(file->bytes, encoding);
         if (!text)
-            error = unreadableText(path, encoding);
+            error = TabFile::unreadable(path, encoding);
     }
     if (text) {
         Tab& tab = mutableTab(*index);
         tab.content = std::move(*text);
         tab.encoding = encoding;
-        tab.hasBOM = beginsWithByteOrderMark(contents->bytes, encoding);
+        tab.hasBOM = beginsWithByteOrderMark(file->bytes, encoding);
         tab.isEdited = false;
-        tab.fileModificationDate = contents->stableDate;
+        tab.fileModificationDate = file->stableDate();
         cancelAutosave(id);
         setHasChangedThisLaunch();
-        scheduleSessionSave();
+        m_session->scheduleSessionSave();
     } else {
-        PrintedLines::print(QStringLiteral("Error reopening file with %1: %2").arg(displayName(encoding), error));
+        PrintedLines::print(QStringLiteral("Error reopening file with %1: %2").arg(displayName(encoding), error.description));
     }
     if (access)
         Bookmark::stopAccessing(path);
-}
-
-// ---------------------------------------------------------------------------
-// Encodings
-
-TextFileEncoding TabManager::detectEncoding(QByteArrayView bytes) { return TextCodec::detect(bytes); }
-
-std::optional<QString> TabManager::decode(QByteArrayView bytes, TextFileEncoding encoding)
-{
-    return TextCodec::decode(bytes, encoding);
-}
-
-QString TabManager::write(const Tab& tab, const QString& path)
-{
-    std::optional<QByteArray> bytes = TextCodec::encode(tab.content, tab.encoding);
-    if (!bytes)
-        return unwritableText(path, tab.encoding);
-    if (tab.hasBOM)
-        bytes->prepend(byteOrderMark(tab.encoding));
-    return AtomicFile::write(path, *bytes);
 }
 
 }

@@ -1,13 +1,10 @@
 #pragma once
 
-#include "platform/file_timestamp.h"
 #include "text_editor/model/session_snapshot.h"
-#include "text_editor/model/session_writer.h"
+#include "text_editor/model/session_store.h"
 #include "text_editor/model/tab.h"
 #include "text_editor/model/text_file_encoding.h"
 
-#include <QByteArray>
-#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -29,32 +26,19 @@ class FilePanels;
 class SettingsStore;
 
 // The text editor's model: the open tabs, the selected tab, the pending
-// question about closing an edited tab, every file operation on tabs, the
-// delayed autosave of edited files and the session snapshot kept between
-// runs. Failures are printed as single lines (PrintedLines), never shown.
+// question about closing an edited tab and every operation on them: file
+// operations (tab_manager.cpp), the delayed autosave of edited files
+// (tab_manager_autosave.cpp) and the tabs' side of the session snapshot
+// (tab_manager_session.cpp; the file itself is the SessionStore's).
+// Failures are printed as single lines (PrintedLines), never shown.
 //
 // Signals are emitted once at the end of each operation, after the state is
 // consistent.
 class TabManager : public QObject {
     Q_OBJECT
 public:
-    using SavedTab = qm::SavedTab;
-    using SessionSnapshot = qm::SessionSnapshot;
-
-    enum class AutosaveError { fileChangedOutsideApp, modificationDateUnavailable };
-    // The case name; what the printed lines show.
-    static QString caseName(AutosaveError error);
-    // A sentence for people.
-    static QString description(AutosaveError error);
-
     static constexpr auto defaultAutosaveDelay = std::chrono::milliseconds(30000);
     static constexpr auto defaultSessionSaveDelay = std::chrono::milliseconds(1000);
-    // The settings key of the older session storage, read as a fallback.
-    static inline const QString sessionStorageKey = QStringLiteral("previousSession");
-    static inline const QString sessionFileName = QStringLiteral("previous-session.json");
-    // Where a snapshot with unsaved edits that was never restored is kept
-    // when a new run first replaces it (beside the session file).
-    static inline const QString unrestoredSessionFileName = QStringLiteral("previous-session-unrestored.json");
 
     struct Options {
         // Empty: "previous-session.json" in the application data folder.
@@ -79,7 +63,8 @@ public:
     // The root view clears it when its unsaved-changes alert goes away.
     void setPendingCloseTabIndex(std::optional<int> index);
     bool hasChangedThisLaunch() const { return m_hasChangedThisLaunch; }
-    const std::optional<SessionSnapshot>& previousSession() const { return m_previousSession; }
+    SessionStore& session() { return *m_session; }
+    const SessionStore& session() const { return *m_session; }
     // What the toolbar's restore button needs: a previous session with at
     // least one tab and no change in this run.
     bool canRestorePreviousSession() const;
@@ -118,46 +103,16 @@ public:
     // Reads the tab's file again in `encoding`, replacing its text.
     void reopenTab(const QUuid& id, TextFileEncoding encoding);
 
-    // --- encodings
-    static TextFileEncoding detectEncoding(QByteArrayView bytes);
-    // None when the bytes are not valid in the encoding. One leading U+FEFF
-    // (a decoded byte-order mark) is removed.
-    static std::optional<QString> decode(QByteArrayView bytes, TextFileEncoding encoding);
-    // Writes the tab's text in its encoding (with its mark when hasBOM)
-    // atomically. Returns an empty string on success, otherwise the error;
-    // nothing is written when the text cannot be represented.
-    static QString write(const Tab& tab, const QString& path);
-
     // --- autosave
     void scheduleAutosave(const Tab& tab);
     void cancelAutosave(const QUuid& id);
     bool hasPendingAutosave(const QUuid& id) const { return m_autosaveWorkItems.contains(id); }
-    // The file's content modification date; none with `error` set on failure.
-    static std::optional<FileTimestamp> modificationDate(const QString& path, QString* error = nullptr);
-    // `index` must be valid.
-    void refreshModificationDate(int index, const QString& path);
 
     // --- session snapshot
-    // Path of "previous-session.json"; none (with `error`) when the
-    // application data folder cannot be found.
-    std::optional<QString> sessionFileURL(QString* error = nullptr) const;
-    void scheduleSessionSave();
-    // A delayed save not yet run, or a background write whose result is not
-    // yet known.
-    bool hasPendingSessionSave() const;
-    bool hasSessionStateChanged() const { return m_hasSessionStateChanged; }
-    // Writes the snapshot when something changed since the last write, on
-    // this thread, after any background write.
-    void saveSessionNow();
-    // What the delayed save runs: takes the snapshot here and writes it on
-    // the writer's thread, so a large text does not stall typing.
-    void saveSessionInBackground();
-    // Waits for the background writes and takes their results.
-    void waitForSessionWrites();
-    std::optional<SessionSnapshot> loadPreviousSession();
     // Replaces the tabs by the previous run's, once, before any change.
     void restorePreviousSession();
-    Tab makeTab(const SavedTab& saved);
+    // A tab as the snapshot kept it, its file's mark and date checked again.
+    static Tab makeTab(const SavedTab& saved);
 
 signals:
     // Any change of the list or of a tab in it (text, flags, file, encoding).
@@ -210,22 +165,16 @@ private:
 
 
     void autosave(const QUuid& tabID);
+    // `index` must be valid.
+    void refreshModificationDate(int index, const QString& path);
     void setHasChangedThisLaunch();
     // What a change of the selected tab's text sets off.
     void currentTabTextChanged();
     bool isValidIndex(int index) const;
     // The tab at a valid index, marked as changed for the next publish.
     Tab& mutableTab(int index);
-    SavedTab savedTab(const Tab& tab) const;
-    // The current tabs as a write; none (with the line printed) when the
-    // session file has no place.
-    std::optional<SessionWrite> sessionWrite();
-    QByteArray unrestoredSessionToKeep() const;
-    void takeSessionWriteResults();
-    void applySessionWriteResult(const SessionWriteResult& result);
-    void rereadIfChangedOnDisk(Tab& tab, const QByteArray& bytes, FileTimestamp date);
+    SessionSnapshot snapshot() const;
 
-    SettingsStore& m_settings;
     FilePanels& m_panels;
     Options m_options;
 
@@ -234,25 +183,13 @@ private:
     std::optional<int> m_pendingCloseTabIndex;
     bool m_hasChangedThisLaunch = false;
     QHash<QUuid, QTimer*> m_autosaveWorkItems;
-    bool m_hasSessionStateChanged = false;
-    // Counts the changes of the tabs; a write clears the flag above only
-    // when no change followed its snapshot.
-    quint64 m_sessionGeneration = 0;
-    QTimer* m_sessionSaveWorkItem = nullptr;
-    // The generation of the newest background write not yet reported.
-    std::optional<quint64> m_pendingSessionWrite;
-    std::optional<SessionSnapshot> m_previousSession;
-    // The previous snapshot's bytes as loaded, kept aside before the first
-    // write of this run replaces an unrestored snapshot with unsaved edits.
-    QByteArray m_previousSessionBytes;
-    bool m_hasRestoredPreviousSession = false;
 
     // Publishing state, see PublishScope.
     int m_publishDepth = 0;
     bool m_tabsDirty = false;
 
-    // Last: destroyed first, so no write outlives the state above.
-    std::unique_ptr<SessionWriter> m_sessionWriter;
+    // Last: destroyed first, so no write outlives the tabs it reads.
+    std::unique_ptr<SessionStore> m_session;
 };
 
 }

@@ -3,6 +3,8 @@
 #include "text_editor/model/tab_manager.h"
 
 #include "platform/printed_lines.h"
+#include "text_editor/model/autosave_error.h"
+#include "text_editor/model/tab_file.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -49,40 +51,30 @@ void TabManager::autosave(const QUuid& tabID)
 
     // The date check sits right before the atomic replace.
     const QString path = tab.filePath();
-    QString error;
-    const std::optional<FileTimestamp> current = modificationDate(path, &error);
+    const Result<FileTimestamp> current = FileInfo::modificationTime(path);
+    Result<> written = current ? Result<>() : current.error();
     if (current && *current != *tab.fileModificationDate)
-        error = caseName(AutosaveError::fileChangedOutsideApp);
+        written = Error::system(caseName(AutosaveError::fileChangedOutsideApp));
     else if (current)
-        error = write(tab, path);
+        written = TabFile::write(tab, path);
 
     cancelAutosave(tabID);
-    if (!error.isEmpty()) {
-        PrintedLines::print(QStringLiteral("Error autosaving file: ") + error);
+    if (!written) {
+        PrintedLines::print(QStringLiteral("Error autosaving file: ") + written.error().description);
         return;
     }
     refreshModificationDate(*index, path);
     mutableTab(*index).isEdited = false;
-    scheduleSessionSave();
-}
-
-std::optional<FileTimestamp> TabManager::modificationDate(const QString& path, QString* error)
-{
-    QString reason;
-    std::optional<FileTimestamp> date = FileInfo::modificationTime(path, &reason);
-    if (!date && error)
-        *error = reason.isEmpty() ? caseName(AutosaveError::modificationDateUnavailable) : reason;
-    return date;
+    m_session->scheduleSessionSave();
 }
 
 void TabManager::refreshModificationDate(int index, const QString& path)
 {
-    QString error;
-    const std::optional<FileTimestamp> date = modificationDate(path, &error);
-    mutableTab(index).fileModificationDate = date;
+    const Result<FileTimestamp> date = FileInfo::modificationTime(path);
+    mutableTab(index).fileModificationDate = date.toOptional();
     if (!date) {
         PrintedLines::print(QStringLiteral("Unable to track file modification date for %1: %2")
-                                .arg(QFileInfo(path).fileName(), error));
+                                .arg(QFileInfo(path).fileName(), date.error().description));
     }
 }
 

@@ -54,7 +54,7 @@ TEST_F(NoteContentIndexSearch, TheOpenNotesUnsavedTextReplacesItsFile)
 TEST_F(NoteContentIndexSearch, UsesTheCacheWhileTheDateIsUnchangedAndReadsAgainAfterAChange)
 {
     write(path("n.md"), "first words");
-    const auto date = FileInfo::modificationTime(path("n.md"));
+    const auto date = FileInfo::modificationTime(path("n.md")).toOptional();
     // An entry for the file's current date is trusted without reading the file.
     index.store(path("n.md"), date, NoteContentIndex::fold("cached words"));
     EXPECT_EQ(index.search("cached", {path("n.md")}).matchingPaths.size(), 1);

@@ -78,7 +78,7 @@ TEST_F(NoteFolderScan, AnUnreadableSubfolderIsAWarningAndTheRestIsListed)
     ::chmod(QFile::encodeName(path("Locked")).constData(), 0);
 
     QStringList warnings;
-    NoteOutcome<QList<NoteTreeItem>> tree = QList<NoteTreeItem>();
+    Result<QList<NoteTreeItem>> tree = QList<NoteTreeItem>();
     {
         WithoutPermissionOverride restricted;
         tree = scanNoteFolder(root.path(), warnings);

@@ -24,7 +24,7 @@ TEST_F(NotesOrganizationFile, IsWrittenCompactWithRelativePathsEscapedSlashesAnd
 
     // A note appears: the order grows and the file is rewritten.
     addNote("b.md");
-    ASSERT_FALSE(model->reloadNoteList());
+    ASSERT_TRUE(model->reloadNoteList());
     EXPECT_EQ(organizationFile(),
               QByteArray(R"({"headings":[{"id":")") + kWork.toUtf8()
                   + R"(","title":"Work \"now\""}],"noteAssignments":{"sub\/a.md":")" + kWork.toUtf8()
@@ -40,7 +40,7 @@ TEST_F(NotesOrganizationFile, AFolderWithoutOrganisationLoadsEmptyAndTheFirstCha
     EXPECT_FALSE(exists(path(".quillmere.json")));
 
     addNote("n.md");
-    ASSERT_FALSE(model->reloadNoteList());
+    ASSERT_TRUE(model->reloadNoteList());
     EXPECT_EQ(organizationFile(), QByteArray(R"({"headings":[],"noteAssignments":{},"noteOrder":["n.md"]})"));
 }
 
@@ -84,10 +84,10 @@ TEST_P(OrganizationShapes, AreAcceptedOrRefusedWhole)
     // The unreadable file is never overwritten, not even by the scan that follows.
     model->loadWorkspace();
     EXPECT_EQ(organizationFile(), json);
-    const NoteFailure save = model->saveSidebarMetadata();
-    ASSERT_TRUE(save);
-    EXPECT_TRUE(save->is(NotesWorkspaceModel::errorDomain, NotesWorkspaceModel::organizationNotLoaded));
-    EXPECT_EQ(save->description, QStringLiteral("Unable to save note organization because it could not be loaded."));
+    const Result<> save = model->saveSidebarMetadata();
+    ASSERT_FALSE(save);
+    EXPECT_TRUE(save.error().is(NotesWorkspaceModel::errorDomain, NotesWorkspaceModel::organizationNotLoaded));
+    EXPECT_EQ(save.error().description, QStringLiteral("Unable to save note organization because it could not be loaded."));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OrganizationShapes, testing::Values(
@@ -190,13 +190,13 @@ TEST_F(NotesOrganizationFile, AFailedWriteLeavesThePreviousFileIntact)
     loadedModel();
     const QByteArray before = organizationFile();
     addNote("b.md");
-    NoteFailure failure;
+    Result<> reloaded;
     {
         FileSizeLimit full(8);
-        failure = model->reloadNoteList();
+        reloaded = model->reloadNoteList();
     }
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->description, QStringLiteral("File too large"));
+    ASSERT_FALSE(reloaded);
+    EXPECT_EQ(reloaded.error().description, QStringLiteral("File too large"));
     EXPECT_EQ(organizationFile(), before);
 }
 

@@ -104,12 +104,12 @@ TEST_F(NotesWorkspaceLifecycle, ChangingTheFolderSavesReloadsAndMovesTheAccess)
     makeFolder(other);
     write(other + "/new.md", "new");
 
-    const NoteFailure missing = model->changeNotesFolder(temporary.path() + "/missing");
-    ASSERT_TRUE(missing);
-    EXPECT_EQ(missing->description, QStringLiteral("No such file or directory"));
+    const Result<> missing = model->changeNotesFolder(temporary.path() + "/missing");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().description, QStringLiteral("No such file or directory"));
     EXPECT_EQ(model->rootURL(), folder);
 
-    EXPECT_EQ(model->changeNotesFolder(other + "/."), std::nullopt);
+    EXPECT_TRUE(model->changeNotesFolder(other + "/."));
     EXPECT_EQ(read(path("old.md")), QByteArray("old, edited"));
     EXPECT_EQ(model->rootURL(), other);
     EXPECT_EQ(model->selectedNoteURL(), other + "/new.md");
@@ -118,7 +118,7 @@ TEST_F(NotesWorkspaceLifecycle, ChangingTheFolderSavesReloadsAndMovesTheAccess)
     EXPECT_EQ(Bookmark::activeAccessCount(other), 1);
     EXPECT_FALSE(model->contentIndex().contains(path("old.md")));
 
-    EXPECT_EQ(model->resetNotesFolderToDefault(), std::nullopt);
+    EXPECT_TRUE(model->resetNotesFolderToDefault());
     EXPECT_EQ(Bookmark::activeAccessCount(other), 0);
     EXPECT_FALSE(settings.store().contains(NotesWorkspaceModel::folderBookmarkKey));
     EXPECT_EQ(model->selectedNoteURL(), path("old.md"));
@@ -133,10 +133,10 @@ TEST_F(NotesWorkspaceLifecycle, AFolderChangeIsRefusedWhileTheOpenNoteCannotBeSa
     const QString other = temporary.path() + "/Other";
     makeFolder(other);
 
-    const NoteFailure failure = model->changeNotesFolder(other);
-    ASSERT_TRUE(failure);
-    EXPECT_TRUE(failure->is(NotesWorkspaceModel::errorDomain, NotesWorkspaceModel::currentNoteNotSaved));
-    EXPECT_EQ(failure->description, kConflictSave);
+    const Result<> changed = model->changeNotesFolder(other);
+    ASSERT_FALSE(changed);
+    EXPECT_TRUE(changed.error().is(NotesWorkspaceModel::errorDomain, NotesWorkspaceModel::currentNoteNotSaved));
+    EXPECT_EQ(changed.error().description, kConflictSave);
     EXPECT_EQ(model->rootURL(), folder);
     EXPECT_EQ(model->document().text(), QStringLiteral("my edits"));
 }
@@ -161,7 +161,7 @@ TEST_F(NotesWorkspaceSaving, OpeningReplacesTheDocumentAndRecordsTheFile)
     EXPECT_EQ(model->document().revision(), revision + 1);
     EXPECT_EQ(model->document().text(), QStringLiteral("beta"));
     EXPECT_EQ(model->lastSavedContent(), QStringLiteral("beta"));
-    EXPECT_EQ(model->selectedNoteModificationDate(), FileInfo::modificationTime(path("b.md")));
+    EXPECT_EQ(model->selectedNoteModificationDate(), FileInfo::modificationTime(path("b.md")).toOptional());
     EXPECT_FALSE(model->hasUnsavedChanges());
     EXPECT_TRUE(model->contentIndex().contains(path("b.md")));
 }
@@ -197,7 +197,7 @@ TEST_F(NotesWorkspaceSaving, TextEqualToTheSavedTextIsNotWritten)
     EXPECT_TRUE(model->hasUnsavedChanges());
     ASSERT_TRUE(model->saveSelectedNoteNow());
     EXPECT_FALSE(model->hasUnsavedChanges());
-    EXPECT_EQ(FileInfo::modificationTime(path("a.md")), date);
+    EXPECT_EQ(FileInfo::modificationTime(path("a.md")).toOptional(), date.toOptional());
 }
 
 TEST_F(NotesWorkspaceSaving, AFileChangedElsewhereIsNeverOverwritten)
@@ -274,6 +274,12 @@ TEST_F(NotesWorkspaceSaving, ANoteThatCannotBeReadLeavesThePreviousNoteOpen)
 
     EXPECT_FALSE(model->openNote(path("none.md")));
     EXPECT_EQ(model->errorMessage(), QStringLiteral("Unable to open the note: No such file or directory"));
+
+    // A pipe with a note's name would block the read for ever.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.md")).constData(), 0600), 0);
+    EXPECT_FALSE(model->openNote(path("pipe.md")));
+    EXPECT_EQ(model->errorMessage(), QStringLiteral("Unable to open the note: The item is not a regular file."));
+    EXPECT_EQ(model->selectedNoteURL(), path("a.md"));
 }
 
 TEST_F(NotesWorkspaceSaving, ClearingTheSelectionDropsThePendingAutosave)
@@ -358,7 +364,7 @@ TEST_F(NotesWorkspaceActivation, ARemovedNoteIsReplacedOrItsEditsKept)
 TEST_F(NotesWorkspaceActivation, AnUnreadableSubfolderKeepsItsNotesOrganisation)
 {
     addNote("Locked/c.md");
-    model->reloadNoteList();
+    ASSERT_TRUE(model->reloadNoteList());
     const QByteArray before = organizationFile();
     ASSERT_TRUE(before.contains("Locked\\/c.md"));
     ::chmod(QFile::encodeName(path("Locked")).constData(), 0);

@@ -24,7 +24,7 @@ TEST(SessionSnapshot, RoundTripsEveryField)
     bare.content = QString();
     const SessionSnapshot snapshot{{full, bare}, 1};
 
-    const std::optional<SessionSnapshot> read = SessionSnapshot::fromJson(snapshot.toJson());
+    const std::optional<SessionSnapshot> read = SessionSnapshot::fromJson(snapshot.toJson()).toOptional();
     ASSERT_TRUE(read);
     EXPECT_EQ(*read, snapshot);
     // Keys without a value are left out, never null.
@@ -78,10 +78,11 @@ TEST(SessionSnapshot, ReadingRules)
         {"empty", "", false},
     };
     for (const Row& row : rows) {
-        QString error;
-        const std::optional<SessionSnapshot> snapshot = SessionSnapshot::fromJson(row.json, &error);
-        EXPECT_EQ(snapshot.has_value(), row.readable) << row.name;
-        EXPECT_EQ(error.isEmpty(), row.readable) << row.name << ": " << error.toStdString();
+        const Result<SessionSnapshot> snapshot = SessionSnapshot::fromJson(row.json);
+        EXPECT_EQ(snapshot.ok(), row.readable) << row.name;
+        if (!snapshot) {
+            EXPECT_FALSE(snapshot.error().description.isEmpty()) << row.name;
+        }
     }
 }
 

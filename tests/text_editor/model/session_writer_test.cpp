@@ -65,7 +65,7 @@ protected:
     {
         QList<quint64> list;
         for (const SessionWriteResult& result : results) {
-            EXPECT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+            EXPECT_TRUE(result.written) << result.written.error().description.toStdString();
             list.append(result.generation);
         }
         return list;
@@ -94,7 +94,7 @@ TEST_F(SessionWriterTest, WritesInOrderAndKeepsOnlyTheNewestWaiting)
 TEST_F(SessionWriterTest, AnOlderSnapshotNeverReplacesANewerOne)
 {
     SessionWriter writer([] {});
-    EXPECT_TRUE(writer.writeNow(write(5, QStringLiteral("newer"))).error.isEmpty());
+    EXPECT_TRUE(writer.writeNow(write(5, QStringLiteral("newer"))).written);
     writer.submit(write(3, QStringLiteral("older")));
     writer.waitForDone();
     EXPECT_TRUE(writer.takeResults().isEmpty()); // skipped, nothing to report
@@ -130,10 +130,10 @@ TEST_F(SessionWriterTest, AFailedWriteReportsItsErrorAndAllowsARetry)
     writer.waitForDone();
     const QList<SessionWriteResult> results = writer.takeResults();
     ASSERT_EQ(results.size(), 1);
-    EXPECT_FALSE(results.first().error.isEmpty());
+    EXPECT_FALSE(results.first().written);
 
     ASSERT_TRUE(QFile::remove(blocker.fileName()));
-    EXPECT_TRUE(writer.writeNow(write(1, QStringLiteral("one"))).error.isEmpty());
+    EXPECT_TRUE(writer.writeNow(write(1, QStringLiteral("one"))).written);
     EXPECT_EQ(writtenContent(), QStringLiteral("one"));
 }
 

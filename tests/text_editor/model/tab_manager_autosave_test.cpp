@@ -28,9 +28,9 @@ TEST_F(AutosaveTest, WritesTheEditedFileAfterTheDelay)
 
     ASSERT_TRUE(waitFor([&] { return readFile(file) == "new"; }));
     EXPECT_FALSE(tab(id).isEdited);
-    EXPECT_EQ(tab(id).fileModificationDate, FileInfo::modificationTime(file));
+    EXPECT_EQ(tab(id).fileModificationDate, FileInfo::modificationTime(file).toOptional());
     EXPECT_FALSE(m_manager->hasPendingAutosave(id));
-    EXPECT_TRUE(m_manager->hasPendingSessionSave()); // a session save follows
+    EXPECT_TRUE(m_manager->session().hasPendingSessionSave()); // a session save follows
     EXPECT_TRUE(takePrinted().isEmpty());
 }
 
@@ -67,7 +67,7 @@ TEST_F(AutosaveTest, SaveOrCloseBeforeTheDelayWritesNothingMore)
     m_manager->discardChangesAndCloseTab(m_manager->selectedTabIndex());
 
     letDelaysPass();
-    EXPECT_EQ(FileInfo::modificationTime(path(QStringLiteral("saved.txt"))), dateAfterSave);
+    EXPECT_EQ(FileInfo::modificationTime(path(QStringLiteral("saved.txt"))).toOptional(), dateAfterSave.toOptional());
     EXPECT_EQ(readFile(path(QStringLiteral("closed.txt"))), "old");
 }
 

@@ -63,7 +63,7 @@ void TabManagerTest::setModificationTime(const QString& path, FileTimestamp time
 
 void TabManagerTest::touchLater(const QString& path)
 {
-    const std::optional<FileTimestamp> now = FileInfo::modificationTime(path);
+    const Result<FileTimestamp> now = FileInfo::modificationTime(path);
     ASSERT_TRUE(now);
     setModificationTime(path, {now->seconds + 1, now->nanoseconds});
 }

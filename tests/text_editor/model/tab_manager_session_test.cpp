@@ -40,7 +40,7 @@ protected:
         tab.content = content;
         tab.fileURL = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded);
         tab.fileBookmark = Bookmark::create(file);
-        tab.fileModificationDate = FileInfo::modificationTime(file);
+        tab.fileModificationDate = FileInfo::modificationTime(file).toOptional();
         tab.isEdited = edited;
         tab.encoding = E::utf8;
         return tab;
@@ -56,8 +56,8 @@ protected:
 
     void saveNow()
     {
-        ASSERT_TRUE(waitFor([&] { return !m_manager->hasPendingSessionSave(); }));
-        m_manager->saveSessionNow();
+        ASSERT_TRUE(waitFor([&] { return !m_manager->session().hasPendingSessionSave(); }));
+        m_manager->session().saveSessionNow();
     }
 
     // A manager whose delayed save never comes within a test.
@@ -84,7 +84,7 @@ TEST_F(SessionTest, ARunWithoutChangesWritesNothing)
 {
     const QByteArray previous = SessionSnapshot{{savedUntitledTab(QStringLiteral("old"), true)}, 0}.toJson();
     startWith(previous);
-    m_manager->saveSessionNow(); // as at quit
+    m_manager->session().saveSessionNow(); // as at quit
     m_manager->selectTab(0);
     letDelaysPass();
     EXPECT_EQ(readFile(sessionPath()), previous);
@@ -95,13 +95,13 @@ TEST_F(SessionTest, ABurstOfChangesIsWrittenOnceAfterTheLast)
 {
     for (const char* text : {"a", "ab", "abc", "abcd", "abcde"}) {
         m_manager->updateCurrentTabContent(QString::fromLatin1(text));
-        EXPECT_TRUE(m_manager->hasPendingSessionSave());
+        EXPECT_TRUE(m_manager->session().hasPendingSessionSave());
     }
     EXPECT_FALSE(QFile::exists(sessionPath()));
-    ASSERT_TRUE(waitFor([&] { return !m_manager->hasPendingSessionSave(); }));
+    ASSERT_TRUE(waitFor([&] { return !m_manager->session().hasPendingSessionSave(); }));
     EXPECT_EQ(writtenSession().value("tabs").toArray().at(0).toObject().value("content").toString(),
               QStringLiteral("abcde"));
-    EXPECT_FALSE(m_manager->hasSessionStateChanged());
+    EXPECT_FALSE(m_manager->session().hasSessionStateChanged());
 }
 
 TEST_F(SessionTest, WrittenJsonHasTheStoredShape)
@@ -164,7 +164,7 @@ TEST_F(SessionTest, DefaultLocationIsTheApplicationDataFolder)
     TabManager::Options defaults = options();
     defaults.sessionFilePath.clear();
     TabManager manager(m_settings.store(), m_panels, defaults);
-    EXPECT_EQ(manager.sessionFileURL(),
+    EXPECT_EQ(manager.session().sessionFileURL().toOptional(),
               QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/previous-session.json");
 }
 
@@ -178,12 +178,12 @@ TEST_F(SessionTest, FailedSaveIsRetriedLater)
     ASSERT_EQ(printed.size(), 2);
     for (const QString& line : printed)
         EXPECT_TRUE(line.startsWith(QStringLiteral("Error saving session: "))) << line.toStdString();
-    EXPECT_TRUE(m_manager->hasSessionStateChanged());
+    EXPECT_TRUE(m_manager->session().hasSessionStateChanged());
 
     QFile::remove(path(QStringLiteral("appdata")));
-    m_manager->saveSessionNow();
+    m_manager->session().saveSessionNow();
     EXPECT_TRUE(QFile::exists(sessionPath()));
-    EXPECT_FALSE(m_manager->hasSessionStateChanged());
+    EXPECT_FALSE(m_manager->session().hasSessionStateChanged());
 }
 
 TEST_F(SessionTest, QuitSavesAtOnce)
@@ -195,7 +195,7 @@ TEST_F(SessionTest, QuitSavesAtOnce)
     manager.updateCurrentTabContent(QStringLiteral("unsaved"));
     ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
     EXPECT_TRUE(QFile::exists(sessionPath()));
-    EXPECT_FALSE(manager.hasSessionStateChanged());
+    EXPECT_FALSE(manager.session().hasSessionStateChanged());
 }
 
 // A large first text keeps the writer busy while the later states queue.
@@ -205,15 +205,15 @@ TEST_F(SessionTest, QuickSavesLeaveTheNewestStateOnDisk)
 {
     TabManager& manager = startWithoutDelayedSave(false);
     manager.updateCurrentTabContent(kLargeText);
-    manager.saveSessionInBackground();
+    manager.session().saveSessionInBackground();
     for (int i = 1; i <= 10; ++i) {
         manager.updateCurrentTabContent(QStringLiteral("state %1").arg(i));
-        manager.saveSessionInBackground();
+        manager.session().saveSessionInBackground();
     }
     // Cleared by the result of the newest write, taken from the event loop.
-    ASSERT_TRUE(waitFor([&] { return !manager.hasSessionStateChanged(); }));
+    ASSERT_TRUE(waitFor([&] { return !manager.session().hasSessionStateChanged(); }));
     EXPECT_EQ(writtenContent(), QStringLiteral("state 10"));
-    manager.waitForSessionWrites();
+    manager.session().waitForSessionWrites();
     EXPECT_EQ(writtenContent(), QStringLiteral("state 10"));
     EXPECT_TRUE(takePrinted().isEmpty());
 }
@@ -222,15 +222,15 @@ TEST_F(SessionTest, QuitWithAWriteRunningStoresTheLastState)
 {
     TabManager& manager = startWithoutDelayedSave(true);
     manager.updateCurrentTabContent(kLargeText);
-    manager.saveSessionInBackground();
+    manager.session().saveSessionInBackground();
     manager.updateCurrentTabContent(QStringLiteral("last words"));
     ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
     EXPECT_EQ(writtenContent(), QStringLiteral("last words"));
-    EXPECT_FALSE(manager.hasSessionStateChanged());
+    EXPECT_FALSE(manager.session().hasSessionStateChanged());
 
     // Going away without the quit signal loses nothing either.
     startWithoutDelayedSave(true).updateCurrentTabContent(kLargeText);
-    m_manager->saveSessionInBackground();
+    m_manager->session().saveSessionInBackground();
     m_manager->updateCurrentTabContent(QStringLiteral("after that"));
     m_manager.reset();
     EXPECT_EQ(writtenContent(), QStringLiteral("after that"));
@@ -246,35 +246,35 @@ TEST_F(SessionTest, AFailedBackgroundWritePrintsItsLineOnTheMainThread)
     });
     writeFile(QStringLiteral("appdata"), "in the way");
     m_manager->newTab();
-    ASSERT_TRUE(waitFor([&] { return !m_manager->hasPendingSessionSave(); }));
+    ASSERT_TRUE(waitFor([&] { return !m_manager->session().hasPendingSessionSave(); }));
     PrintedLines::setSink(fixtureSink);
 
     const QStringList printed = takePrinted();
     ASSERT_EQ(printed.size(), 1);
     EXPECT_TRUE(printed.first().startsWith(QStringLiteral("Error saving session: "))) << printed.first().toStdString();
     EXPECT_EQ(threads, QList<QThread*>{QCoreApplication::instance()->thread()});
-    EXPECT_TRUE(m_manager->hasSessionStateChanged());
+    EXPECT_TRUE(m_manager->session().hasSessionStateChanged());
 }
 
 TEST_F(SessionTest, TheOlderSettingsValueIsReadWhenThereIsNoFileAndRemovedAfterASave)
 {
     const QByteArray json = SessionSnapshot{{savedUntitledTab(QStringLiteral("from settings"), false)}, 0}.toJson();
-    m_settings.store().setValue(TabManager::sessionStorageKey, json);
+    m_settings.store().setValue(SessionStore::sessionStorageKey, json);
     restart();
-    ASSERT_TRUE(m_manager->previousSession());
-    EXPECT_EQ(m_manager->previousSession()->tabs.first().content, QStringLiteral("from settings"));
-    EXPECT_TRUE(m_settings.store().contains(TabManager::sessionStorageKey)); // loading leaves it
+    ASSERT_TRUE(m_manager->session().previousSession());
+    EXPECT_EQ(m_manager->session().previousSession()->tabs.first().content, QStringLiteral("from settings"));
+    EXPECT_TRUE(m_settings.store().contains(SessionStore::sessionStorageKey)); // loading leaves it
 
     m_manager->newTab();
     saveNow();
     EXPECT_TRUE(QFile::exists(sessionPath()));
-    EXPECT_FALSE(m_settings.store().contains(TabManager::sessionStorageKey));
+    EXPECT_FALSE(m_settings.store().contains(SessionStore::sessionStorageKey));
 
     // With a file present, the settings value is not looked at.
-    m_settings.store().setValue(TabManager::sessionStorageKey, json);
+    m_settings.store().setValue(SessionStore::sessionStorageKey, json);
     restart();
-    ASSERT_TRUE(m_manager->previousSession());
-    EXPECT_EQ(m_manager->previousSession()->tabs.size(), 2);
+    ASSERT_TRUE(m_manager->session().previousSession());
+    EXPECT_EQ(m_manager->session().previousSession()->tabs.size(), 2);
 }
 
 TEST_F(SessionTest, UnreadableSnapshotsGiveNoPreviousSession)
@@ -287,7 +287,7 @@ TEST_F(SessionTest, UnreadableSnapshotsGiveNoPreviousSession)
     };
     for (const auto& [name, json] : rows) {
         startWith(json);
-        EXPECT_FALSE(m_manager->previousSession()) << name;
+        EXPECT_FALSE(m_manager->session().previousSession()) << name;
         EXPECT_FALSE(m_manager->canRestorePreviousSession()) << name;
         const QStringList printed = takePrinted();
         ASSERT_EQ(printed.size(), 1) << name;
@@ -327,9 +327,9 @@ TEST_F(SessionTest, RestoreHappensOnceAndOnlyBeforeAnyChange)
     EXPECT_TRUE(m_manager->tabs().first().isEdited);
     EXPECT_FALSE(m_manager->tabs().first().hasFile());
     EXPECT_TRUE(m_manager->hasChangedThisLaunch());
-    EXPECT_TRUE(m_manager->previousSession()); // kept, but no second restore
+    EXPECT_TRUE(m_manager->session().previousSession()); // kept, but no second restore
     EXPECT_FALSE(m_manager->canRestorePreviousSession());
-    EXPECT_TRUE(m_manager->hasPendingSessionSave());
+    EXPECT_TRUE(m_manager->session().hasPendingSessionSave());
 }
 
 TEST_F(SessionTest, RestoredFileTabsResolveTheirBookmarks)
@@ -345,7 +345,7 @@ TEST_F(SessionTest, RestoredFileTabsResolveTheirBookmarks)
     EXPECT_EQ(tab.content, QStringLiteral("disk"));
     EXPECT_TRUE(tab.hasSecurityScopedAccess);
     EXPECT_EQ(Bookmark::activeAccessCount(file), 1);
-    EXPECT_EQ(tab.fileModificationDate, FileInfo::modificationTime(file));
+    EXPECT_EQ(tab.fileModificationDate, FileInfo::modificationTime(file).toOptional());
     EXPECT_FALSE(m_manager->hasPendingAutosave(tab.id)); // unedited
     m_manager->closeTab(0);
     EXPECT_EQ(Bookmark::activeAccessCount(file), 0);
@@ -475,11 +475,11 @@ TEST_F(SessionTest, NothingIsKeptAsideWithoutEditsOrAfterARestore)
 TEST_F(SessionTest, AnUnrestoredSnapshotFromTheSettingsIsKeptAsideToo)
 {
     const QByteArray previous = SessionSnapshot{{savedUntitledTab(QStringLiteral("precious"), true)}, 0}.toJson();
-    m_settings.store().setValue(TabManager::sessionStorageKey, previous);
+    m_settings.store().setValue(SessionStore::sessionStorageKey, previous);
     restart();
     m_manager->newTab();
     saveNow();
-    EXPECT_FALSE(m_settings.store().contains(TabManager::sessionStorageKey));
+    EXPECT_FALSE(m_settings.store().contains(SessionStore::sessionStorageKey));
     EXPECT_EQ(readFile(unrestoredPath()), previous);
 }
 
@@ -498,7 +498,7 @@ TEST_F(SessionTest, RestoredUneditedTabOfAChangedFileIsReadAgain)
     EXPECT_EQ(tab.content, QStringLiteral("new text"));
     EXPECT_TRUE(tab.hasBOM);
     EXPECT_FALSE(tab.isEdited);
-    EXPECT_EQ(tab.fileModificationDate, FileInfo::modificationTime(file));
+    EXPECT_EQ(tab.fileModificationDate, FileInfo::modificationTime(file).toOptional());
     EXPECT_TRUE(m_manager->saveTab(0));
     EXPECT_EQ(readFile(file), "\xEF\xBB\xBFnew text");
 }

@@ -36,8 +36,8 @@ TEST_F(TabManagerTest, StartsWithOneEmptyTabAndNothingChanged)
     EXPECT_EQ(m_manager->selectedTabIndex(), 0);
     EXPECT_FALSE(m_manager->pendingCloseTabIndex());
     EXPECT_FALSE(m_manager->hasChangedThisLaunch());
-    EXPECT_FALSE(m_manager->previousSession());
-    EXPECT_FALSE(m_manager->hasPendingSessionSave());
+    EXPECT_FALSE(m_manager->session().previousSession());
+    EXPECT_FALSE(m_manager->session().hasPendingSessionSave());
     EXPECT_TRUE(takePrinted().isEmpty());
 }
 
@@ -60,7 +60,7 @@ TEST_F(TabManagerTest, NewTabAppendsSelectsAndPublishesOnceAtTheEnd)
     EXPECT_EQ(selection.count(), 1);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_TRUE(m_manager->hasChangedThisLaunch());
-    EXPECT_TRUE(m_manager->hasPendingSessionSave());
+    EXPECT_TRUE(m_manager->session().hasPendingSessionSave());
 }
 
 TEST_F(TabManagerTest, OpenReadsTextEncodingMarkAndDate)
@@ -75,11 +75,11 @@ TEST_F(TabManagerTest, OpenReadsTextEncodingMarkAndDate)
     EXPECT_EQ(tab.encoding, E::utf8);
     EXPECT_TRUE(tab.hasBOM);
     EXPECT_FALSE(tab.isEdited);
-    EXPECT_EQ(tab.fileModificationDate, FileInfo::modificationTime(file));
+    EXPECT_EQ(tab.fileModificationDate, FileInfo::modificationTime(file).toOptional());
     EXPECT_TRUE(tab.hasSecurityScopedAccess);
     EXPECT_EQ(Bookmark::activeAccessCount(file), 1);
     EXPECT_TRUE(m_manager->hasChangedThisLaunch());
-    EXPECT_TRUE(m_manager->hasPendingSessionSave());
+    EXPECT_TRUE(m_manager->session().hasPendingSessionSave());
     EXPECT_TRUE(takePrinted().isEmpty());
 }
 
@@ -162,7 +162,7 @@ TEST_F(TabManagerTest, OpenFailuresPrintAndChangeNothing)
 
     m_manager->openFile(QUrl(QStringLiteral("https://example.com/a.txt")));
     EXPECT_EQ(takePrinted(), QStringList({"Error opening dropped item: expected a file URL"}));
-    EXPECT_FALSE(m_manager->hasPendingSessionSave());
+    EXPECT_FALSE(m_manager->session().hasPendingSessionSave());
 }
 
 TEST_F(TabManagerTest, OpenPanelAsksForOneFile)
@@ -266,7 +266,7 @@ TEST_F(TabManagerTest, SaveWritesTheTabAndRecordsTheNewDate)
     EXPECT_EQ(readFile(file), "new");
     const Tab tab = *m_manager->currentTab();
     EXPECT_FALSE(tab.isEdited);
-    EXPECT_EQ(tab.fileModificationDate, FileInfo::modificationTime(file));
+    EXPECT_EQ(tab.fileModificationDate, FileInfo::modificationTime(file).toOptional());
     EXPECT_NE(tab.fileModificationDate, (FileTimestamp{1000, 5}));
     EXPECT_FALSE(m_manager->hasPendingAutosave(id));
     EXPECT_TRUE(m_panels.saveRequests.isEmpty());
@@ -286,7 +286,7 @@ TEST_F(TabManagerTest, SavingAFileOpenedThroughALinkWritesTheFileItPointsTo)
     EXPECT_TRUE(m_manager->saveTab(0));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(readFile(target), "new");
-    EXPECT_EQ(m_manager->currentTab()->fileModificationDate, FileInfo::modificationTime(target));
+    EXPECT_EQ(m_manager->currentTab()->fileModificationDate, FileInfo::modificationTime(target).toOptional());
 }
 
 TEST_F(TabManagerTest, FailedSaveKeepsTheTabEdited)
@@ -353,7 +353,7 @@ TEST_F(TabManagerTest, SaveAsMovesTheTabToTheNewFileKeepingEncodingAndMark)
     EXPECT_EQ(tab.encoding, E::utf16LittleEndian);
     EXPECT_TRUE(tab.hasBOM);
     EXPECT_FALSE(tab.isEdited);
-    EXPECT_EQ(tab.fileModificationDate, FileInfo::modificationTime(newFile));
+    EXPECT_EQ(tab.fileModificationDate, FileInfo::modificationTime(newFile).toOptional());
     EXPECT_FALSE(m_manager->hasPendingAutosave(id));
     EXPECT_EQ(Bookmark::activeAccessCount(oldFile), 0);
     EXPECT_EQ(Bookmark::activeAccessCount(newFile), 1);
@@ -461,7 +461,7 @@ TEST_F(TabManagerTest, ReopenReadsTheFileInTheChosenEncoding)
     EXPECT_EQ(tab.encoding, E::macOSRoman);
     EXPECT_FALSE(tab.isEdited);
     EXPECT_FALSE(tab.hasBOM);
-    EXPECT_EQ(tab.fileModificationDate, FileInfo::modificationTime(file));
+    EXPECT_EQ(tab.fileModificationDate, FileInfo::modificationTime(file).toOptional());
     EXPECT_FALSE(m_manager->hasPendingAutosave(id));
     EXPECT_EQ(Bookmark::activeAccessCount(file), 1); // the reopen's own access ended
 
@@ -487,19 +487,19 @@ TEST_F(TabManagerTest, ReopenReadsTheFileInTheChosenEncoding)
 TEST_F(TabManagerTest, SelectingAndEchoedTextScheduleNothing)
 {
     m_manager->newTab();
-    ASSERT_TRUE(waitFor([&] { return !m_manager->hasPendingSessionSave(); }));
+    ASSERT_TRUE(waitFor([&] { return !m_manager->session().hasPendingSessionSave(); }));
     QSignalSpy selection(m_manager.get(), &TabManager::selectedTabIndexChanged);
 
     m_manager->selectTab(1);
     m_manager->selectTab(7);
     m_manager->selectTab(-1);
     m_manager->updateCurrentTabContent(QString());
-    EXPECT_FALSE(m_manager->hasPendingSessionSave());
+    EXPECT_FALSE(m_manager->session().hasPendingSessionSave());
     EXPECT_EQ(selection.count(), 0);
     EXPECT_FALSE(m_manager->currentTab()->isEdited);
 
     m_manager->selectTab(0);
-    EXPECT_TRUE(m_manager->hasPendingSessionSave());
+    EXPECT_TRUE(m_manager->session().hasPendingSessionSave());
     EXPECT_EQ(selection.count(), 1);
 }
 
@@ -511,7 +511,7 @@ TEST_F(TabManagerTest, EditMarksTheTabAndSchedulesBothSaves)
     m_manager->updateCurrentTabContent(QStringLiteral("xy"));
     EXPECT_EQ(tabs.count(), 1);
     EXPECT_TRUE(m_manager->currentTab()->isEdited);
-    EXPECT_TRUE(m_manager->hasPendingSessionSave());
+    EXPECT_TRUE(m_manager->session().hasPendingSessionSave());
     EXPECT_TRUE(m_manager->hasPendingAutosave(m_manager->currentTab()->id));
 }
 
@@ -565,19 +565,19 @@ TEST_F(TabManagerTest, ReplacingInTheCurrentTabEditsItsTextLikeAWholeUpdate)
     m_manager->replaceInCurrentTab(0, 0, u"");
     EXPECT_EQ(tabs.count(), 0);
     EXPECT_FALSE(m_manager->hasChangedThisLaunch());
-    EXPECT_FALSE(m_manager->hasPendingSessionSave());
+    EXPECT_FALSE(m_manager->session().hasPendingSessionSave());
 
     m_manager->replaceInCurrentTab(0, 0, u"hi");
     EXPECT_EQ(m_manager->currentTab()->content, QStringLiteral("hi"));
     EXPECT_TRUE(m_manager->currentTab()->isEdited);
     EXPECT_EQ(tabs.count(), 1);
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_TRUE(m_manager->hasPendingSessionSave());
+    EXPECT_TRUE(m_manager->session().hasPendingSessionSave());
 
     const QString file = writeFile(QStringLiteral("r.txt"), "ab\r\ncd");
     m_manager->newTab();
     m_manager->openFile(file);
-    ASSERT_TRUE(waitFor([&] { return !m_manager->hasPendingSessionSave(); }));
+    ASSERT_TRUE(waitFor([&] { return !m_manager->session().hasPendingSessionSave(); }));
     const QUuid id = m_manager->currentTab()->id;
     tabs.clear();
 
@@ -586,7 +586,7 @@ TEST_F(TabManagerTest, ReplacingInTheCurrentTabEditsItsTextLikeAWholeUpdate)
     EXPECT_EQ(tabs.count(), 0);
     EXPECT_FALSE(m_manager->currentTab()->isEdited);
     EXPECT_FALSE(m_manager->hasPendingAutosave(id));
-    EXPECT_FALSE(m_manager->hasPendingSessionSave());
+    EXPECT_FALSE(m_manager->session().hasPendingSessionSave());
 
     m_manager->replaceInCurrentTab(2, 2, u"\n");
     m_manager->replaceInCurrentTab(5, 0, u"!");
@@ -594,10 +594,10 @@ TEST_F(TabManagerTest, ReplacingInTheCurrentTabEditsItsTextLikeAWholeUpdate)
     EXPECT_TRUE(m_manager->currentTab()->isEdited);
     EXPECT_EQ(tabs.count(), 2) << "one publish per edit";
     EXPECT_TRUE(m_manager->hasPendingAutosave(id));
-    EXPECT_TRUE(m_manager->hasPendingSessionSave());
+    EXPECT_TRUE(m_manager->session().hasPendingSessionSave());
     EXPECT_EQ(m_manager->tabs().at(0).content, QStringLiteral("hi")) << "only the selected tab";
 
-    m_manager->saveSessionNow();
+    m_manager->session().saveSessionNow();
     TabManager& next = restart();
     next.restorePreviousSession();
     ASSERT_EQ(next.tabs().size(), 2);

@@ -1,4 +1,4 @@
-#include "text_editor/model/tab_manager.h"
+#include "text_editor/model/tab_file.h"
 #include "text_editor/model/text_codec.h"
 #include "text_editor/model/text_file_encoding.h"
 
@@ -26,8 +26,8 @@ QByteArray writtenBytes(const Tab& tab)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.txt"));
-    const QString error = TabManager::write(tab, path);
-    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    const Result<> written = TabFile::write(tab, path);
+    EXPECT_TRUE(written) << written.error().description.toStdString();
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return file.readAll();
@@ -89,9 +89,9 @@ class DetectDecodeWrite : public testing::TestWithParam<RoundTrip> {};
 TEST_P(DetectDecodeWrite, RoundTrips)
 {
     const RoundTrip& row = GetParam();
-    const E detected = TabManager::detectEncoding(row.file);
+    const E detected = TextCodec::detect(row.file);
     EXPECT_EQ(rawValue(detected), rawValue(row.detected));
-    const std::optional<QString> decoded = TabManager::decode(row.file, detected);
+    const std::optional<QString> decoded = TextCodec::decode(row.file, detected);
     ASSERT_EQ(decoded.has_value(), row.decoded.has_value());
     if (!decoded)
         return;
@@ -182,7 +182,7 @@ TEST(TextCodec, DecodeLeavesOutOnlyTheEncodingsOwnMark)
         {"utf8 mark in Mac OS Roman", bytes({0xEF, 0xBB, 0xBF}), E::macOSRoman, text(u"\u00D4\u00AA\u00F8")},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(TabManager::decode(row.data, row.encoding), row.decoded) << row.name;
+        EXPECT_EQ(TextCodec::decode(row.data, row.encoding), row.decoded) << row.name;
 }
 
 TEST(TextCodec, UnrepresentableTextFailsTheWriteAndLeavesTheFile)
@@ -221,7 +221,9 @@ TEST(TextCodec, UnrepresentableTextFailsTheWriteAndLeavesTheFile)
         tab.content = row.content;
         tab.encoding = row.encoding;
         tab.hasBOM = true;
-        const QString error = TabManager::write(tab, path);
+        const Result<> written = TabFile::write(tab, path);
+        ASSERT_FALSE(written) << row.name;
+        const QString error = written.error().description;
         EXPECT_TRUE(error.contains(displayName(row.encoding))) << row.name << ": " << error.toStdString();
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -239,8 +241,8 @@ TEST(TextCodec, LongMixedTextSurvivesFastPaths)
     for (const E encoding : {E::utf8, E::utf16LittleEndian, E::utf16BigEndian}) {
         const std::optional<QByteArray> encoded = TextCodec::encode(original, encoding);
         ASSERT_TRUE(encoded);
-        EXPECT_EQ(TabManager::detectEncoding(*encoded), encoding == E::utf8 ? E::utf8 : encoding);
-        EXPECT_EQ(TabManager::decode(*encoded, encoding), original) << rawValue(encoding).toStdString();
+        EXPECT_EQ(TextCodec::detect(*encoded), encoding == E::utf8 ? E::utf8 : encoding);
+        EXPECT_EQ(TextCodec::decode(*encoded, encoding), original) << rawValue(encoding).toStdString();
     }
 }
 

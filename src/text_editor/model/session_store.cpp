@@ -1,0 +1,167 @@
+#include "text_editor/model/session_store.h"
+
+#include "platform/printed_lines.h"
+#include "platform/settings_store.h"
+#include "platform/whole_file.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace qm {
+
+SessionStore::SessionStore(SettingsStore& settings, QString sessionFilePath, std::chrono::milliseconds saveDelay,
+                           std::function<SessionSnapshot()> takeSnapshot, QObject* parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_sessionFilePath(std::move(sessionFilePath))
+    , m_takeSnapshot(std::move(takeSnapshot))
+{
+    m_sessionSaveWorkItem = new QTimer(this);
+    m_sessionSaveWorkItem->setSingleShot(true);
+    m_sessionSaveWorkItem->setInterval(saveDelay);
+    connect(m_sessionSaveWorkItem, &QTimer::timeout, this, &SessionStore::saveSessionInBackground);
+    // Results are printed and applied on this thread; the call is dropped
+    // when the store is gone.
+    m_sessionWriter = std::make_unique<SessionWriter>([this] {
+        QMetaObject::invokeMethod(this, &SessionStore::takeSessionWriteResults, Qt::QueuedConnection);
+    });
+    m_previousSession = loadPreviousSession();
+}
+
+SessionStore::~SessionStore() { waitForSessionWrites(); }
+
+Result<QString> SessionStore::sessionFileURL() const
+{
+    if (!m_sessionFilePath.isEmpty())
+        return m_sessionFilePath;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (folder.isEmpty())
+        return Error::system(QStringLiteral("The application data folder could not be found."));
+    return folder + QLatin1Char('/') + sessionFileName;
+}
+
+void SessionStore::scheduleSessionSave()
+{
+    m_hasSessionStateChanged = true;
+    ++m_sessionGeneration;
+    m_sessionSaveWorkItem->start(); // restarts the delay: a burst saves once
+}
+
+bool SessionStore::hasPendingSessionSave() const
+{
+    return m_sessionSaveWorkItem->isActive() || m_pendingSessionWrite.has_value();
+}
+
+std::optional<SessionWrite> SessionStore::sessionWrite()
+{
+    const Result<QString> path = sessionFileURL();
+    if (!path) {
+        PrintedLines::print(QStringLiteral("Error saving session: ") + path.error().description);
+        return std::nullopt;
+    }
+    SessionWrite write;
+    write.generation = m_sessionGeneration;
+    write.snapshot = m_takeSnapshot();
+    write.path = *path;
+    write.unrestoredBytes = unrestoredSessionToKeep();
+    if (!write.unrestoredBytes.isEmpty())
+        write.unrestoredPath = QFileInfo(*path).absolutePath() + QLatin1Char('/') + unrestoredSessionFileName;
+    return write;
+}
+
+void SessionStore::saveSessionNow()
+{
+    // The write waiting behind the running one is older than what follows.
+    m_sessionWriter->dropWaiting();
+    waitForSessionWrites();
+    if (!m_hasSessionStateChanged)
+        return;
+    if (std::optional<SessionWrite> write = sessionWrite())
+        applySessionWriteResult(m_sessionWriter->writeNow(*write));
+}
+
+void SessionStore::saveSessionInBackground()
+{
+    if (!m_hasSessionStateChanged)
+        return;
+    std::optional<SessionWrite> write = sessionWrite();
+    if (!write)
+        return;
+    m_pendingSessionWrite = write->generation;
+    m_sessionWriter->submit(std::move(*write));
+}
+
+void SessionStore::waitForSessionWrites()
+{
+    m_sessionWriter->waitForDone();
+    takeSessionWriteResults();
+    // A dropped write reports nothing.
+    m_pendingSessionWrite.reset();
+}
+
+void SessionStore::takeSessionWriteResults()
+{
+    for (const SessionWriteResult& result : m_sessionWriter->takeResults()) {
+        if (m_pendingSessionWrite && result.generation >= *m_pendingSessionWrite)
+            m_pendingSessionWrite.reset();
+        applySessionWriteResult(result);
+    }
+}
+
+void SessionStore::applySessionWriteResult(const SessionWriteResult& result)
+{
+    if (!result.written) {
+        // The flag stays set: the next save tries again.
+        PrintedLines::print(QStringLiteral("Error saving session: ") + result.written.error().description);
+        return;
+    }
+    if (m_settings.contains(sessionStorageKey))
+        m_settings.remove(sessionStorageKey);
+    if (result.generation == m_sessionGeneration)
+        m_hasSessionStateChanged = false;
+}
+
+// A snapshot of the previous run with unsaved edits that this run did not
+// restore: the first write of the run keeps it aside.
+QByteArray SessionStore::unrestoredSessionToKeep() const
+{
+    if (m_hasRestoredPreviousSession || !m_previousSession)
+        return QByteArray();
+    const auto& tabs = m_previousSession->tabs;
+    if (std::none_of(tabs.cbegin(), tabs.cend(), [](const SavedTab& tab) { return tab.isEdited; }))
+        return QByteArray();
+    return m_previousSessionBytes;
+}
+
+std::optional<SessionSnapshot> SessionStore::loadPreviousSession()
+{
+    auto fail = [](const Error& error) -> std::optional<SessionSnapshot> {
+        PrintedLines::print(QStringLiteral("Error restoring previous session: ") + error.description);
+        return std::nullopt;
+    };
+    const Result<QString> path = sessionFileURL();
+    if (!path)
+        return fail(path.error());
+
+    QByteArray bytes;
+    if (QFileInfo::exists(*path)) {
+        Result<QByteArray> read = WholeFile::readBytes(*path);
+        if (!read)
+            return fail(read.error());
+        bytes = std::move(*read);
+    } else if (m_settings.contains(sessionStorageKey)) {
+        bytes = m_settings.value(sessionStorageKey).toByteArray();
+    } else {
+        return std::nullopt;
+    }
+    Result<SessionSnapshot> snapshot = SessionSnapshot::fromJson(bytes);
+    if (!snapshot)
+        return fail(snapshot.error());
+    m_previousSessionBytes = bytes;
+    return std::move(*snapshot);
+}
+
+}
