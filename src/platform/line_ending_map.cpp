@@ -63,6 +63,36 @@ qsizetype LineEndingMap::fileOffset(qsizetype viewOffset) const
     return viewOffset + (before - m_crlfViewPositions.begin());
 }
 
+qsizetype LineEndingMap::viewOffset(qsizetype fileOffset) const
+{
+    // The k-th CR LF (from 0) has its LF at file offset viewPosition + k + 1; count those before `fileOffset`.
+    std::size_t low = 0;
+    std::size_t high = m_crlfViewPositions.size();
+    while (low < high) {
+        const std::size_t middle = (low + high) / 2;
+        if (m_crlfViewPositions[middle] + qsizetype(middle) + 1 < fileOffset)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return fileOffset - qsizetype(low);
+}
+
+QString LineEndingMap::viewText(QStringView fileText)
+{
+    QString view;
+    view.reserve(fileText.size());
+    for (qsizetype i = 0; i < fileText.size(); ++i) {
+        if (const qsizetype length = lineBreakLength(fileText, i)) {
+            view.append(QChar(kParagraphSeparator));
+            i += length - 1;
+        } else {
+            view.append(fileText[i]);
+        }
+    }
+    return view;
+}
+
 QString LineEndingMap::fileTextForViewText(QStringView viewText) const
 {
     QString result;

@@ -27,6 +27,8 @@ public:
     // Length of the view's text for the file text the map describes.
     qsizetype viewLength(qsizetype fileLength) const { return fileLength - qsizetype(m_crlfViewPositions.size()); }
     qsizetype fileOffset(qsizetype viewOffset) const;
+    // The inverse; an offset between the two units of a CR LF maps to the view position after the break.
+    qsizetype viewOffset(qsizetype fileOffset) const;
 
     // What a view edit becomes in the file's text: `removed` units at `start`
     // replaced by `inserted`.
@@ -47,6 +49,9 @@ public:
 
     // The view's text converted for the file: paragraph separators become `newLine`.
     QString fileTextForViewText(QStringView viewText) const;
+
+    // The text as the view holds it: every line break one paragraph separator.
+    static QString viewText(QStringView fileText);
 
     // Length of the line break starting at `index` of a file's text as the
     // view sees it (CR LF 2; LF, CR, U+2029 and the frame marks 1), or 0.

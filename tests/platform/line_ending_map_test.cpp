@@ -8,19 +8,13 @@ namespace qm {
 namespace {
 const QChar kSeparator(0x2029);
 
-// The view's form of a file's text: every line break one paragraph separator.
-QString viewText(const QString& fileText)
+QString viewText(const QString& fileText) { return LineEndingMap::viewText(fileText); }
+
+// fileOffset and viewOffset undo each other at every view position.
+void expectOffsetsRoundTrip(const LineEndingMap& map, const QString& file)
 {
-    QString view;
-    for (qsizetype i = 0; i < fileText.size(); ++i) {
-        if (const qsizetype length = LineEndingMap::lineBreakLength(fileText, i)) {
-            view.append(kSeparator);
-            i += length - 1;
-        } else {
-            view.append(fileText[i]);
-        }
-    }
-    return view;
+    for (qsizetype v = 0; v <= viewText(file).size(); ++v)
+        ASSERT_EQ(map.viewOffset(map.fileOffset(v)), v) << "view offset " << v;
 }
 
 QString p(const char16_t* text) { return QString::fromUtf16(text); }
@@ -68,6 +62,7 @@ TEST(LineEndingMap, SplicesViewEditsKeepingEveryOtherLineBreak)
         for (qsizetype v = 0; v <= viewText(file).size(); ++v)
             ASSERT_EQ(map.fileOffset(v), fresh.fileOffset(v)) << "view offset " << v;
         EXPECT_EQ(map.viewLength(file.size()), viewText(file).size());
+        expectOffsetsRoundTrip(map, file);
     }
 }
 
@@ -80,6 +75,18 @@ TEST(LineEndingMap, NewLinesTakeTheFilesFirstLineBreak)
     EXPECT_EQ(LineEndingMap(p(u"a\r\nb\rc\nd\u2029e\u2028f")).lineCount(), 5) << "U+2028 breaks no line";
     EXPECT_EQ(LineEndingMap(QString()).lineCount(), 1);
     EXPECT_EQ(LineEndingMap(p(u"a\r\nb")).fileTextForViewText(p(u"x\u2029y\u2028z")), p(u"x\r\ny\u2028z"));
+    EXPECT_EQ(LineEndingMap::viewText(p(u"a\r\nb\rc\nd\u2028e")), p(u"a\u2029b\u2029c\u2029d\u2028e"));
+}
+
+TEST(LineEndingMap, ViewOffsetsOfFileOffsets)
+{
+    const QString file = p(u"ab\r\n\r\nc\nd\r\n");
+    const LineEndingMap map(file);
+    // a b CR LF CR LF c LF d CR LF: the view holds a b | | c | d |
+    const qsizetype expected[] = {0, 1, 2, 3, 3, 4, 4, 5, 6, 7, 8, 8};
+    for (qsizetype f = 0; f <= file.size(); ++f)
+        EXPECT_EQ(map.viewOffset(f), expected[f]) << "file offset " << f;
+    expectOffsetsRoundTrip(map, file);
 }
 
 TEST(LineEndingMap, ManyEditsInARowMatchAFreshScan)

@@ -1,6 +1,7 @@
 #include "text_editor/ui/highlighted_syntax_editor.h"
 
 #include "platform/file_drop.h"
+#include "platform/text_document_change.h"
 #include "state/pane_activity.h"
 #include "state/theme_palette.h"
 #include "text_editor/syntax/syntax_language.h"
@@ -125,24 +126,16 @@ void HighlightedSyntaxEditor::documentContentsChanged(int position, int removed,
 {
     if (m_isApplyingChanges)
         return;
-    const qsizetype oldLength = m_lineEndings.viewLength(m_fileText.size());
-    const qsizetype newLength = document()->characterCount() - 1;
-    // Edits that reach the end sometimes count the document's closing paragraph mark on both sides.
-    if (const qsizetype over = position + removed - oldLength; over > 0) {
-        removed -= int(over);
-        added -= int(over);
-    }
-    if (removed < 0 || added < 0 || oldLength - removed + added != newLength) {
+    const std::optional<TextDocumentChange> change =
+        textDocumentChange(*document(), m_lineEndings.viewLength(m_fileText.size()), position, removed, added);
+    if (!change) {
         resynchronise();
         return;
     }
-    if (removed == 0 && added == 0)
+    if (change->isEmpty())
         return;
-    QTextCursor range(document());
-    range.setPosition(position);
-    range.setPosition(position + added, QTextCursor::KeepAnchor);
-    applyEdit(m_lineEndings.edit(m_fileText, position, removed, range.selectedText()));
-    m_colouring->textEdited(position, removed, added);
+    applyEdit(m_lineEndings.edit(m_fileText, change->position, change->removed, change->added));
+    m_colouring->textEdited(position, int(change->removed), int(change->added.size()));
 }
 
 void HighlightedSyntaxEditor::resynchronise()

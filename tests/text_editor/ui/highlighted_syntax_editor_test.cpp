@@ -23,21 +23,6 @@ namespace {
 
 QString p(const char16_t* text) { return QString::fromUtf16(text); }
 
-// The view's form of a file's text: every line break one paragraph separator.
-QString viewForm(const QString& fileText)
-{
-    QString view;
-    for (qsizetype i = 0; i < fileText.size(); ++i) {
-        if (const qsizetype length = LineEndingMap::lineBreakLength(fileText, i)) {
-            view.append(QChar(0x2029));
-            i += length - 1;
-        } else {
-            view.append(fileText[i]);
-        }
-    }
-    return view;
-}
-
 struct Editor {
     Editor()
     {
@@ -234,7 +219,7 @@ TEST(HighlightedSyntaxEditor, RandomEditsKeepTheFileTextInStepWithTheView)
                 cursor.insertText(pieces[random.bounded(int(pieces.size()))] + pieces[random.bounded(int(pieces.size()))]);
                 break;
             }
-            ASSERT_EQ(viewForm(e.editor.fileText()), e.editor.document()->toRawText()) << "step " << step;
+            ASSERT_EQ(LineEndingMap::viewText(e.editor.fileText()), e.editor.document()->toRawText()) << "step " << step;
             if (!e.published.isEmpty()) {
                 ASSERT_EQ(e.published.last(), e.editor.fileText());
             }
