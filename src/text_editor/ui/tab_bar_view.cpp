@@ -75,6 +75,14 @@ void TabBarView::sync()
     const bool countChanged = tabs.size() != m_items.size();
     while (m_items.size() < tabs.size()) {
         auto* item = new TabItem(m_row);
+        // Set once: an action must not be replaced while it runs, and a
+        // click closes or selects whichever tab the item shows by then.
+        item->onSelect = [this, item] {
+            performWithIndex(tabIDOf(item), [this](int index) { m_tabManager.selectTab(index); });
+        };
+        item->onClose = [this, item] {
+            performWithIndex(tabIDOf(item), [this](int index) { m_tabManager.requestCloseTab(index); });
+        };
         item->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(item, &QWidget::customContextMenuRequested, this,
                 [this, item](const QPoint& position) { showContextMenu(item, position); });
@@ -85,8 +93,13 @@ void TabBarView::sync()
         m_itemTabIDs.append(QUuid());
     }
     while (m_items.size() > tabs.size()) {
-        delete m_items.takeLast();
+        // A close button may be closing its own tab right now, inside its
+        // click: the item goes once that event is over.
+        TabItem* item = m_items.takeLast();
         m_itemTabIDs.removeLast();
+        m_rowLayout->removeWidget(item);
+        item->hide();
+        item->deleteLater();
     }
 
     const std::optional<Tab> current = m_tabManager.currentTab();
@@ -97,8 +110,6 @@ void TabBarView::sync()
         m_itemTabIDs[i] = id;
         TabItem* item = m_items[i];
         item->setContent(tab.fileName(), current && current->id == id, tab.isEdited, colors);
-        item->onSelect = [this, id] { performWithIndex(id, [this](int index) { m_tabManager.selectTab(index); }); };
-        item->onClose = [this, id] { performWithIndex(id, [this](int index) { m_tabManager.requestCloseTab(index); }); };
     }
     if (countChanged)
         scheduleScrollToSelectedTab();
@@ -110,6 +121,12 @@ void TabBarView::performWithIndex(const QUuid& id, const std::function<void(int 
         operation(*index);
 }
 
+QUuid TabBarView::tabIDOf(const TabItem* item) const
+{
+    const qsizetype index = m_items.indexOf(item);
+    return index >= 0 ? m_itemTabIDs[index] : QUuid();
+}
+
 void TabBarView::closeFromMenu(int index)
 {
     if (index >= 0 && index < m_items.size() && m_items[index]->onClose)
@@ -118,10 +135,9 @@ void TabBarView::closeFromMenu(int index)
 
 void TabBarView::showContextMenu(TabItem* item, const QPoint& position)
 {
-    const qsizetype index = m_items.indexOf(item);
-    if (index < 0)
+    if (!m_items.contains(item))
         return;
-    const QUuid id = m_itemTabIDs[index];
+    const QUuid id = tabIDOf(item);
     QMenu menu(this);
     menu.addAction(QStringLiteral("Close"), this,
                    [this, id] { performWithIndex(id, [this](int i) { m_tabManager.requestCloseTab(i); }); });

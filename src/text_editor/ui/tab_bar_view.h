@@ -37,6 +37,8 @@ protected:
 
 private:
     void sync();
+    // The tab the item shows; none once the item is gone from the strip.
+    QUuid tabIDOf(const TabItem* item) const;
     void applyTheme();
     // On the next turn of the event loop, once the row is laid out.
     void scheduleScrollToSelectedTab();

@@ -4,6 +4,7 @@
 #include "text_editor_fixture.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -103,6 +104,29 @@ TEST(TabBarView, ClosingAsksOnlyForEditedTabsAndForTheRightOne)
     QTest::mouseClick(strip.item(1)->closeButton(), Qt::LeftButton);
     EXPECT_EQ(strip.tabManager->tabs().size(), 2) << "an unedited tab closes at once";
     EXPECT_EQ(strip.view->items().size(), 2);
+}
+
+// The strip drops the item of a closed tab while its close button is still
+// handling the click: the button must outlive its own event.
+TEST(TabBarView, ClosingTheRightmostTabWithItsOwnButtonLeavesTheButtonAliveThroughTheClick)
+{
+    Strip strip;
+    strip.tabManager->newTab();
+    strip.tabManager->newTab();
+    QToolButton* close = strip.item(2)->closeButton();
+    bool isClicking = true;
+    bool destroyedWhileClicking = false;
+    QObject::connect(close, &QObject::destroyed, [&] { destroyedWhileClicking = isClicking; });
+
+    QTest::mouseClick(close, Qt::LeftButton);
+    isClicking = false;
+    EXPECT_FALSE(destroyedWhileClicking);
+    EXPECT_EQ(strip.tabManager->tabs().size(), 2);
+    EXPECT_EQ(strip.view->items().size(), 2);
+    EXPECT_TRUE(strip.item(1)->isSelected());
+
+    const QPointer<QToolButton> closed(close);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed.isNull(); })) << "the closed tab's item goes soon after";
 }
 
 TEST(TabBarView, ActionsOfAClosedTabDoNothing)
