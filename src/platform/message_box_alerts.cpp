@@ -1,6 +1,7 @@
 #include "platform/message_box_alerts.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -9,9 +10,12 @@ namespace qm {
 int MessageBoxAlerts::ask(const AlertRequest& request)
 {
     QMessageBox box(QApplication::activeWindow());
-    box.setTextFormat(Qt::PlainText);
     box.setText(request.title);
     box.setInformativeText(request.message);
+    // File names and errors must never be read as markup. The box's own text
+    // format does not reach the label of its informative text.
+    for (QLabel* label : box.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
     box.setIcon(QMessageBox::NoIcon);
 
     QList<QAbstractButton*> created;

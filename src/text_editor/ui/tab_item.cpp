@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QTextDocument>
 #include <QToolButton>
 
 namespace qm {
@@ -91,7 +92,8 @@ void TabItem::setContent(const QString& name, bool isSelected, bool isEdited, co
 
     const QString closeTitle = QStringLiteral("Close ") + name;
     m_close->setAccessibleName(closeTitle);
-    m_close->setToolTip(closeTitle);
+    // Tooltips guess rich text and have no plain-text setting of their own.
+    m_close->setToolTip(Qt::convertFromPlainText(closeTitle, Qt::WhiteSpaceNoWrap));
     if (coloursChanged)
         m_close->setIcon(SymbolIcons::icon(QStringLiteral("xmark"), colors.tabText));
     QWidget::update();

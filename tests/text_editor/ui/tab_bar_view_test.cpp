@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -49,6 +50,17 @@ struct Strip : TextEditorModels {
     std::unique_ptr<TabBarView> view;
 };
 
+// The text a tooltip shows: Qt reads it as rich text when it looks like markup.
+QString seenToolTip(const QWidget* widget)
+{
+    const QString tip = widget->toolTip();
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
+}
+
 }
 
 TEST(TabBarView, ShowsFileNamesUntitledTabsAndTheSelection)
@@ -60,7 +72,7 @@ TEST(TabBarView, ShowsFileNamesUntitledTabsAndTheSelection)
     EXPECT_EQ(strip.names(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("Untitled"), QStringLiteral("Untitled")}));
     EXPECT_EQ(strip.item(0)->titleButton()->accessibleName(), QStringLiteral("a.txt"));
     EXPECT_EQ(strip.item(0)->closeButton()->accessibleName(), QStringLiteral("Close a.txt"));
-    EXPECT_EQ(strip.item(0)->closeButton()->toolTip(), QStringLiteral("Close a.txt"));
+    EXPECT_EQ(seenToolTip(strip.item(0)->closeButton()), QStringLiteral("Close a.txt"));
 
     int selected = 0;
     for (TabItem* item : strip.view->items())
@@ -73,6 +85,16 @@ TEST(TabBarView, ShowsFileNamesUntitledTabsAndTheSelection)
     QTest::mouseClick(strip.item(0)->titleButton(), Qt::LeftButton);
     EXPECT_EQ(strip.tabManager->selectedTabIndex(), 0);
     EXPECT_TRUE(strip.item(0)->isSelected());
+}
+
+TEST(TabBarView, ANameThatLooksLikeMarkupIsShownAsItIs)
+{
+    Strip strip;
+    const QString name = QStringLiteral("<b>x & y.txt");
+    strip.tabManager->openFile(strip.writeFile(name, "a"));
+    EXPECT_EQ(strip.item(0)->titleButton()->text(), QStringLiteral("<b>x && y.txt"));
+    EXPECT_EQ(strip.item(0)->closeButton()->accessibleName(), QStringLiteral("Close ") + name);
+    EXPECT_EQ(seenToolTip(strip.item(0)->closeButton()), QStringLiteral("Close ") + name);
 }
 
 TEST(TabBarView, MarksEditedTabsUntilTheyAreSaved)
