@@ -46,8 +46,7 @@ ZeroCounts countZeroBytes(const Byte* in, size_t n)
     return counts;
 }
 
-// The detection up to the UTF-8 test: a mark, or the zero bytes of UTF-16.
-std::optional<TextFileEncoding> detectByMarkOrZeros(QByteArrayView bytes)
+std::optional<TextFileEncoding> detectByMark(QByteArrayView bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return TextFileEncoding::utf8;
@@ -55,10 +54,16 @@ std::optional<TextFileEncoding> detectByMarkOrZeros(QByteArrayView bytes)
         return TextFileEncoding::utf16LittleEndian;
     if (bytes.startsWith("\xFE\xFF"))
         return TextFileEncoding::utf16BigEndian;
+    return std::nullopt;
+}
+
+// Zeros in the high bytes of code units betray UTF-16; only a guess, which
+// the caller drops when the bytes are not valid UTF-16 after all.
+std::optional<TextFileEncoding> guessByZeros(QByteArrayView bytes)
+{
     const auto n = static_cast<size_t>(bytes.size());
     if (n == 0)
         return std::nullopt;
-    // Zeros in the high bytes of code units betray UTF-16.
     const ZeroCounts zeros = countZeroBytes(reinterpret_cast<const Byte*>(bytes.data()), n);
     const double evenRatio = double(zeros.even) / double((n + 1) / 2);
     const double oddRatio = n / 2 == 0 ? 0.0 : double(zeros.odd) / double(n / 2);
@@ -85,8 +90,11 @@ namespace TextCodec {
 
 TextFileEncoding detect(QByteArrayView bytes)
 {
-    if (const std::optional<TextFileEncoding> encoding = detectByMarkOrZeros(bytes))
+    if (const std::optional<TextFileEncoding> encoding = detectByMark(bytes))
         return *encoding;
+    if (const std::optional<TextFileEncoding> guess = guessByZeros(bytes);
+        guess && StrictTextCodec::decode(bytes, codecEncoding(*guess)))
+        return *guess;
     if (StrictTextCodec::isWellFormedUtf8(bytes))
         return TextFileEncoding::utf8;
     return detectSingleByte(bytes);
@@ -94,8 +102,12 @@ TextFileEncoding detect(QByteArrayView bytes)
 
 Decoded detectAndDecode(QByteArrayView bytes)
 {
-    if (const std::optional<TextFileEncoding> encoding = detectByMarkOrZeros(bytes))
+    if (const std::optional<TextFileEncoding> encoding = detectByMark(bytes))
         return {*encoding, decode(bytes, *encoding)};
+    if (const std::optional<TextFileEncoding> guess = guessByZeros(bytes)) {
+        if (std::optional<QString> text = decode(bytes, *guess))
+            return {*guess, std::move(text)};
+    }
     // Decoding as UTF-8 is the UTF-8 test, done once; without a mark there
     // is none to leave out.
     if (std::optional<QString> text = StrictTextCodec::decode(bytes, TextEncoding::utf8))

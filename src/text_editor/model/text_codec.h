@@ -16,8 +16,9 @@ namespace qm {
 // replaced or dropped silently.
 namespace TextCodec {
 
-// Guesses the encoding of a whole file from its marks, its zero bytes and
-// whether it is well-formed UTF-8. Never fails; never gives utf16 or macOSRoman.
+// Guesses the encoding of a whole file from its marks, its zero bytes (when
+// they make valid UTF-16) and whether it is well-formed UTF-8. Never fails;
+// never gives utf16 or macOSRoman.
 TextFileEncoding detect(QByteArrayView bytes);
 
 // The bytes as text, or none when they are not valid in the encoding. The

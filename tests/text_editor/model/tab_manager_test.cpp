@@ -136,7 +136,8 @@ TEST_F(TabManagerTest, OpenFailuresPrintAndChangeNothing)
     const QString fifo = path(QStringLiteral("pipe"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QDir(m_folder.path()).mkdir(QStringLiteral("folder"));
-    const QString oddUtf16 = writeFile(QStringLiteral("odd.txt"), QByteArray("\x00", 1));
+    // A mark decides the encoding, so these bytes are not tried as anything else.
+    const QString oddUtf16 = writeFile(QStringLiteral("odd.txt"), QByteArray("\xFF\xFE\x41", 3));
 
     struct Row {
         QString path;
@@ -144,7 +145,7 @@ TEST_F(TabManagerTest, OpenFailuresPrintAndChangeNothing)
     };
     const QList<Row> rows = {
         {path(QStringLiteral("missing.txt")), QStringLiteral("No such file")},
-        {oddUtf16, QStringLiteral("UTF-16 BE")},
+        {oddUtf16, QStringLiteral("UTF-16 LE")},
         {fifo, QStringLiteral("not a regular file")},
         {path(QStringLiteral("folder")), QStringLiteral("directory")},
     };

@@ -112,7 +112,11 @@ INSTANTIATE_TEST_SUITE_P(
     Table, DetectDecodeWrite,
     testing::Values(
         RoundTrip{"Empty", {}, E::utf8, QString()},
-        RoundTrip{"SingleZeroIsBigEndianAndOddLength", bytes({0x00}), E::utf16BigEndian, std::nullopt},
+        // Zeros that look like UTF-16 but are not valid UTF-16 go on to the next guesses.
+        RoundTrip{"SingleZeroIsNotUtf16", bytes({0x00}), E::utf8, text(u"\0"sv)},
+        RoundTrip{"OddLengthWithZerosIsNotUtf16", bytes({0x41, 0x00, 0x42}), E::utf8, text(u"A\0B"sv)},
+        RoundTrip{"LoneSurrogateWithZerosIsNotUtf16", bytes({0x41, 0x00, 0x00, 0xD8, 0x42, 0x00, 0x43, 0x00}),
+                  E::isoLatin1, text(u"A\0\0\u00D8B\0C\0"sv)},
         RoundTrip{"SingleLetter", bytes({0x41}), E::utf8, QStringLiteral("A")},
         RoundTrip{"LittleEndianByZeros", bytes({0x41, 0x00, 0x42, 0x00}), E::utf16LittleEndian, QStringLiteral("AB")},
         RoundTrip{"BigEndianByZeros", bytes({0x00, 0x41, 0x00, 0x42}), E::utf16BigEndian, QStringLiteral("AB")},
