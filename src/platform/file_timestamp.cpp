@@ -64,6 +64,12 @@ Kind kind(const QString& path)
     return Kind::other;
 }
 
+bool entryExists(const QString& path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
 }
 
 }

@@ -38,6 +38,9 @@ Result<FileTimestamp> modificationTime(const QString& path);
 enum class Kind { missing, regularFile, folder, other };
 Kind kind(const QString& path);
 
+// Anything at the path, a dangling symbolic link included.
+bool entryExists(const QString& path);
+
 }
 
 }

@@ -1,27 +1,23 @@
 #include "notes/workspace/notes_workspace_model.h"
 
+#include "notes/workspace/note_conflict_copy.h"
 #include "notes/workspace/note_file_conflict_error.h"
-#include "platform/whole_file.h"
 #include "notes/workspace/note_folder_scan.h"
+#include "notes/workspace/note_list_reconciliation.h"
 #include "notes/workspace/note_paths.h"
 #include "notes/workspace/note_text_decoding.h"
-#include "notes/workspace/notes_organization_transfer_error.h"
-#include "notes/workspace/notes_sidebar_metadata.h"
+#include "notes/workspace/notes_organization_store.h"
 #include "platform/atomic_file.h"
 #include "platform/bookmark.h"
 #include "platform/settings_store.h"
+#include "platform/whole_file.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMutexLocker>
-#include <QSet>
 #include <QStandardPaths>
 
 #include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
 
 namespace qm {
 
@@ -29,14 +25,7 @@ namespace {
 
 Error noSuchFile() { return Error::fromErrno(ENOENT); }
 
-Error invalidPath() { return NotesOrganizationTransfer::error(NotesOrganizationTransferError::invalidAssignmentPath); }
-
-// Anything at the path, a dangling symbolic link included.
-bool somethingExists(const QString& path)
-{
-    struct stat status {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
-}
+bool fileExists(const QString& path) { return FileInfo::kind(path) != FileInfo::Kind::missing; }
 
 }
 
@@ -60,7 +49,7 @@ NotesWorkspaceModel::NotesWorkspaceModel(SettingsStore& settings, Options option
     m_autosaveTimer.setInterval(m_options.autosaveDelay);
     connect(&m_autosaveTimer, &QTimer::timeout, this, &NotesWorkspaceModel::autosaveFired);
 
-    m_rootURL = m_options.defaultFolder;
+    m_rootPath = m_options.defaultFolder;
     restoreFolderFromBookmark();
     if (m_options.observeApplication)
         observeApplication();
@@ -82,12 +71,12 @@ void NotesWorkspaceModel::restoreFolderFromBookmark()
     const auto resolved = Bookmark::resolve(m_settings.value(folderBookmarkKey).toByteArray());
     if (!resolved) {
         m_settings.remove(folderBookmarkKey);
-        m_rootURL = m_options.defaultFolder;
+        m_rootPath = m_options.defaultFolder;
         setErrorMessage(QStringLiteral("Unable to restore the saved Notes folder: ") + noSuchFile().description);
         return;
     }
-    m_rootURL = NotePaths::key(*resolved);
-    m_hasSecurityScopedAccess = Bookmark::startAccessing(m_rootURL);
+    m_rootPath = NotePaths::key(*resolved);
+    m_hasSecurityScopedAccess = Bookmark::startAccessing(m_rootPath);
 }
 
 void NotesWorkspaceModel::observeApplication()
@@ -135,10 +124,10 @@ void NotesWorkspaceModel::setNoteOrder(QStringList order)
     emit noteOrderChanged();
 }
 
-void NotesWorkspaceModel::setRootURL(const QString& url)
+void NotesWorkspaceModel::setRootPath(const QString& path)
 {
-    m_rootURL = url;
-    emit rootURLChanged(m_rootURL);
+    m_rootPath = path;
+    emit rootURLChanged(m_rootPath);
 }
 
 // ---- Folder and lifecycle -----------------------------------------------------------
@@ -152,12 +141,12 @@ void NotesWorkspaceModel::loadWorkspace()
     const auto fail = [this](const Error& error) {
         setErrorMessage(QStringLiteral("Unable to load the notes folder: ") + error.description);
     };
-    switch (FileInfo::kind(m_rootURL)) {
+    switch (FileInfo::kind(m_rootPath)) {
     case FileInfo::Kind::missing:
         // A folder the user chose is never recreated behind their back.
         if (m_settings.contains(folderBookmarkKey))
             return fail(noSuchFile());
-        if (const Result<> made = AtomicFile::ensureFolder(m_rootURL); !made)
+        if (const Result<> made = AtomicFile::ensureFolder(m_rootPath); !made)
             return fail(made.error());
         break;
     case FileInfo::Kind::folder:
@@ -167,17 +156,17 @@ void NotesWorkspaceModel::loadWorkspace()
     }
 
     loadSidebarMetadata();
-    if (const Result<> done = reloadNoteList(); !done)
-        return fail(done.error());
+    if (const Result<> reloaded = reloadNoteList(); !reloaded)
+        return fail(reloaded.error());
 
-    if (hasSelectedNote() && fileExists(m_selectedNoteURL)) {
-        openNote(m_selectedNoteURL);
+    if (hasSelectedNote() && fileExists(m_selectedNotePath)) {
+        openNote(m_selectedNotePath);
         return;
     }
     if (const auto first = firstNoteURL(m_notes))
         openNote(*first);
     else
-        clearOpenNote();
+        clearSelection();
 }
 
 Error NotesWorkspaceModel::currentNoteNotSavedError() const
@@ -198,9 +187,9 @@ Result<> NotesWorkspaceModel::changeNotesFolder(const QString& folder)
     const bool started = Bookmark::startAccessing(newFolder);
     m_settings.setValue(folderBookmarkKey, Bookmark::create(newFolder));
     if (m_hasSecurityScopedAccess)
-        Bookmark::stopAccessing(m_rootURL);
+        Bookmark::stopAccessing(m_rootPath);
     m_hasSecurityScopedAccess = started;
-    setRootURL(newFolder);
+    setRootPath(newFolder);
     resetWorkspaceState();
     loadWorkspace();
     return {};
@@ -212,10 +201,10 @@ Result<> NotesWorkspaceModel::resetNotesFolderToDefault()
     if (!saveSelectedNoteNow())
         return currentNoteNotSavedError();
     if (m_hasSecurityScopedAccess)
-        Bookmark::stopAccessing(m_rootURL);
+        Bookmark::stopAccessing(m_rootPath);
     m_settings.remove(folderBookmarkKey);
     m_hasSecurityScopedAccess = false;
-    setRootURL(m_options.defaultFolder);
+    setRootPath(m_options.defaultFolder);
     resetWorkspaceState();
     loadWorkspace();
     return {};
@@ -229,41 +218,41 @@ void NotesWorkspaceModel::resetWorkspaceState()
     setNoteAssignments({});
     setNoteOrder({});
     setNotes({});
-    clearOpenNote();
+    clearSelection();
 }
 
 void NotesWorkspaceModel::refreshAfterActivation()
 {
-    if (m_loadedMetadataRootPath != NotePaths::key(m_rootURL))
+    if (!isOrganizationLoaded())
         return;
     const auto fail = [this](const Error& error) {
         setErrorMessage(QStringLiteral("Unable to refresh notes: ") + error.description);
     };
-    if (const Result<> done = reloadNoteList(); !done)
-        return fail(done.error());
+    if (const Result<> reloaded = reloadNoteList(); !reloaded)
+        return fail(reloaded.error());
     if (!hasSelectedNote())
         return;
 
-    if (fileExists(m_selectedNoteURL)) {
-        const auto date = modificationDate(m_selectedNoteURL);
+    if (fileExists(m_selectedNotePath)) {
+        const Result<FileTimestamp> date = FileInfo::modificationTime(m_selectedNotePath);
         if (!date)
             return fail(date.error());
         if (m_selectedNoteModificationDate == *date)
             return;
-        cancelAutosave();
+        m_autosaveTimer.stop();
         m_document.flushPendingEdits();
         const bool hasEdits = !m_lastSavedContent || *m_lastSavedContent != m_document.text();
         if (hasEdits)
             setErrorMessage(NoteFileConflict::description(NoteFileConflictError::modifiedExternally));
         else
-            openNote(m_selectedNoteURL);
+            openNote(m_selectedNotePath);
         return;
     }
 
     m_document.flushPendingEdits();
-    cancelAutosave();
+    m_autosaveTimer.stop();
     if (m_lastSavedContent && *m_lastSavedContent == m_document.text()) {
-        clearOpenNote();
+        clearSelection();
         if (const auto first = firstNoteURL(m_notes))
             openNote(*first);
         return;
@@ -277,69 +266,34 @@ void NotesWorkspaceModel::applicationWillTerminate()
         return;
     // Quitting would drop edits that cannot go into their own file; a copy
     // beside it shows up in the sidebar at the next start.
-    const auto copy = writeConflictCopy(m_selectedNoteURL, m_document.text());
+    const Result<QString> copy = writeConflictCopy(m_selectedNotePath, m_document.text());
     if (!copy)
         setErrorMessage(QStringLiteral("Unable to save a copy of the note: ") + copy.error().description);
 }
 
-// ---- Scan and note list -------------------------------------------------------------
-
-Result<QList<NoteTreeItem>> NotesWorkspaceModel::scanNotes(const QString& folder, QStringList& warnings)
-{
-    return scanNoteFolder(folder, warnings);
-}
+// ---- Note list -------------------------------------------------------------------
 
 Result<> NotesWorkspaceModel::reloadNoteList()
 {
     QStringList warnings;
-    auto tree = scanNotes(m_rootURL, warnings);
+    Result<QList<NoteTreeItem>> tree = scanNoteFolder(m_rootPath, warnings);
     if (!tree)
         return tree.error();
 
-    const QStringList listedURLs = flattenNoteURLs(*tree);
     QStringList listedKeys;
-    listedKeys.reserve(listedURLs.size());
-    for (const QString& url : listedURLs)
-        listedKeys.append(NotePaths::key(url));
-    const QSet<QString> listed(listedKeys.begin(), listedKeys.end());
-    QSet<QUuid> headingIds;
-    for (const NoteHeading& heading : m_headings)
-        headingIds.insert(heading.id);
-    const NoteOrdering::Assignments previousAssignments = m_noteAssignments;
-    const QStringList previousOrder = m_noteOrder;
-
-    // A folder that could not be read keeps its notes' places and headings.
+    for (const QString& path : flattenNoteURLs(*tree))
+        listedKeys.append(NotePaths::key(path));
     const bool complete = warnings.isEmpty();
-    NoteOrdering::Assignments assignments;
-    for (auto it = m_noteAssignments.constBegin(); it != m_noteAssignments.constEnd(); ++it) {
-        if (headingIds.contains(it.value()) && (!complete || listed.contains(it.key())))
-            assignments.insert(it.key(), it.value());
-    }
-    QStringList order;
-    if (complete) {
-        for (const QString& key : m_noteOrder) {
-            if (listed.contains(key))
-                order.append(key);
-        }
-    } else {
-        order = m_noteOrder;
-    }
-    QSet<QString> ordered(order.begin(), order.end());
-    for (const QString& key : listedKeys) {
-        if (!ordered.contains(key)) {
-            ordered.insert(key);
-            order.append(key);
-        }
-    }
+    ReconciledNoteOrder reconciled = reconcileWithScan(listedKeys, complete, m_headings, m_noteAssignments, m_noteOrder);
+    const bool changed = reconciled.noteAssignments != m_noteAssignments || reconciled.noteOrder != m_noteOrder;
 
-    setNoteAssignments(std::move(assignments));
-    setNoteOrder(std::move(order));
-    setNotes(sortNotes(*tree));
+    setNoteAssignments(std::move(reconciled.noteAssignments));
+    setNoteOrder(std::move(reconciled.noteOrder));
+    setNotes(NoteOrdering::sortNotes(*tree, m_noteOrder));
 
-    if (complete && (m_noteAssignments != previousAssignments || m_noteOrder != previousOrder)
-        && m_loadedMetadataRootPath == NotePaths::key(m_rootURL)) {
-        if (Result<> done = saveSidebarMetadata(); !done)
-            return done;
+    if (complete && changed && isOrganizationLoaded()) {
+        if (Result<> saved = saveSidebarMetadata(); !saved)
+            return saved;
     }
     if (!complete)
         setErrorMessage(QStringLiteral("Some notes could not be listed:\n") + warnings.join(u'\n'));
@@ -348,20 +302,13 @@ Result<> NotesWorkspaceModel::reloadNoteList()
 
 // ---- Opening and saving -------------------------------------------------------------
 
-Result<FileTimestamp> NotesWorkspaceModel::modificationDate(const QString& url)
+bool NotesWorkspaceModel::openNote(const QString& path)
 {
-    return FileInfo::modificationTime(url);
-}
-
-bool NotesWorkspaceModel::openNote(const QString& url)
-{
-    { QMutexLocker drain(&m_noteSaveQueue); }
-
     const auto fail = [this](const Error& error) {
         setErrorMessage(QStringLiteral("Unable to open the note: ") + error.description);
         return false;
     };
-    const Result<WholeFile> file = WholeFile::read(url);
+    const Result<WholeFile> file = WholeFile::read(path);
     if (!file)
         return fail(file.error());
     if (!file->dateBefore)
@@ -377,29 +324,28 @@ bool NotesWorkspaceModel::openNote(const QString& url)
     if (file->changedDuringRead())
         return fail(NoteFileConflict::error(NoteFileConflictError::modifiedExternally));
 
-    const bool selectionChanged = m_selectedNoteURL != url;
-    m_selectedNoteURL = url;
+    const bool selectionChanged = m_selectedNotePath != path;
+    m_selectedNotePath = path;
     m_document.replaceText(*text);
     m_selectedNoteModificationDate = *after;
     m_lastSavedContent = *text;
     updateUnsavedChangesFlag();
-    m_contentIndex.store(NotePaths::key(url), *after, NoteContentIndex::fold(*text));
+    m_contentIndex.store(NotePaths::key(path), *after, NoteContentIndex::fold(*text));
     if (selectionChanged)
-        emit selectedNoteURLChanged(m_selectedNoteURL);
+        emit selectedNoteURLChanged(m_selectedNotePath);
     return true;
 }
 
 bool NotesWorkspaceModel::saveSelectedNoteNow()
 {
     m_document.flushPendingEdits();
-    cancelAutosave();
+    m_autosaveTimer.stop();
     if (!hasSelectedNote())
         return true;
-    m_document.flushPendingEdits();
-    return saveNote(m_document.text(), m_selectedNoteURL);
+    return saveNote(m_document.text(), m_selectedNotePath);
 }
 
-bool NotesWorkspaceModel::saveNote(const QString& text, const QString& url)
+bool NotesWorkspaceModel::saveNote(const QString& text, const QString& path)
 {
     if (m_lastSavedContent && *m_lastSavedContent == text) {
         updateUnsavedChangesFlag();
@@ -413,10 +359,7 @@ bool NotesWorkspaceModel::saveNote(const QString& text, const QString& url)
     if (!m_selectedNoteModificationDate)
         return fail(NoteFileConflict::error(NoteFileConflictError::modificationDateUnavailable));
 
-    const auto written = [&] {
-        QMutexLocker queue(&m_noteSaveQueue);
-        return writeNoteIfUnchanged(text, url, *m_selectedNoteModificationDate);
-    }();
+    const Result<FileTimestamp> written = writeNoteIfUnchanged(text, path, *m_selectedNoteModificationDate);
     if (!written)
         return fail(written.error());
 
@@ -424,21 +367,21 @@ bool NotesWorkspaceModel::saveNote(const QString& text, const QString& url)
     m_selectedNoteModificationDate = *written;
     m_lastSavedContent = text;
     updateUnsavedChangesFlag();
-    m_contentIndex.store(NotePaths::key(url), *written, NoteContentIndex::fold(text));
+    m_contentIndex.store(NotePaths::key(path), *written, NoteContentIndex::fold(text));
     return true;
 }
 
-Result<FileTimestamp> NotesWorkspaceModel::writeNoteIfUnchanged(const QString& text, const QString& url,
-                                                                     const FileTimestamp& expectedModificationDate)
+Result<FileTimestamp> NotesWorkspaceModel::writeNoteIfUnchanged(const QString& text, const QString& path,
+                                                                const FileTimestamp& expectedModificationDate)
 {
-    const auto current = modificationDate(url);
+    const Result<FileTimestamp> current = FileInfo::modificationTime(path);
     if (!current)
         return current.error();
     if (*current != expectedModificationDate)
         return NoteFileConflict::error(NoteFileConflictError::modifiedExternally);
-    if (const Result<> written = AtomicFile::write(url, text.toUtf8()); !written)
+    if (const Result<> written = AtomicFile::write(path, text.toUtf8()); !written)
         return written.error();
-    return modificationDate(url);
+    return FileInfo::modificationTime(path);
 }
 
 void NotesWorkspaceModel::scheduleAutosave()
@@ -447,43 +390,33 @@ void NotesWorkspaceModel::scheduleAutosave()
         m_hasUnsavedChanges = true;
         emit hasUnsavedChangesChanged(true);
     }
-    cancelAutosave();
+    m_autosaveTimer.stop();
     if (!hasSelectedNote())
         return;
-    m_autosaveURL = m_selectedNoteURL;
+    m_autosavePath = m_selectedNotePath;
     m_document.flushPendingEdits();
     m_autosaveText = m_document.text();
     m_autosaveTimer.start();
 }
 
-void NotesWorkspaceModel::cancelAutosave() { m_autosaveTimer.stop(); }
-
 void NotesWorkspaceModel::autosaveFired()
 {
-    if (!hasSelectedNote() || NotePaths::key(m_selectedNoteURL) != NotePaths::key(m_autosaveURL))
+    // Only while the note whose text was captured is still the open one.
+    if (!hasSelectedNote() || NotePaths::key(m_selectedNotePath) != NotePaths::key(m_autosavePath))
         return;
-    saveIfStillSelected(m_autosaveText, m_autosaveURL);
+    saveNote(m_autosaveText, m_autosavePath);
 }
 
-void NotesWorkspaceModel::saveIfStillSelected(const QString& text, const QString& url)
-{
-    if (!hasSelectedNote() || NotePaths::key(m_selectedNoteURL) != NotePaths::key(url))
-        return;
-    saveNote(text, url);
-}
-
-void NotesWorkspaceModel::clearSelection() { clearOpenNote(); }
-
-void NotesWorkspaceModel::clearOpenNote()
+void NotesWorkspaceModel::clearSelection()
 {
     const bool selectionChanged = hasSelectedNote();
-    m_selectedNoteURL.clear();
+    m_selectedNotePath.clear();
     m_document.replaceText(QString());
     m_selectedNoteModificationDate.reset();
     m_lastSavedContent.reset();
     updateUnsavedChangesFlag();
     if (selectionChanged)
-        emit selectedNoteURLChanged(m_selectedNoteURL);
+        emit selectedNoteURLChanged(m_selectedNotePath);
 }
 
 void NotesWorkspaceModel::updateUnsavedChangesFlag()
@@ -495,8 +428,6 @@ void NotesWorkspaceModel::updateUnsavedChangesFlag()
     emit hasUnsavedChangesChanged(value);
 }
 
-bool NotesWorkspaceModel::fileExists(const QString& path) const { return FileInfo::kind(path) != FileInfo::Kind::missing; }
-
 // ---- Save conflicts -------------------------------------------------------------
 
 bool NotesWorkspaceModel::lastSaveFailedOnConflict() const
@@ -505,26 +436,7 @@ bool NotesWorkspaceModel::lastSaveFailedOnConflict() const
         return false;
     return NoteFileConflict::isConflict(*m_lastSaveError, NoteFileConflictError::modifiedExternally)
         || NoteFileConflict::isConflict(*m_lastSaveError, NoteFileConflictError::modificationDateUnavailable)
-        || !fileExists(m_selectedNoteURL);
-}
-
-Result<QString> NotesWorkspaceModel::writeConflictCopy(const QString& url, const QString& text)
-{
-    const QString folder = NotePaths::parentPath(url);
-    const QString base = NotePaths::baseName(url);
-    const QString extension = NotePaths::pathExtension(url);
-    for (int number = 1;; ++number) {
-        const QString suffix = number == 1 ? QStringLiteral(" (conflict)")
-                                           : QStringLiteral(" (conflict %1)").arg(number);
-        const QString name = base + suffix + (extension.isEmpty() ? QString() : u'.' + extension);
-        const QString path = folder + u'/' + name;
-        if (somethingExists(path))
-            continue;
-        QMutexLocker queue(&m_noteSaveQueue);
-        if (const Result<> written = AtomicFile::write(path, text.toUtf8()); !written)
-            return written.error();
-        return path;
-    }
+        || !fileExists(m_selectedNotePath);
 }
 
 bool NotesWorkspaceModel::keepEditsAsConflictCopyAndReload()
@@ -532,189 +444,51 @@ bool NotesWorkspaceModel::keepEditsAsConflictCopyAndReload()
     if (!hasSelectedNote())
         return false;
     m_document.flushPendingEdits();
-    cancelAutosave();
-    const auto copy = writeConflictCopy(m_selectedNoteURL, m_document.text());
+    m_autosaveTimer.stop();
+    const Result<QString> copy = writeConflictCopy(m_selectedNotePath, m_document.text());
     if (!copy) {
         setErrorMessage(QStringLiteral("Unable to save a copy of the note: ") + copy.error().description);
         return false;
     }
-    if (const Result<> done = reloadNoteList(); !done)
-        setErrorMessage(QStringLiteral("Unable to refresh notes: ") + done.error().description);
-    return openNote(fileExists(m_selectedNoteURL) ? m_selectedNoteURL : *copy);
+    if (const Result<> reloaded = reloadNoteList(); !reloaded)
+        setErrorMessage(QStringLiteral("Unable to refresh notes: ") + reloaded.error().description);
+    return openNote(fileExists(m_selectedNotePath) ? m_selectedNotePath : *copy);
 }
 
 // ---- Organisation file ----------------------------------------------------------
 
-QString NotesWorkspaceModel::sidebarMetadataKey() const
+bool NotesWorkspaceModel::isOrganizationLoaded() const
 {
-    return legacyMetadataKeyPrefix + NotePaths::key(m_rootURL);
-}
-
-QString NotesWorkspaceModel::rootPrefix() const
-{
-    const QString root = NotePaths::key(m_rootURL);
-    return root.endsWith(u'/') ? root : root + u'/';
-}
-
-QString NotesWorkspaceModel::organizationFilePath() const { return rootPrefix() + organizationFileName; }
-
-bool NotesWorkspaceModel::isValidRelativeNotePath(const QString& path)
-{
-    // Only absolute paths are refused: on Linux a name beginning with "~" is
-    // an ordinary file name.
-    if (path.isEmpty() || path.startsWith(u'/'))
-        return false;
-    const QStringList components = path.split(u'/', Qt::SkipEmptyParts);
-    if (components.contains(QStringLiteral("..")))
-        return false;
-    return NotePaths::isNoteFile(path);
-}
-
-Result<QString> NotesWorkspaceModel::relativeNotePath(const QString& absolutePath) const
-{
-    const QString path = NotePaths::key(absolutePath);
-    const QString prefix = rootPrefix();
-    if (!path.startsWith(prefix))
-        return invalidPath();
-    const QString relative = path.mid(prefix.size());
-    if (!isValidRelativeNotePath(relative))
-        return invalidPath();
-    return relative;
-}
-
-Result<QString> NotesWorkspaceModel::resolveStoredNotePath(const QString& relativePath) const
-{
-    if (!isValidRelativeNotePath(relativePath))
-        return invalidPath();
-    const QString resolved = NotePaths::key(NotePaths::key(m_rootURL) + u'/' + relativePath);
-    if (!resolved.startsWith(rootPrefix()))
-        return invalidPath();
-    return resolved;
+    return m_loadedMetadataRootPath == NotePaths::key(m_rootPath);
 }
 
 Result<> NotesWorkspaceModel::saveSidebarMetadata()
 {
-    if (m_loadedMetadataRootPath != NotePaths::key(m_rootURL)) {
+    if (!isOrganizationLoaded()) {
         return Error{errorDomain, organizationNotLoaded,
-                         QStringLiteral("Unable to save note organization because it could not be loaded.")};
+                     QStringLiteral("Unable to save note organization because it could not be loaded.")};
     }
-    NotesSidebarMetadata metadata;
-    metadata.headings = m_headings;
-    for (auto it = m_noteAssignments.constBegin(); it != m_noteAssignments.constEnd(); ++it) {
-        const auto relative = relativeNotePath(it.key());
-        if (!relative)
-            return relative.error();
-        metadata.noteAssignments.insert(*relative, it.value());
-    }
-    for (const QString& key : m_noteOrder) {
-        const auto relative = relativeNotePath(key);
-        if (!relative)
-            return relative.error();
-        metadata.noteOrder.append(*relative);
-    }
-    return AtomicFile::write(organizationFilePath(), metadata.toJson());
+    return NotesOrganizationStore::write(m_rootPath, {m_headings, m_noteAssignments, m_noteOrder});
 }
 
 void NotesWorkspaceModel::loadSidebarMetadata()
 {
-    const QString rootPath = NotePaths::key(m_rootURL);
-    if (m_loadedMetadataRootPath == rootPath)
+    if (isOrganizationLoaded())
         return;
     setHeadings({});
     setNoteAssignments({});
     setNoteOrder({});
-    if (const Result<> done = readOrganization(rootPath); !done) {
+    // The organisation is in memory only when it was read whole.
+    Result<NotesOrganization> organization = NotesOrganizationStore::read(m_rootPath, m_settings);
+    if (!organization) {
         m_loadedMetadataRootPath.reset();
-        setHeadings({});
-        setNoteAssignments({});
-        setNoteOrder({});
-        setErrorMessage(QStringLiteral("Unable to load note organization: ") + done.error().description);
+        setErrorMessage(QStringLiteral("Unable to load note organization: ") + organization.error().description);
+        return;
     }
-}
-
-// Reads the organisation file, or takes over the older settings record when
-// the folder has none. Leaves the organisation in memory only on success.
-Result<> NotesWorkspaceModel::readOrganization(const QString& rootPath)
-{
-    const bool hasFile = somethingExists(organizationFilePath());
-    const QString legacyKey = sidebarMetadataKey();
-    if (!hasFile && !m_settings.contains(legacyKey)) {
-        m_loadedMetadataRootPath = rootPath;
-        return {};
-    }
-
-    QByteArray bytes;
-    if (hasFile) {
-        auto read = WholeFile::readBytes(organizationFilePath());
-        if (!read)
-            return read.error();
-        bytes = std::move(read.value());
-    } else {
-        bytes = m_settings.value(legacyKey).toByteArray();
-    }
-    const auto metadata = NotesSidebarMetadata::fromJson(bytes);
-    if (!metadata)
-        return metadata.error();
-
-    // The older record holds absolute paths; the file holds relative ones.
-    const auto resolve = [&](const QString& stored) -> Result<QString> {
-        if (hasFile)
-            return resolveStoredNotePath(stored);
-        const auto relative = relativeNotePath(stored);
-        if (!relative)
-            return relative.error();
-        return resolveStoredNotePath(*relative);
-    };
-    NoteOrdering::Assignments assignments;
-    for (auto it = metadata->noteAssignments.constBegin(); it != metadata->noteAssignments.constEnd(); ++it) {
-        const auto path = resolve(it.key());
-        if (!path)
-            return path.error();
-        assignments.insert(*path, it.value());
-    }
-    QStringList order;
-    for (const QString& stored : metadata->noteOrder) {
-        const auto path = resolve(stored);
-        if (!path)
-            return path.error();
-        order.append(*path);
-    }
-
-    setHeadings(metadata->headings);
-    setNoteAssignments(std::move(assignments));
-    setNoteOrder(std::move(order));
-    m_loadedMetadataRootPath = rootPath;
-    if (!hasFile) {
-        if (Result<> done = saveSidebarMetadata(); !done)
-            return done;
-    }
-    m_settings.remove(legacyKey);
-    return {};
-}
-
-// ---- Ordering and grouping -------------------------------------------------------
-
-QList<NoteTreeItem> NotesWorkspaceModel::sortNotes(const QList<NoteTreeItem>& tree) const
-{
-    return NoteOrdering::sortNotes(tree, m_noteOrder);
-}
-
-std::map<NoteOrdering::HeadingFilter, QList<NoteTreeItem>>
-NotesWorkspaceModel::notesByHeading(const QList<NoteTreeItem>& tree) const
-{
-    return NoteOrdering::notesByHeading(tree, m_noteAssignments);
-}
-
-QList<NoteTreeItem> NotesWorkspaceModel::noteTreeItems(const QList<NoteTreeItem>& tree,
-                                                       const NoteOrdering::HeadingFilter& filter) const
-{
-    return NoteOrdering::noteTreeItems(tree, filter, m_noteAssignments);
-}
-
-std::optional<NoteTreeItem> NotesWorkspaceModel::noteTreeItem(const NoteTreeItem& item,
-                                                              const NoteOrdering::HeadingFilter& filter) const
-{
-    return NoteOrdering::noteTreeItem(item, filter, m_noteAssignments);
+    setHeadings(std::move(organization->headings));
+    setNoteAssignments(std::move(organization->noteAssignments));
+    setNoteOrder(std::move(organization->noteOrder));
+    m_loadedMetadataRootPath = NotePaths::key(m_rootPath);
 }
 
 }

@@ -2,22 +2,18 @@
 
 #include "notes/document/note_document.h"
 #include "notes/workspace/note_content_index.h"
-#include "platform/result.h"
 #include "notes/workspace/note_heading.h"
 #include "notes/workspace/note_ordering.h"
 #include "notes/workspace/note_tree_item.h"
 #include "platform/file_timestamp.h"
+#include "platform/result.h"
 
-#include <QHash>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
-#include <QUuid>
 
 #include <chrono>
-#include <map>
 #include <optional>
 
 namespace qm {
@@ -28,7 +24,10 @@ class SettingsStore;
 // organisation (headings, assignments, custom order), the open note with its
 // save state, the one NoteDocument and the content index. Main thread only;
 // failures end in `errorMessage`, and operations a caller must not continue
-// past return false or an error.
+// past return false or an error. The pieces with a job of their own live
+// beside it: the scan (note_folder_scan), what a rescan leaves of the order
+// (note_list_reconciliation), the organisation file and its migration
+// (notes_organization_store), conflict copies (note_conflict_copy).
 class NotesWorkspaceModel : public QObject {
     Q_OBJECT
 public:
@@ -41,8 +40,6 @@ public:
     };
 
     static inline const QString folderBookmarkKey = QStringLiteral("notes.folder.bookmark");
-    static inline const QString legacyMetadataKeyPrefix = QStringLiteral("notes.sidebar.metadata.");
-    static inline const QString organizationFileName = QStringLiteral(".quillmere.json");
     static inline const QString errorDomain = QStringLiteral("NotesWorkspaceModel");
     enum ErrorCode { currentNoteNotSaved = 1, caseOnlyRenameNotRestored = 2, organizationNotLoaded = 3 };
 
@@ -59,8 +56,8 @@ public:
     const NoteOrdering::Assignments& noteAssignments() const { return m_noteAssignments; }
     const QStringList& noteOrder() const { return m_noteOrder; }
     // The open note's path as it was opened; empty when no note is open.
-    const QString& selectedNoteURL() const { return m_selectedNoteURL; }
-    bool hasSelectedNote() const { return !m_selectedNoteURL.isEmpty(); }
+    const QString& selectedNoteURL() const { return m_selectedNotePath; }
+    bool hasSelectedNote() const { return !m_selectedNotePath.isEmpty(); }
     // The last failure to show; empty when there is none. Views clear it.
     const QString& errorMessage() const { return m_errorMessage; }
     void setErrorMessage(const QString& message);
@@ -68,7 +65,8 @@ public:
     bool hasLoadedWorkspace() const { return m_hasLoadedWorkspace; }
     NoteDocument& document() { return m_document; }
     NoteContentIndex& contentIndex() { return m_contentIndex; }
-    const QString& rootURL() const { return m_rootURL; }
+    // The notes folder's path.
+    const QString& rootURL() const { return m_rootPath; }
     const std::optional<QString>& loadedMetadataRootPath() const { return m_loadedMetadataRootPath; }
     const std::optional<FileTimestamp>& selectedNoteModificationDate() const { return m_selectedNoteModificationDate; }
     const std::optional<QString>& lastSavedContent() const { return m_lastSavedContent; }
@@ -85,21 +83,20 @@ public:
     // Saves the open note; edits that conflict with the disk are kept as a copy.
     void applicationWillTerminate();
 
-    // ---- Scan and note list ----------------------------------------------------
-    static Result<QList<NoteTreeItem>> scanNotes(const QString& folder, QStringList& warnings);
+    // ---- Note list -----------------------------------------------------------
+    // Rescans the folder, keeps the organisation in step and sorts the tree.
     Result<> reloadNoteList();
-    static std::optional<QString> firstNoteURL(const QList<NoteTreeItem>& items) { return qm::firstNoteURL(items); }
 
     // ---- Opening and saving ------------------------------------------------------
-    bool openNote(const QString& url);
+    bool openNote(const QString& path);
     bool saveSelectedNoteNow();
-    bool saveNote(const QString& text, const QString& url);
+    bool saveNote(const QString& text, const QString& path);
     // After a user edit: marks the note unsaved and saves it after the autosave delay.
     void scheduleAutosave();
-    void saveIfStillSelected(const QString& text, const QString& url);
-    Result<FileTimestamp> writeNoteIfUnchanged(const QString& text, const QString& url,
-                                                    const FileTimestamp& expectedModificationDate);
-    static Result<FileTimestamp> modificationDate(const QString& url);
+    // Writes the note only while its file still has `expectedModificationDate`;
+    // the result is the file's new date.
+    static Result<FileTimestamp> writeNoteIfUnchanged(const QString& text, const QString& path,
+                                                      const FileTimestamp& expectedModificationDate);
     void clearSelection();
     void updateUnsavedChangesFlag();
     // Resolves a save conflict without losing either side: the edits go to a
@@ -110,49 +107,29 @@ public:
     // ---- Organisation file -------------------------------------------------------
     void loadSidebarMetadata();
     Result<> saveSidebarMetadata();
-    QString sidebarMetadataKey() const;
-    static bool isValidRelativeNotePath(const QString& path);
-    Result<QString> relativeNotePath(const QString& absolutePath) const;
-    Result<QString> resolveStoredNotePath(const QString& relativePath) const;
-
-    // ---- Ordering and grouping ------------------------------------------------------
-    QList<NoteTreeItem> sortNotes(const QList<NoteTreeItem>& tree) const;
-    std::map<NoteOrdering::HeadingFilter, QList<NoteTreeItem>> notesByHeading(const QList<NoteTreeItem>& tree) const;
-    QList<NoteTreeItem> noteTreeItems(const QList<NoteTreeItem>& tree, const NoteOrdering::HeadingFilter& filter) const;
-    std::optional<NoteTreeItem> noteTreeItem(const NoteTreeItem& item, const NoteOrdering::HeadingFilter& filter) const;
-    static std::optional<QStringList> siblingNotePaths(const QString& key, const QList<NoteTreeItem>& tree)
-    {
-        return NoteOrdering::siblingNotePaths(key, tree);
-    }
 
 signals:
     void notesChanged();
     void headingsChanged();
     void noteAssignmentsChanged();
     void noteOrderChanged();
-    void selectedNoteURLChanged(const QString& url);
+    void selectedNoteURLChanged(const QString& path);
     void errorMessageChanged(const QString& message);
     void hasUnsavedChangesChanged(bool hasUnsavedChanges);
-    void rootURLChanged(const QString& url);
+    void rootURLChanged(const QString& path);
 
 private:
     void setNotes(QList<NoteTreeItem> notes);
     void setHeadings(QList<NoteHeading> headings);
     void setNoteAssignments(NoteOrdering::Assignments assignments);
     void setNoteOrder(QStringList order);
-    void setRootURL(const QString& url);
+    void setRootPath(const QString& path);
     void restoreFolderFromBookmark();
     void observeApplication();
-    void clearOpenNote();
     void resetWorkspaceState();
-    void cancelAutosave();
     void autosaveFired();
-    bool fileExists(const QString& path) const;
-    QString rootPrefix() const;
-    QString organizationFilePath() const;
-    Result<> readOrganization(const QString& rootPath);
+    bool isOrganizationLoaded() const;
     Error currentNoteNotSavedError() const;
-    Result<QString> writeConflictCopy(const QString& url, const QString& text);
     bool lastSaveFailedOnConflict() const;
 
     SettingsStore& m_settings;
@@ -162,7 +139,7 @@ private:
     QList<NoteHeading> m_headings;
     NoteOrdering::Assignments m_noteAssignments;
     QStringList m_noteOrder;
-    QString m_selectedNoteURL;
+    QString m_selectedNotePath;
     QString m_errorMessage;
     bool m_hasUnsavedChanges = false;
     bool m_hasLoadedWorkspace = false;
@@ -172,14 +149,11 @@ private:
     std::optional<FileTimestamp> m_selectedNoteModificationDate;
     std::optional<QString> m_lastSavedContent;
     bool m_hasSecurityScopedAccess = false;
-    // Note writes hold this lock; opening a note takes it first, so it never
-    // reads a file while a write to it is under way.
-    QMutex m_noteSaveQueue;
     QTimer m_autosaveTimer;
-    QString m_autosaveURL;
+    QString m_autosavePath;
     QString m_autosaveText;
     std::optional<Error> m_lastSaveError;
-    QString m_rootURL;
+    QString m_rootPath;
 };
 
 }

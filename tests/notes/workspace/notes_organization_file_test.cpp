@@ -1,5 +1,7 @@
 #include "workspace_fixture.h"
 
+#include "notes/workspace/note_relative_paths.h"
+#include "notes/workspace/notes_organization_store.h"
 #include "platform/bookmark.h"
 
 namespace qm {
@@ -126,22 +128,22 @@ TEST_F(NotesOrganizationFile, TheOlderSettingsRecordIsMovedIntoTheFolderOnce)
     const QByteArray legacy = QByteArray(R"({"headings":[{"id":")") + kHome.toUtf8()
         + R"(","title":"Home"}],"noteAssignments":{")" + path("Sub/b.md").toUtf8() + R"(":")" + kHome.toUtf8()
         + R"("},"noteOrder":[")" + path("Sub/b.md").toUtf8() + R"(",")" + path("a.md").toUtf8() + R"("]})";
-    settings.store().setValue(model->sidebarMetadataKey(), legacy);
+    settings.store().setValue(NotesOrganizationStore::legacyMetadataKey(model->rootURL()), legacy);
     model->loadWorkspace();
 
     EXPECT_EQ(model->errorMessage(), QString());
-    EXPECT_FALSE(settings.store().contains(model->sidebarMetadataKey()));
+    EXPECT_FALSE(settings.store().contains(NotesOrganizationStore::legacyMetadataKey(model->rootURL())));
     EXPECT_EQ(organizationFile(),
               QByteArray(R"({"headings":[{"id":")") + kHome.toUtf8() + R"(","title":"Home"}],"noteAssignments":{"Sub\/b.md":")"
                   + kHome.toUtf8() + R"("},"noteOrder":["Sub\/b.md","a.md"]})");
 
     // The next run reads the file and never looks at the settings again.
-    settings.store().setValue(model->sidebarMetadataKey(), QByteArray("not json"));
+    settings.store().setValue(NotesOrganizationStore::legacyMetadataKey(model->rootURL()), QByteArray("not json"));
     makeModel();
     model->loadWorkspace();
     EXPECT_EQ(model->errorMessage(), QString());
     EXPECT_EQ(model->noteOrder(), (QStringList{path("Sub/b.md"), path("a.md")}));
-    EXPECT_FALSE(settings.store().contains(model->sidebarMetadataKey()));
+    EXPECT_FALSE(settings.store().contains(NotesOrganizationStore::legacyMetadataKey(model->rootURL())));
 }
 
 TEST_F(NotesOrganizationFile, AnOlderRecordPointingOutsideTheFolderIsRefusedAndKept)
@@ -149,31 +151,27 @@ TEST_F(NotesOrganizationFile, AnOlderRecordPointingOutsideTheFolderIsRefusedAndK
     addNote("a.md");
     makeModel();
     const QByteArray legacy = R"({"headings":[],"noteAssignments":{},"noteOrder":["/elsewhere/a.md"]})";
-    settings.store().setValue(model->sidebarMetadataKey(), legacy);
+    settings.store().setValue(NotesOrganizationStore::legacyMetadataKey(model->rootURL()), legacy);
     model->loadWorkspace();
     EXPECT_TRUE(model->errorMessage().startsWith(
         QStringLiteral("Unable to load note organization: The notes organization file contains an invalid note path.")));
-    EXPECT_EQ(settings.store().value(model->sidebarMetadataKey()).toByteArray(), legacy);
+    EXPECT_EQ(settings.store().value(NotesOrganizationStore::legacyMetadataKey(model->rootURL())).toByteArray(), legacy);
     EXPECT_FALSE(exists(path(".quillmere.json")));
 }
 
 TEST_F(NotesOrganizationFile, PathConversionsStayInsideTheFolder)
 {
     makeModel();
-    EXPECT_EQ(*model->relativeNotePath(path("Sub/./x.md")), QStringLiteral("Sub/x.md"));
-    EXPECT_EQ(*model->relativeNotePath(path("~x.md")), QStringLiteral("~x.md"));
-    EXPECT_FALSE(model->relativeNotePath(temporary.path() + QStringLiteral("/Notes2/x.md")));
-    EXPECT_FALSE(model->relativeNotePath(path("x.pdf")));
-    EXPECT_EQ(*model->resolveStoredNotePath(QStringLiteral("a//b/./c.txt")), path("a/b/c.txt"));
-    EXPECT_FALSE(model->resolveStoredNotePath(QStringLiteral("a/../../Notes/c.md")));
+    EXPECT_EQ(*NoteRelativePaths::relative(folder, path("Sub/./x.md")), QStringLiteral("Sub/x.md"));
+    EXPECT_EQ(*NoteRelativePaths::relative(folder, path("~x.md")), QStringLiteral("~x.md"));
+    EXPECT_FALSE(NoteRelativePaths::relative(folder, temporary.path() + QStringLiteral("/Notes2/x.md")));
+    EXPECT_FALSE(NoteRelativePaths::relative(folder, path("x.pdf")));
+    EXPECT_EQ(*NoteRelativePaths::resolve(folder, QStringLiteral("a//b/./c.txt")), path("a/b/c.txt"));
+    EXPECT_FALSE(NoteRelativePaths::resolve(folder, QStringLiteral("a/../../Notes/c.md")));
 
     // A notes folder at the root of the file system has the prefix "/".
-    NotesWorkspaceModel::Options options;
-    options.defaultFolder = QStringLiteral("/");
-    options.observeApplication = false;
-    NotesWorkspaceModel atRoot(settings.store(), options);
-    EXPECT_EQ(*atRoot.relativeNotePath(QStringLiteral("/a/b.md")), QStringLiteral("a/b.md"));
-    EXPECT_EQ(*atRoot.resolveStoredNotePath(QStringLiteral("a/b.md")), QStringLiteral("/a/b.md"));
+    EXPECT_EQ(*NoteRelativePaths::relative(QStringLiteral("/"), QStringLiteral("/a/b.md")), QStringLiteral("a/b.md"));
+    EXPECT_EQ(*NoteRelativePaths::resolve(QStringLiteral("/"), QStringLiteral("a/b.md")), QStringLiteral("/a/b.md"));
 }
 
 TEST_F(NotesOrganizationFile, ANoteWhoseNameBeginsWithATildeDoesNotBlockSaving)
