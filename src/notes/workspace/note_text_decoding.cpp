@@ -1,6 +1,7 @@
 #include "notes/workspace/note_text_decoding.h"
 
 #include "platform/strict_text_codec.h"
+#include "platform/utf16_zero_guess.h"
 
 #include <array>
 
@@ -63,20 +64,10 @@ std::optional<NoteTextEncoding> detectUTF32Encoding(const QByteArray& bytes)
 
 std::optional<NoteTextEncoding> detectUTF16Encoding(const QByteArray& bytes)
 {
-    const qsizetype n = bytes.size();
-    if (n < 4 || n % 2 != 0)
-        return std::nullopt;
-    qsizetype even = 0;
-    qsizetype odd = 0;
-    for (qsizetype i = 0; i < n; i += 2) {
-        even += bytes[i] == 0;
-        odd += bytes[i + 1] == 0;
-    }
-    if (odd >= n / 4 && 2 * even < odd)
-        return NoteTextEncoding::utf16LittleEndian;
-    if (even >= n / 4 && 2 * odd < even)
-        return NoteTextEncoding::utf16BigEndian;
-    return std::nullopt;
+    // Whole code units only, and zeros in at least half of them on one side
+    // (the count rounded down).
+    constexpr Utf16ZeroRule kRule{.minimumLength = 4, .wholeUnitsOnly = true, .minimumShare = 0.5, .roundsDown = true};
+    return guessUtf16FromZeros(bytes, kRule);
 }
 
 std::optional<QString> decodeNoteText(const QByteArray& bytes)

@@ -1,14 +1,11 @@
 #include "text_editor/model/text_codec.h"
 
 #include "platform/strict_text_codec.h"
-
-#include <cstring>
+#include "platform/utf16_zero_guess.h"
 
 namespace qm {
 
 namespace {
-
-using Byte = unsigned char;
 
 TextEncoding codecEncoding(TextFileEncoding encoding)
 {
@@ -25,27 +22,6 @@ TextEncoding codecEncoding(TextFileEncoding encoding)
     return TextEncoding::utf8;
 }
 
-struct ZeroCounts {
-    size_t even = 0;
-    size_t odd = 0;
-};
-
-ZeroCounts countZeroBytes(const Byte* in, size_t n)
-{
-    ZeroCounts counts;
-    // Text files rarely hold a zero byte at all.
-    if (std::memchr(in, 0, n) == nullptr)
-        return counts;
-    size_t i = 0;
-    for (; i + 1 < n; i += 2) {
-        counts.even += in[i] == 0;
-        counts.odd += in[i + 1] == 0;
-    }
-    if (i < n)
-        counts.even += in[i] == 0;
-    return counts;
-}
-
 std::optional<TextFileEncoding> detectByMark(QByteArrayView bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -57,21 +33,17 @@ std::optional<TextFileEncoding> detectByMark(QByteArrayView bytes)
     return std::nullopt;
 }
 
-// Zeros in the high bytes of code units betray UTF-16; only a guess, which
-// the caller drops when the bytes are not valid UTF-16 after all.
+// Zeros in the high bytes of code units betray UTF-16 when they sit at
+// least 0.3 of the time on one side; only a guess, which the caller drops
+// when the bytes are not valid UTF-16 after all.
 std::optional<TextFileEncoding> guessByZeros(QByteArrayView bytes)
 {
-    const auto n = static_cast<size_t>(bytes.size());
-    if (n == 0)
-        return std::nullopt;
-    const ZeroCounts zeros = countZeroBytes(reinterpret_cast<const Byte*>(bytes.data()), n);
-    const double evenRatio = double(zeros.even) / double((n + 1) / 2);
-    const double oddRatio = n / 2 == 0 ? 0.0 : double(zeros.odd) / double(n / 2);
-    if (zeros.odd > 0 && oddRatio >= 0.3 && oddRatio > 2 * evenRatio)
-        return TextFileEncoding::utf16LittleEndian;
-    if (zeros.even > 0 && evenRatio >= 0.3 && evenRatio > 2 * oddRatio)
-        return TextFileEncoding::utf16BigEndian;
-    return std::nullopt;
+    constexpr Utf16ZeroRule kRule{.minimumLength = 1, .wholeUnitsOnly = false, .minimumShare = 0.3, .roundsDown = false};
+    switch (guessUtf16FromZeros(bytes, kRule).value_or(TextEncoding::utf8)) {
+    case TextEncoding::utf16LittleEndian: return TextFileEncoding::utf16LittleEndian;
+    case TextEncoding::utf16BigEndian: return TextFileEncoding::utf16BigEndian;
+    default: return std::nullopt;
+    }
 }
 
 // The detection after the UTF-8 test, for bytes that are not UTF-8:
