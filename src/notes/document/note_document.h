@@ -51,7 +51,10 @@ public:
     // Asks that view to write its edit now; nothing when none is pending.
     void flushPendingEdits();
 
+    // A running delay starts again with the new length.
     void setSettleDelay(std::chrono::milliseconds delay) { m_settleTimer.setInterval(delay); }
+    // Edits waiting for the pause after which `editsSettled` comes.
+    bool hasPendingSettle() const { return m_settleTimer.isActive(); }
 
 signals:
     void revisionChanged(int revision);

@@ -66,22 +66,24 @@ TEST_F(NoteDocumentTest, ReplacingTheTextRaisesTheRevisionAndCountsAtOnce)
 
     EXPECT_EQ(edits.count(), 0);
     EXPECT_EQ(userEdits.count(), 0);
-    QTest::qWait(80);
+    EXPECT_FALSE(document.hasPendingSettle()) << "only user edits settle";
     EXPECT_EQ(settled.count(), 0);
 }
 
 TEST_F(NoteDocumentTest, ABurstOfEditsSettlesOnceAfterTheLast)
 {
-    document.setSettleDelay(150ms);
+    // A pause no machine reaches while the burst lasts, then a short one.
+    document.setSettleDelay(1h);
     for (int i = 0; i < 10; ++i) {
         document.applyUserEdit(QString(i + 1, QLatin1Char('x')), NoteDocument::EditSource::editor);
         QCoreApplication::processEvents();
     }
     EXPECT_EQ(edits.count(), 10);
     EXPECT_EQ(settled.count(), 0);
+    EXPECT_TRUE(document.hasPendingSettle());
+    document.setSettleDelay(10ms);
     QTRY_COMPARE(settled.count(), 1);
-    QTest::qWait(200);
-    EXPECT_EQ(settled.count(), 1);
+    EXPECT_FALSE(document.hasPendingSettle()) << "nothing more is coming";
 }
 
 TEST_F(NoteDocumentTest, FlushingRunsAPendingWriteBackOnce)

@@ -2,6 +2,7 @@
 #include "notes/document/note_text_statistics_model.h"
 #include "platform/unicode_text.h"
 
+#include <QFutureWatcher>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -118,7 +119,7 @@ TEST_F(NoteTextStatisticsModelTest, ImmediateUpdatePublishesWithoutWaitingForThe
 
     // A later ordinary update still waits.
     model.update(QStringLiteral("one two three"), false);
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(model.isUpdating());
     EXPECT_EQ(published.count(), 1);
 }
@@ -138,8 +139,8 @@ TEST_F(NoteTextStatisticsModelTest, AStaleCountIsDroppedEvenWhenAlreadyRunning)
     model.update(QStringLiteral("stale words here"), true);
     model.update(QStringLiteral("fresh"), true);
     waitUntilIdle();
-    // Give the superseded count time to come back too.
-    QTest::qWait(20);
+    // The superseded count comes back too, and is dropped.
+    QTRY_VERIFY_WITH_TIMEOUT(model.findChildren<QFutureWatcherBase*>().isEmpty(), 5000);
     ASSERT_EQ(published.count(), 1);
     EXPECT_EQ(model.statistics().words, 1);
 }

@@ -1,5 +1,6 @@
 #include "tab_manager_fixture.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -36,19 +37,22 @@ TEST_F(AutosaveTest, WritesTheEditedFileAfterTheDelay)
 
 TEST_F(AutosaveTest, EveryEditRestartsTheDelay)
 {
-    // A longer delay than the fixture's, so a busy machine cannot make the
-    // pauses between edits look like the whole delay.
+    // The write comes a whole delay after the last edit, however long the
+    // edits took: a slow machine only makes it later.
     TabManager::Options slower = options();
     slower.autosaveDelay = std::chrono::milliseconds(400);
     TabManager manager(m_settings.store(), m_panels, slower);
     const QString file = writeFile(QStringLiteral("b.txt"), "old");
     manager.openFile(file);
+    QElapsedTimer sinceLastEdit;
     for (const char* text : {"n", "ne", "new", "newe", "newer"}) {
         manager.updateCurrentTabContent(QString::fromLatin1(text));
-        QTest::qWait(100);
-        EXPECT_EQ(readFile(file), "old");
+        sinceLastEdit.start();
+        QTest::qWait(50);
     }
     ASSERT_TRUE(waitFor([&] { return readFile(file) == "newer"; }));
+    // Coarse timers may fire up to 5% early.
+    EXPECT_GE(sinceLastEdit.elapsed(), 380);
 }
 
 TEST_F(AutosaveTest, UntitledTabsAreNeverAutosaved)
@@ -61,13 +65,12 @@ TEST_F(AutosaveTest, SaveOrCloseBeforeTheDelayWritesNothingMore)
 {
     const QUuid saved = openAndEdit(QStringLiteral("saved.txt"), "old", QStringLiteral("saved"));
     EXPECT_TRUE(m_manager->saveTab(*m_manager->indexOfTab(saved)));
-    const auto dateAfterSave = FileInfo::modificationTime(path(QStringLiteral("saved.txt")));
+    EXPECT_FALSE(m_manager->hasPendingAutosave(saved)) << "the save took the autosave's place";
 
-    openAndEdit(QStringLiteral("closed.txt"), "old", QStringLiteral("typed"));
+    const QUuid closed = openAndEdit(QStringLiteral("closed.txt"), "old", QStringLiteral("typed"));
+    ASSERT_TRUE(m_manager->hasPendingAutosave(closed));
     m_manager->discardChangesAndCloseTab(m_manager->selectedTabIndex());
-
-    letDelaysPass();
-    EXPECT_EQ(FileInfo::modificationTime(path(QStringLiteral("saved.txt"))).toOptional(), dateAfterSave.toOptional());
+    EXPECT_FALSE(m_manager->hasPendingAutosave(closed)) << "closing drops the autosave";
     EXPECT_EQ(readFile(path(QStringLiteral("closed.txt"))), "old");
 }
 
@@ -77,14 +80,14 @@ TEST_F(AutosaveTest, AFileChangedOutsideIsNotOverwritten)
     const QString file = path(QStringLiteral("c.txt"));
     touchLater(file);
 
-    letDelaysPass();
+    ASSERT_TRUE(waitForAutosave(id));
     EXPECT_EQ(readFile(file), "old");
     EXPECT_TRUE(tab(id).isEdited);
     EXPECT_EQ(takePrinted(), QStringList({"Error autosaving file: fileChangedOutsideApp"}));
 
     // Every later autosave is refused the same way, until a manual Save.
     m_manager->updateCurrentTabContent(QStringLiteral("mine 2"));
-    letDelaysPass();
+    ASSERT_TRUE(waitForAutosave(id));
     EXPECT_EQ(readFile(file), "old");
     EXPECT_EQ(takePrinted(), QStringList({"Error autosaving file: fileChangedOutsideApp"}));
 
@@ -100,7 +103,7 @@ TEST_F(AutosaveTest, FailuresPrintAndKeepTheTabEdited)
     // The file went away.
     const QUuid removed = openAndEdit(QStringLiteral("gone.txt"), "old", QStringLiteral("text"));
     ASSERT_TRUE(QFile::remove(path(QStringLiteral("gone.txt"))));
-    letDelaysPass();
+    ASSERT_TRUE(waitForAutosave(removed));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("gone.txt"))));
     EXPECT_TRUE(tab(removed).isEdited);
     QStringList printed = takePrinted();
@@ -110,7 +113,7 @@ TEST_F(AutosaveTest, FailuresPrintAndKeepTheTabEdited)
 
     // The encoding cannot hold the new text.
     const QUuid latin = openAndEdit(QStringLiteral("latin.txt"), "caf\xE9", QStringLiteral("\u20AC"));
-    letDelaysPass();
+    ASSERT_TRUE(waitForAutosave(latin));
     EXPECT_EQ(readFile(path(QStringLiteral("latin.txt"))), "caf\xE9");
     EXPECT_TRUE(tab(latin).isEdited);
     printed = takePrinted();

@@ -73,7 +73,10 @@ bool TabManagerTest::waitFor(const std::function<bool()>& condition, int timeout
     return QTest::qWaitFor(condition, timeoutMs);
 }
 
-void TabManagerTest::letDelaysPass() { QTest::qWait(int(kAutosaveDelay.count()) * 3); }
+bool TabManagerTest::waitForAutosave(const QUuid& id) const
+{
+    return waitFor([&] { return !m_manager->hasPendingAutosave(id); });
+}
 
 QStringList TabManagerTest::takePrinted() { return std::exchange(m_printed, {}); }
 

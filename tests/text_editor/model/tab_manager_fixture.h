@@ -41,8 +41,8 @@ protected:
 
     // Runs the event loop until `condition` holds (false after a timeout).
     static bool waitFor(const std::function<bool()>& condition, int timeoutMs = 3000);
-    // Runs the event loop for several autosave delays.
-    static void letDelaysPass();
+    // Runs the event loop until the tab's autosave has run or was dropped.
+    bool waitForAutosave(const QUuid& id) const;
 
     // The lines printed since the last call.
     QStringList takePrinted();

@@ -86,7 +86,7 @@ TEST_F(SessionTest, ARunWithoutChangesWritesNothing)
     startWith(previous);
     m_manager->session().saveSessionNow(); // as at quit
     m_manager->selectTab(0);
-    letDelaysPass();
+    EXPECT_FALSE(m_manager->session().hasPendingSessionSave()) << "selecting the selected tab changes nothing";
     EXPECT_EQ(readFile(sessionPath()), previous);
     EXPECT_FALSE(QFile::exists(unrestoredPath()));
 }
@@ -369,7 +369,7 @@ TEST_F(SessionTest, RestoredEditedTabOfAChangedFileIsNotAutosaved)
     touchLater(file);
     m_manager->restorePreviousSession();
     EXPECT_EQ(m_manager->tabs().first().content, QStringLiteral("unsaved")); // the edits are kept
-    letDelaysPass();
+    ASSERT_TRUE(waitForAutosave(m_manager->tabs().first().id));
     EXPECT_EQ(readFile(file), "disk");
     EXPECT_EQ(takePrinted(), QStringList({"Error autosaving file: fileChangedOutsideApp"}));
 }
@@ -385,7 +385,7 @@ TEST_F(SessionTest, RestoredEditedTabWithoutADateIsNeverAutosaved)
     EXPECT_FALSE(m_manager->hasPendingAutosave(m_manager->tabs().first().id));
 
     m_manager->updateCurrentTabContent(QStringLiteral("more"));
-    letDelaysPass();
+    ASSERT_TRUE(waitForAutosave(m_manager->tabs().first().id));
     EXPECT_EQ(readFile(file), "disk");
     EXPECT_EQ(takePrinted(), QStringList({"Autosave skipped for nodate.txt: no saved modification date"}));
 

@@ -225,7 +225,6 @@ TEST_F(TabManagerTest, ClosingTheOnlyTabLeavesAnEmptyOneAndCancelsItsAutosave)
     EXPECT_EQ(m_manager->selectedTabIndex(), 0);
     EXPECT_FALSE(m_manager->hasPendingAutosave(id));
     EXPECT_EQ(Bookmark::activeAccessCount(file), 0);
-    letDelaysPass();
     EXPECT_EQ(readFile(file), "old");
 }
 

@@ -80,15 +80,14 @@ TEST(EditorView, TypingEditsTheTabsOwnTextInPlaceKeepingItsLineEndings)
 
     pane.placeCaret(int(QStringLiteral("one\u2029two\u2029thr").size()));
     QTest::keyClick(&pane.editor(), Qt::Key_X);
-    const QChar* buffer = content().constData();
+    // The allocation the tab's text lives in; edits stay inside it.
+    const auto* allocation = content().data_ptr().d_ptr();
     QTest::keyClick(&pane.editor(), Qt::Key_Y);
     QTest::keyClick(&pane.editor(), Qt::Key_Return);
     QTest::keyClick(&pane.editor(), Qt::Key_Backspace);
     QTest::keyClick(&pane.editor(), Qt::Key_Return);
     EXPECT_EQ(content(), QStringLiteral("one\r\ntwo\rthrxy\r\nee\u00A0x\u2028y\nend") + QString::fromLatin1(tail));
-    // Edits near the start move where the text begins, within the same memory.
-    const auto distance = qAbs(qint64(quintptr(content().constData())) - qint64(quintptr(buffer)));
-    EXPECT_LT(distance, 64) << "edited where it is, not copied";
+    EXPECT_EQ(content().data_ptr().d_ptr(), allocation) << "edited where it is, not copied";
     EXPECT_EQ(pane.editor().fileText().constData(), content().constData()) << "the editor keeps no copy of its own";
 
     for (int i = 0; i < 5; ++i)
