@@ -1,5 +1,7 @@
 #include "platform/atomic_file.h"
 
+#include "support/test_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,19 +25,6 @@ namespace {
 
 // The error's text; empty on success.
 QString failureText(const Result<>& result) { return result ? QString() : result.error().description; }
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeRaw(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 mode_t modeOf(const QString& path)
 {
@@ -75,10 +64,10 @@ TEST(AtomicFile, ReplacesContentsAndLeavesNoTemporaryFile)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("note.md"));
-    writeRaw(path, "old text");
+    TestFiles::write(path, "old text");
 
     EXPECT_EQ(failureText(AtomicFile::write(path, "new text")), QString());
-    EXPECT_EQ(readAll(path), QByteArray("new text"));
+    EXPECT_EQ(TestFiles::read(path), QByteArray("new text"));
     EXPECT_EQ(entriesOf(folder.path()), QStringList{QStringLiteral("note.md")});
 }
 
@@ -90,7 +79,7 @@ TEST(AtomicFile, CreatesANewFileWithTheRequestedModeAndKeepsAnExistingFilesMode)
     EXPECT_EQ(modeOf(fresh) & 0777, 0600u);
 
     const QString existing = folder.filePath(QStringLiteral("script.sh"));
-    writeRaw(existing, "echo");
+    TestFiles::write(existing, "echo");
     ::chmod(QFile::encodeName(existing).constData(), 0751);
     EXPECT_EQ(failureText(AtomicFile::write(existing, "echo hi")), QString());
     EXPECT_EQ(modeOf(existing) & 0777, 0751u);
@@ -103,7 +92,7 @@ TEST(AtomicFile, WritesTheFileALinkPointsToAndKeepsTheLink)
     QTemporaryDir folder;
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("real")));
     const QString target = folder.filePath(QStringLiteral("real/target.txt"));
-    writeRaw(target, "target");
+    TestFiles::write(target, "target");
     ::chmod(QFile::encodeName(target).constData(), 0640);
     // A chain of two links, the second one relative to its own folder.
     const QString inner = folder.filePath(QStringLiteral("real/inner.txt"));
@@ -114,7 +103,7 @@ TEST(AtomicFile, WritesTheFileALinkPointsToAndKeepsTheLink)
     EXPECT_EQ(failureText(AtomicFile::write(link, "replaced")), QString());
     EXPECT_TRUE(S_ISLNK(modeOf(link)));
     EXPECT_TRUE(S_ISLNK(modeOf(inner)));
-    EXPECT_EQ(readAll(target), QByteArray("replaced"));
+    EXPECT_EQ(TestFiles::read(target), QByteArray("replaced"));
     EXPECT_EQ(modeOf(target) & 0777, 0640u);
     EXPECT_EQ(entriesOf(folder.filePath(QStringLiteral("real"))),
               (QStringList{QStringLiteral("inner.txt"), QStringLiteral("target.txt")}));
@@ -124,7 +113,7 @@ TEST(AtomicFile, WritesTheFileALinkPointsToAndKeepsTheLink)
     ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("real/new.txt")), dangling));
     EXPECT_EQ(failureText(AtomicFile::write(dangling, "new")), QString());
     EXPECT_TRUE(S_ISLNK(modeOf(dangling)));
-    EXPECT_EQ(readAll(folder.filePath(QStringLiteral("real/new.txt"))), QByteArray("new"));
+    EXPECT_EQ(TestFiles::read(folder.filePath(QStringLiteral("real/new.txt"))), QByteArray("new"));
 
     const QString loop = folder.filePath(QStringLiteral("loop.txt"));
     ASSERT_TRUE(QFile::link(loop, loop));
@@ -135,7 +124,7 @@ TEST(AtomicFile, AFullDiskLeavesTheOldFileIntactAndReportsTheError)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("big.txt"));
-    writeRaw(path, "precious words");
+    TestFiles::write(path, "precious words");
 
     // A file size limit makes the write fail part way, as a full disk would.
     const int status = runWithoutPrivileges([&] {
@@ -146,7 +135,7 @@ TEST(AtomicFile, AFullDiskLeavesTheOldFileIntactAndReportsTheError)
         return error.isEmpty() ? 1 : 0;
     });
     EXPECT_EQ(status, 0) << "the write must report the failure";
-    EXPECT_EQ(readAll(path), QByteArray("precious words"));
+    EXPECT_EQ(TestFiles::read(path), QByteArray("precious words"));
     EXPECT_EQ(entriesOf(folder.path()), QStringList{QStringLiteral("big.txt")});
 }
 
@@ -157,7 +146,7 @@ TEST(AtomicFile, AnUnwritableFolderLeavesTheOldFileIntactAndReportsTheError)
     const QString folder = parent.filePath(QStringLiteral("locked"));
     ASSERT_TRUE(QDir().mkdir(folder));
     const QString path = folder + QStringLiteral("/note.md");
-    writeRaw(path, "keep me");
+    TestFiles::write(path, "keep me");
     ::chmod(QFile::encodeName(path).constData(), 0666);
     ::chmod(QFile::encodeName(folder).constData(), 0555);
 
@@ -167,7 +156,7 @@ TEST(AtomicFile, AnUnwritableFolderLeavesTheOldFileIntactAndReportsTheError)
     });
     ::chmod(QFile::encodeName(folder).constData(), 0755);
     EXPECT_EQ(status, 0) << "the write must report the failure";
-    EXPECT_EQ(readAll(path), QByteArray("keep me"));
+    EXPECT_EQ(TestFiles::read(path), QByteArray("keep me"));
     EXPECT_EQ(entriesOf(folder), QStringList{QStringLiteral("note.md")});
 }
 
@@ -178,14 +167,14 @@ TEST(AtomicFile, AReadOnlyFileInAWritableFolderIsRefused)
     QTemporaryDir parent;
     ::chmod(QFile::encodeName(parent.path()).constData(), 0777);
     const QString path = parent.filePath(QStringLiteral("locked.txt"));
-    writeRaw(path, "keep me");
+    TestFiles::write(path, "keep me");
     ::chmod(QFile::encodeName(path).constData(), 0444);
 
     const int status = runWithoutPrivileges([&] {
         return failureText(AtomicFile::write(path, "lost?")) == QStringLiteral("Permission denied") ? 0 : 1;
     });
     EXPECT_EQ(status, 0) << "the write must be refused with the file's own permission";
-    EXPECT_EQ(readAll(path), QByteArray("keep me"));
+    EXPECT_EQ(TestFiles::read(path), QByteArray("keep me"));
     EXPECT_EQ(entriesOf(parent.path()), QStringList{QStringLiteral("locked.txt")});
 }
 
@@ -222,9 +211,9 @@ TEST(AtomicFile, ASaveRemovesTemporaryFilesLeftByKilledWriters)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("big.txt"));
-    writeRaw(path, "old");
+    TestFiles::write(path, "old");
     const QString otherPath = folder.filePath(QStringLiteral("other.txt"));
-    writeRaw(otherPath, "other");
+    TestFiles::write(otherPath, "other");
 
     // A writer killed while its temporary file was open.
     const pid_t killed = ::fork();
@@ -247,12 +236,12 @@ TEST(AtomicFile, ASaveRemovesTemporaryFilesLeftByKilledWriters)
 
     // A live writer's file and another file's leftovers are not this save's to remove.
     const QString live = folder.filePath(QStringLiteral(".big.txt.qm-%1-abc.tmp").arg(::getppid()));
-    writeRaw(live, "someone is writing");
+    TestFiles::write(live, "someone is writing");
     const QString otherLeftover = folder.filePath(QStringLiteral(".other.txt.qm-%1-abc.tmp").arg(killed));
-    writeRaw(otherLeftover, "other's");
+    TestFiles::write(otherLeftover, "other's");
 
     EXPECT_EQ(failureText(AtomicFile::write(path, "new")), QString());
-    EXPECT_EQ(readAll(path), QByteArray("new"));
+    EXPECT_EQ(TestFiles::read(path), QByteArray("new"));
     EXPECT_EQ(entriesOf(folder.path()), (QStringList{QFileInfo(live).fileName(), QFileInfo(otherLeftover).fileName(),
                                                      QStringLiteral("big.txt"), QStringLiteral("other.txt")}));
 }
@@ -261,7 +250,7 @@ TEST(AtomicFile, AFixedModeIsSetWhateverTheOldFileHad)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("session.json"));
-    writeRaw(path, "{}");
+    TestFiles::write(path, "{}");
     ::chmod(QFile::encodeName(path).constData(), 0644);
     EXPECT_EQ(failureText(AtomicFile::write(path, "{\"tabs\":[]}", {.mode = 0600})), QString());
     EXPECT_EQ(modeOf(path) & 0777, 0600u);
@@ -275,7 +264,7 @@ TEST(AtomicFile, EnsureFolderCreatesMissingParentsWithTheFolderMode)
     EXPECT_TRUE(S_ISDIR(modeOf(nested)));
     EXPECT_EQ(modeOf(nested) & 0777, 0700u);
 
-    writeRaw(root.filePath(QStringLiteral("plain")), "x");
+    TestFiles::write(root.filePath(QStringLiteral("plain")), "x");
     EXPECT_FALSE(failureText(AtomicFile::ensureFolder(root.filePath(QStringLiteral("plain")))).isEmpty());
 }
 

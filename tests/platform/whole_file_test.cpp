@@ -1,5 +1,7 @@
 #include "platform/whole_file.h"
 
+#include "support/test_files.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -16,9 +18,7 @@ protected:
     QString path(const QString& name) const { return m_folder.filePath(name); }
     QString write(const QString& name, const QByteArray& bytes) const
     {
-        QFile file(path(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        TestFiles::write(path(name), bytes);
         return path(name);
     }
 

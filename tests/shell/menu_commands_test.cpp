@@ -1,12 +1,9 @@
+#include "test_app.h"
+
 #include "shell/content_view.h"
-#include "shell/main_window.h"
 #include "shell/menu_commands.h"
-#include "shell/quillmere_app.h"
 #include "state/find_state.h"
 #include "state/zoom_state.h"
-#include "support/scripted_alerts.h"
-#include "support/scripted_file_panels.h"
-#include "support/temporary_settings.h"
 #include "text_editor/model/tab_manager.h"
 
 #include <QAction>
@@ -21,13 +18,10 @@ namespace qm {
 
 namespace {
 
-struct App {
+struct App : TestApp {
     App()
-        : app(settings.store(), panels, alerts)
     {
-        app.mainWindow().show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&app.mainWindow()));
-        app.mainWindow().activateWindow();
+        showWindow().activateWindow();
         commands = app.mainWindow().findChild<MenuCommands*>();
     }
     void press(const QKeySequence& keys)
@@ -37,10 +31,6 @@ struct App {
     }
     QAction* action(const QString& title) const { return commands->action(title); }
 
-    TemporarySettings settings;
-    ScriptedFilePanels panels;
-    ScriptedAlerts alerts;
-    QuillmereApp app;
     MenuCommands* commands = nullptr;
 };
 

@@ -1,16 +1,13 @@
+#include "test_app.h"
+
 #include "notes/workspace/notes_workspace_model.h"
 #include "platform/bookmark.h"
 #include "shell/content_view.h"
-#include "shell/main_window.h"
-#include "shell/quillmere_app.h"
 #include "shell/settings_window.h"
 #include "state/find_state.h"
 #include "state/theme_manager.h"
 #include "state/zoom_state.h"
 #include "shell/toolbar_view.h"
-#include "support/scripted_alerts.h"
-#include "support/scripted_file_panels.h"
-#include "support/temporary_settings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,10 +21,8 @@ namespace qm {
 
 TEST(QuillmereApp, CreatesEachSharedModelOnceWithFreshFindAndZoom)
 {
-    TemporarySettings settings;
-    ScriptedFilePanels panels;
-    ScriptedAlerts alerts;
-    QuillmereApp app(settings.store(), panels, alerts);
+    TestApp test;
+    QuillmereApp& app = test.app;
 
     ThemeManager* theme = &app.themeManager();
     app.mainWindow();
@@ -38,10 +33,8 @@ TEST(QuillmereApp, CreatesEachSharedModelOnceWithFreshFindAndZoom)
 
 TEST(QuillmereApp, TheSettingsWindowSharesTheMainWindowsTheme)
 {
-    TemporarySettings settings;
-    ScriptedFilePanels panels;
-    ScriptedAlerts alerts;
-    QuillmereApp app(settings.store(), panels, alerts);
+    TestApp test;
+    QuillmereApp& app = test.app;
     MainWindow& window = app.mainWindow();
 
     QTest::mouseClick(window.content()->toolbar()->settingsButton(), Qt::LeftButton);
@@ -55,10 +48,8 @@ TEST(QuillmereApp, TheSettingsWindowSharesTheMainWindowsTheme)
 
 TEST(QuillmereApp, ShowingTheWindowLoadsTheNotesFolderOnceWhicheverPaneIsShown)
 {
-    TemporarySettings settings;
-    ScriptedFilePanels panels;
-    ScriptedAlerts alerts;
-    QuillmereApp app(settings.store(), panels, alerts);
+    TestApp test;
+    QuillmereApp& app = test.app;
     MainWindow& window = app.mainWindow();
     ASSERT_FALSE(window.content()->showsNotesView());
     EXPECT_FALSE(app.notesWorkspace().hasLoadedWorkspace());
@@ -70,19 +61,14 @@ TEST(QuillmereApp, ShowingTheWindowLoadsTheNotesFolderOnceWhicheverPaneIsShown)
 
 TEST(QuillmereApp, LeavingTheNotesPaneSavesTheSelectedNoteAtOnce)
 {
-    TemporarySettings settings;
-    settings.store().setValue(QStringLiteral("defaultOpeningView"), QStringLiteral("notes"));
     QTemporaryDir folder;
     const QString notePath = folder.filePath(QStringLiteral("idea.md"));
-    {
-        QFile file(notePath);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("first");
-    }
-    settings.store().setValue(NotesWorkspaceModel::folderBookmarkKey, Bookmark::create(folder.path()));
-    ScriptedFilePanels panels;
-    ScriptedAlerts alerts;
-    QuillmereApp app(settings.store(), panels, alerts);
+    TestFiles::write(notePath, "first");
+    TestApp test([&](SettingsStore& settings) {
+        settings.setValue(QStringLiteral("defaultOpeningView"), QStringLiteral("notes"));
+        settings.setValue(NotesWorkspaceModel::folderBookmarkKey, Bookmark::create(folder.path()));
+    });
+    QuillmereApp& app = test.app;
     MainWindow& window = app.mainWindow();
     window.show();
     NotesWorkspaceModel& notes = app.notesWorkspace();
@@ -92,9 +78,7 @@ TEST(QuillmereApp, LeavingTheNotesPaneSavesTheSelectedNoteAtOnce)
     notes.scheduleAutosave();
     window.content()->setShowsNotesView(false);
 
-    QFile file(notePath);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("first and second"));
+    EXPECT_EQ(TestFiles::read(notePath), QByteArray("first and second"));
 }
 
 }

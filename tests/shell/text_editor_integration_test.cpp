@@ -1,12 +1,9 @@
+#include "test_app.h"
+
 #include "shell/content_view.h"
-#include "shell/main_window.h"
-#include "shell/quillmere_app.h"
 #include "shell/text_editor_file_buttons.h"
 #include "shell/toolbar_view.h"
 #include "state/theme_manager.h"
-#include "support/scripted_alerts.h"
-#include "support/scripted_file_panels.h"
-#include "support/temporary_settings.h"
 #include "text_editor/model/tab_manager.h"
 
 #include <QFile>
@@ -22,24 +19,14 @@ namespace qm {
 
 namespace {
 
-struct App {
+struct App : TestApp {
     App()
-        : app(settings.store(), panels, alerts)
     {
         app.mainWindow().resize(900, 600);
-        app.mainWindow().show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&app.mainWindow()));
+        showWindow();
     }
     ContentView& content() { return *app.mainWindow().content(); }
     TabManager& tabs() { return app.tabManager(); }
-    QString writeFile(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = folder.filePath(name);
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(bytes);
-        return path;
-    }
     // Sends a drag and its drop to a widget deep inside the window, as the system would.
     bool drop(QWidget* target, const QMimeData& data)
     {
@@ -62,11 +49,6 @@ struct App {
         return nullptr;
     }
 
-    QTemporaryDir folder;
-    TemporarySettings settings;
-    ScriptedFilePanels panels;
-    ScriptedAlerts alerts;
-    QuillmereApp app;
 };
 
 }
@@ -143,9 +125,7 @@ TEST(TextEditorIntegration, ClosingAnEditedTabAsksToSaveIt)
     app.tabs().requestCloseTab(0);
     QCoreApplication::processEvents();
     EXPECT_EQ(app.tabs().tabs().size(), 1);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("new"));
+    EXPECT_EQ(TestFiles::read(path), QByteArray("new"));
 
     // Don't Save closes without writing.
     app.alerts.answers = {1};
@@ -187,10 +167,7 @@ TEST(TextEditorIntegration, SessionRestoreIsOfferedUntilTheFirstChange)
     SessionSnapshot snapshot;
     snapshot.tabs.append(SavedTab{QStringLiteral("kept text"), std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                                   true, TextFileEncoding::utf8});
-    QFile file(sessionPath);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(snapshot.toJson());
-    file.close();
+    TestFiles::write(sessionPath, snapshot.toJson());
 
     TemporarySettings settings;
     ScriptedFilePanels panels;

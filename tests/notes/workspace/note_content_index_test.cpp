@@ -1,5 +1,6 @@
 #include "notes/workspace/note_content_index.h"
 
+#include "support/test_files.h"
 #include "workspace_test_files.h"
 
 #include <QFile>
@@ -11,6 +12,7 @@
 
 namespace qm {
 
+using namespace TestFiles;
 using namespace WorkspaceTestFiles;
 
 namespace {

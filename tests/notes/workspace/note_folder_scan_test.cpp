@@ -1,5 +1,6 @@
 #include "notes/workspace/note_folder_scan.h"
 
+#include "support/test_files.h"
 #include "workspace_test_files.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 
 namespace qm {
 
+using namespace TestFiles;
 using namespace WorkspaceTestFiles;
 
 namespace {

@@ -6,6 +6,7 @@
 
 namespace qm {
 
+using namespace TestFiles;
 using namespace WorkspaceTestFiles;
 
 namespace {

@@ -12,6 +12,7 @@
 
 namespace qm {
 
+using namespace TestFiles;
 using namespace WorkspaceTestFiles;
 
 namespace {

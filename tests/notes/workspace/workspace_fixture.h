@@ -2,6 +2,7 @@
 
 #include "notes/workspace/notes_workspace_model.h"
 #include "support/temporary_settings.h"
+#include "support/test_files.h"
 #include "workspace_test_files.h"
 
 #include <QTemporaryDir>
@@ -41,14 +42,14 @@ protected:
     void addNote(const QString& relative, const QByteArray& bytes = "text")
     {
         const QString file = path(relative);
-        WorkspaceTestFiles::makeFolder(file.left(file.lastIndexOf(u'/')));
-        WorkspaceTestFiles::write(file, bytes);
+        TestFiles::makeFolder(file.left(file.lastIndexOf(u'/')));
+        TestFiles::write(file, bytes);
     }
-    QByteArray organizationFile() const { return WorkspaceTestFiles::read(path(QStringLiteral(".quillmere.json"))); }
+    QByteArray organizationFile() const { return TestFiles::read(path(QStringLiteral(".quillmere.json"))); }
     void writeOrganizationFile(const QByteArray& json)
     {
-        WorkspaceTestFiles::makeFolder(folder);
-        WorkspaceTestFiles::write(path(QStringLiteral(".quillmere.json")), json);
+        TestFiles::makeFolder(folder);
+        TestFiles::write(path(QStringLiteral(".quillmere.json")), json);
     }
     // A user edit as the source editor makes it, followed by the notes window's call.
     void type(const QString& text)

@@ -1,59 +1,14 @@
 #include "workspace_test_files.h"
 
-#include <QDir>
-#include <QFile>
-
-#include <gtest/gtest.h>
-
 #include <csignal>
-#include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 namespace qm {
 
 namespace WorkspaceTestFiles {
-
-void write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << qPrintable(path);
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QByteArray read(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-bool exists(const QString& path)
-{
-    struct stat status {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
-}
-
-void makeFolder(const QString& path) { ASSERT_TRUE(QDir().mkpath(path)) << qPrintable(path); }
-
-void writeExternally(const QString& path, const QByteArray& bytes)
-{
-    struct stat before {};
-    const bool existed = ::stat(QFile::encodeName(path).constData(), &before) == 0;
-    write(path, bytes);
-    if (!existed)
-        return;
-    timespec times[2];
-    times[0].tv_sec = before.st_atim.tv_sec;
-    times[0].tv_nsec = before.st_atim.tv_nsec;
-    times[1].tv_sec = before.st_mtim.tv_sec + 1;
-    times[1].tv_nsec = before.st_mtim.tv_nsec;
-    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
-}
 
 namespace {
 bool capabilities(__user_cap_data_struct data[2], bool set)

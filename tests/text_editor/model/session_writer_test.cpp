@@ -1,5 +1,7 @@
 #include "text_editor/model/session_writer.h"
 
+#include "support/test_files.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -54,10 +56,9 @@ protected:
 
     QString writtenContent() const
     {
-        QFile file(path());
-        if (!file.open(QIODevice::ReadOnly))
+        if (!TestFiles::exists(path()))
             return QStringLiteral("<no file>");
-        const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+        const QJsonObject root = QJsonDocument::fromJson(TestFiles::read(path())).object();
         return root.value("tabs").toArray().at(0).toObject().value("content").toString();
     }
 

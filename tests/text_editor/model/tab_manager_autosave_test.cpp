@@ -27,7 +27,7 @@ TEST_F(AutosaveTest, WritesTheEditedFileAfterTheDelay)
     const QUuid id = openAndEdit(QStringLiteral("a.txt"), "old", QStringLiteral("new"));
     const QString file = path(QStringLiteral("a.txt"));
 
-    ASSERT_TRUE(waitFor([&] { return readFile(file) == "new"; }));
+    ASSERT_TRUE(waitFor([&] { return TestFiles::read(file) == "new"; }));
     EXPECT_FALSE(tab(id).isEdited);
     EXPECT_EQ(tab(id).fileModificationDate, FileInfo::modificationTime(file).toOptional());
     EXPECT_FALSE(m_manager->hasPendingAutosave(id));
@@ -50,7 +50,7 @@ TEST_F(AutosaveTest, EveryEditRestartsTheDelay)
         sinceLastEdit.start();
         QTest::qWait(50);
     }
-    ASSERT_TRUE(waitFor([&] { return readFile(file) == "newer"; }));
+    ASSERT_TRUE(waitFor([&] { return TestFiles::read(file) == "newer"; }));
     // Coarse timers may fire up to 5% early.
     EXPECT_GE(sinceLastEdit.elapsed(), 380);
 }
@@ -71,30 +71,30 @@ TEST_F(AutosaveTest, SaveOrCloseBeforeTheDelayWritesNothingMore)
     ASSERT_TRUE(m_manager->hasPendingAutosave(closed));
     m_manager->discardChangesAndCloseTab(m_manager->selectedTabIndex());
     EXPECT_FALSE(m_manager->hasPendingAutosave(closed)) << "closing drops the autosave";
-    EXPECT_EQ(readFile(path(QStringLiteral("closed.txt"))), "old");
+    EXPECT_EQ(TestFiles::read(path(QStringLiteral("closed.txt"))), "old");
 }
 
 TEST_F(AutosaveTest, AFileChangedOutsideIsNotOverwritten)
 {
     const QUuid id = openAndEdit(QStringLiteral("c.txt"), "old", QStringLiteral("mine"));
     const QString file = path(QStringLiteral("c.txt"));
-    touchLater(file);
+    TestFiles::touchLater(file);
 
     ASSERT_TRUE(waitForAutosave(id));
-    EXPECT_EQ(readFile(file), "old");
+    EXPECT_EQ(TestFiles::read(file), "old");
     EXPECT_TRUE(tab(id).isEdited);
     EXPECT_EQ(takePrinted(), QStringList({"Error autosaving file: fileChangedOutsideApp"}));
 
     // Every later autosave is refused the same way, until a manual Save.
     m_manager->updateCurrentTabContent(QStringLiteral("mine 2"));
     ASSERT_TRUE(waitForAutosave(id));
-    EXPECT_EQ(readFile(file), "old");
+    EXPECT_EQ(TestFiles::read(file), "old");
     EXPECT_EQ(takePrinted(), QStringList({"Error autosaving file: fileChangedOutsideApp"}));
 
     EXPECT_TRUE(m_manager->saveTab(m_manager->selectedTabIndex()));
-    EXPECT_EQ(readFile(file), "mine 2");
+    EXPECT_EQ(TestFiles::read(file), "mine 2");
     m_manager->updateCurrentTabContent(QStringLiteral("mine 3"));
-    ASSERT_TRUE(waitFor([&] { return readFile(file) == "mine 3"; }));
+    ASSERT_TRUE(waitFor([&] { return TestFiles::read(file) == "mine 3"; }));
     EXPECT_TRUE(takePrinted().isEmpty());
 }
 
@@ -114,7 +114,7 @@ TEST_F(AutosaveTest, FailuresPrintAndKeepTheTabEdited)
     // The encoding cannot hold the new text.
     const QUuid latin = openAndEdit(QStringLiteral("latin.txt"), "caf\xE9", QStringLiteral("\u20AC"));
     ASSERT_TRUE(waitForAutosave(latin));
-    EXPECT_EQ(readFile(path(QStringLiteral("latin.txt"))), "caf\xE9");
+    EXPECT_EQ(TestFiles::read(path(QStringLiteral("latin.txt"))), "caf\xE9");
     EXPECT_TRUE(tab(latin).isEdited);
     printed = takePrinted();
     ASSERT_EQ(printed.size(), 1);
@@ -129,8 +129,8 @@ TEST_F(AutosaveTest, TabsKeepSeparateTimers)
     m_manager->selectTab(0);
     m_manager->updateCurrentTabContent(QStringLiteral("one more"));
     ASSERT_TRUE(waitFor([&] {
-        return readFile(path(QStringLiteral("one.txt"))) == "one more"
-            && readFile(path(QStringLiteral("two.txt"))) == "two";
+        return TestFiles::read(path(QStringLiteral("one.txt"))) == "one more"
+            && TestFiles::read(path(QStringLiteral("two.txt"))) == "two";
     }));
 }
 

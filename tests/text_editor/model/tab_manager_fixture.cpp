@@ -1,10 +1,6 @@
 #include "tab_manager_fixture.h"
 
-#include <QFile>
 #include <QTest>
-
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace qm {
 
@@ -40,32 +36,7 @@ TabManager::Options TabManagerTest::options() const
 
 QString TabManagerTest::writeFile(const QString& name, const QByteArray& bytes) const
 {
-    const QString filePath = path(name);
-    QFile file(filePath);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-    return filePath;
-}
-
-QByteArray TabManagerTest::readFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-void TabManagerTest::setModificationTime(const QString& path, FileTimestamp time)
-{
-    const struct timespec times[2] = {{time.seconds, time.nanoseconds}, {time.seconds, time.nanoseconds}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
-}
-
-void TabManagerTest::touchLater(const QString& path)
-{
-    const Result<FileTimestamp> now = FileInfo::modificationTime(path);
-    ASSERT_TRUE(now);
-    setModificationTime(path, {now->seconds + 1, now->nanoseconds});
+    return TestFiles::writeIn(m_folder.path(), name, bytes);
 }
 
 bool TabManagerTest::waitFor(const std::function<bool()>& condition, int timeoutMs)

@@ -4,6 +4,7 @@
 #include "platform/printed_lines.h"
 #include "support/scripted_file_panels.h"
 #include "support/temporary_settings.h"
+#include "support/test_files.h"
 #include "text_editor/model/tab_manager.h"
 
 #include <gtest/gtest.h>
@@ -33,11 +34,8 @@ protected:
 
     QString path(const QString& name) const { return m_folder.filePath(name); }
     QString sessionPath() const { return path(QStringLiteral("appdata/previous-session.json")); }
+    // Writes a file in the temporary folder; its path.
     QString writeFile(const QString& name, const QByteArray& bytes) const;
-    static QByteArray readFile(const QString& path);
-    static void setModificationTime(const QString& path, FileTimestamp time);
-    // Moves the file's date one second on without changing its bytes.
-    static void touchLater(const QString& path);
 
     // Runs the event loop until `condition` holds (false after a timeout).
     static bool waitFor(const std::function<bool()>& condition, int timeoutMs = 3000);

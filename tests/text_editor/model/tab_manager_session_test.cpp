@@ -25,11 +25,8 @@ protected:
     // Puts a snapshot where the next run reads it, and starts that run.
     TabManager& startWith(const QByteArray& json)
     {
-        QDir().mkpath(QFileInfo(sessionPath()).absolutePath());
-        QFile file(sessionPath());
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(json);
-        file.close();
+        TestFiles::makeFolder(QFileInfo(sessionPath()).absolutePath());
+        TestFiles::write(sessionPath(), json);
         return restart();
     }
     TabManager& startWith(const SessionSnapshot& snapshot) { return startWith(snapshot.toJson()); }
@@ -76,7 +73,7 @@ protected:
         return writtenSession().value("tabs").toArray().at(0).toObject().value("content").toString();
     }
 
-    QJsonObject writtenSession() const { return QJsonDocument::fromJson(readFile(sessionPath())).object(); }
+    QJsonObject writtenSession() const { return QJsonDocument::fromJson(TestFiles::read(sessionPath())).object(); }
     QString unrestoredPath() const { return path(QStringLiteral("appdata/previous-session-unrestored.json")); }
 };
 
@@ -87,7 +84,7 @@ TEST_F(SessionTest, ARunWithoutChangesWritesNothing)
     m_manager->session().saveSessionNow(); // as at quit
     m_manager->selectTab(0);
     EXPECT_FALSE(m_manager->session().hasPendingSessionSave()) << "selecting the selected tab changes nothing";
-    EXPECT_EQ(readFile(sessionPath()), previous);
+    EXPECT_EQ(TestFiles::read(sessionPath()), previous);
     EXPECT_FALSE(QFile::exists(unrestoredPath()));
 }
 
@@ -107,7 +104,7 @@ TEST_F(SessionTest, ABurstOfChangesIsWrittenOnceAfterTheLast)
 TEST_F(SessionTest, WrittenJsonHasTheStoredShape)
 {
     const QString file = writeFile(QStringLiteral("my notes.txt"), QByteArray("\xFF\xFE" "a\0", 4));
-    setModificationTime(file, {978307200 + 1000, 250000000});
+    TestFiles::setModificationTime(file, {978307200 + 1000, 250000000});
     m_manager->openFile(file);
     m_manager->newTab();
     m_manager->updateCurrentTabContent(QStringLiteral("draft"));
@@ -354,10 +351,10 @@ TEST_F(SessionTest, RestoredFileTabsResolveTheirBookmarks)
 TEST_F(SessionTest, RestoredEditedTabIsAutosavedWhenTheFileIsUnchanged)
 {
     const QString file = writeFile(QStringLiteral("keep.txt"), "disk");
-    setModificationTime(file, {1700000000, 123456789}); // more precision than the snapshot keeps
+    TestFiles::setModificationTime(file, {1700000000, 123456789}); // more precision than the snapshot keeps
     startWith(SessionSnapshot{{savedFileTab(file, QStringLiteral("unsaved"), true)}, 0});
     m_manager->restorePreviousSession();
-    ASSERT_TRUE(waitFor([&] { return readFile(file) == "unsaved"; }));
+    ASSERT_TRUE(waitFor([&] { return TestFiles::read(file) == "unsaved"; }));
     EXPECT_FALSE(m_manager->tabs().first().isEdited);
     EXPECT_TRUE(takePrinted().isEmpty());
 }
@@ -366,11 +363,11 @@ TEST_F(SessionTest, RestoredEditedTabOfAChangedFileIsNotAutosaved)
 {
     const QString file = writeFile(QStringLiteral("changed.txt"), "disk");
     startWith(SessionSnapshot{{savedFileTab(file, QStringLiteral("unsaved"), true)}, 0});
-    touchLater(file);
+    TestFiles::touchLater(file);
     m_manager->restorePreviousSession();
     EXPECT_EQ(m_manager->tabs().first().content, QStringLiteral("unsaved")); // the edits are kept
     ASSERT_TRUE(waitForAutosave(m_manager->tabs().first().id));
-    EXPECT_EQ(readFile(file), "disk");
+    EXPECT_EQ(TestFiles::read(file), "disk");
     EXPECT_EQ(takePrinted(), QStringList({"Error autosaving file: fileChangedOutsideApp"}));
 }
 
@@ -386,13 +383,13 @@ TEST_F(SessionTest, RestoredEditedTabWithoutADateIsNeverAutosaved)
 
     m_manager->updateCurrentTabContent(QStringLiteral("more"));
     ASSERT_TRUE(waitForAutosave(m_manager->tabs().first().id));
-    EXPECT_EQ(readFile(file), "disk");
+    EXPECT_EQ(TestFiles::read(file), "disk");
     EXPECT_EQ(takePrinted(), QStringList({"Autosave skipped for nodate.txt: no saved modification date"}));
 
     // A manual save establishes the date; autosave works from then on.
     EXPECT_TRUE(m_manager->saveTab(0));
     m_manager->updateCurrentTabContent(QStringLiteral("later"));
-    ASSERT_TRUE(waitFor([&] { return readFile(file) == "later"; }));
+    ASSERT_TRUE(waitFor([&] { return TestFiles::read(file) == "later"; }));
 }
 
 TEST_F(SessionTest, ByteOrderMarkComesFromTheSnapshotOrTheFile)
@@ -445,8 +442,8 @@ TEST_F(SessionTest, AnUnrestoredSnapshotWithEditsIsKeptAside)
     startWith(previous);
     m_manager->newTab();
     saveNow();
-    EXPECT_EQ(readFile(unrestoredPath()), previous);
-    EXPECT_NE(readFile(sessionPath()), previous);
+    EXPECT_EQ(TestFiles::read(unrestoredPath()), previous);
+    EXPECT_NE(TestFiles::read(sessionPath()), previous);
     struct stat status {};
     ASSERT_EQ(::stat(QFile::encodeName(unrestoredPath()).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
@@ -454,7 +451,7 @@ TEST_F(SessionTest, AnUnrestoredSnapshotWithEditsIsKeptAside)
     // Later writes of the same run leave it alone.
     m_manager->newTab();
     saveNow();
-    EXPECT_EQ(readFile(unrestoredPath()), previous);
+    EXPECT_EQ(TestFiles::read(unrestoredPath()), previous);
 }
 
 TEST_F(SessionTest, NothingIsKeptAsideWithoutEditsOrAfterARestore)
@@ -464,12 +461,12 @@ TEST_F(SessionTest, NothingIsKeptAsideWithoutEditsOrAfterARestore)
     writeFile(QStringLiteral("appdata/previous-session-unrestored.json"), kept);
     m_manager->newTab();
     saveNow();
-    EXPECT_EQ(readFile(unrestoredPath()), kept);
+    EXPECT_EQ(TestFiles::read(unrestoredPath()), kept);
 
     startWith(SessionSnapshot{{savedUntitledTab(QStringLiteral("restored"), true)}, 0});
     m_manager->restorePreviousSession();
     saveNow();
-    EXPECT_EQ(readFile(unrestoredPath()), kept);
+    EXPECT_EQ(TestFiles::read(unrestoredPath()), kept);
 }
 
 TEST_F(SessionTest, AnUnrestoredSnapshotFromTheSettingsIsKeptAsideToo)
@@ -480,7 +477,7 @@ TEST_F(SessionTest, AnUnrestoredSnapshotFromTheSettingsIsKeptAsideToo)
     m_manager->newTab();
     saveNow();
     EXPECT_FALSE(m_settings.store().contains(SessionStore::sessionStorageKey));
-    EXPECT_EQ(readFile(unrestoredPath()), previous);
+    EXPECT_EQ(TestFiles::read(unrestoredPath()), previous);
 }
 
 // A restored unedited tab shows the file as it is now, so a later save
@@ -491,7 +488,7 @@ TEST_F(SessionTest, RestoredUneditedTabOfAChangedFileIsReadAgain)
     SavedTab saved = savedFileTab(file, QStringLiteral("old text"), false);
     startWith(SessionSnapshot{{saved}, 0});
     writeFile(QStringLiteral("newer.txt"), "\xEF\xBB\xBFnew text");
-    touchLater(file);
+    TestFiles::touchLater(file);
 
     m_manager->restorePreviousSession();
     const Tab tab = m_manager->tabs().first();
@@ -500,7 +497,7 @@ TEST_F(SessionTest, RestoredUneditedTabOfAChangedFileIsReadAgain)
     EXPECT_FALSE(tab.isEdited);
     EXPECT_EQ(tab.fileModificationDate, FileInfo::modificationTime(file).toOptional());
     EXPECT_TRUE(m_manager->saveTab(0));
-    EXPECT_EQ(readFile(file), "\xEF\xBB\xBFnew text");
+    EXPECT_EQ(TestFiles::read(file), "\xEF\xBB\xBFnew text");
 }
 
 TEST_F(SessionTest, RestoredUneditedTabOfAnUnchangedFileKeepsTheSnapshot)

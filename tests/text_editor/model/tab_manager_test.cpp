@@ -225,7 +225,7 @@ TEST_F(TabManagerTest, ClosingTheOnlyTabLeavesAnEmptyOneAndCancelsItsAutosave)
     EXPECT_EQ(m_manager->selectedTabIndex(), 0);
     EXPECT_FALSE(m_manager->hasPendingAutosave(id));
     EXPECT_EQ(Bookmark::activeAccessCount(file), 0);
-    EXPECT_EQ(readFile(file), "old");
+    EXPECT_EQ(TestFiles::read(file), "old");
 }
 
 TEST_F(TabManagerTest, ClosingAnEditedTabWaitsForTheAnswer)
@@ -257,13 +257,13 @@ TEST_F(TabManagerTest, ClosingAnEditedTabWaitsForTheAnswer)
 TEST_F(TabManagerTest, SaveWritesTheTabAndRecordsTheNewDate)
 {
     const QString file = writeFile(QStringLiteral("s.txt"), "old");
-    setModificationTime(file, {1000, 5});
+    TestFiles::setModificationTime(file, {1000, 5});
     m_manager->openFile(file);
     m_manager->updateCurrentTabContent(QStringLiteral("new"));
     const QUuid id = m_manager->currentTab()->id;
 
     EXPECT_TRUE(m_manager->saveTab(0));
-    EXPECT_EQ(readFile(file), "new");
+    EXPECT_EQ(TestFiles::read(file), "new");
     const Tab tab = *m_manager->currentTab();
     EXPECT_FALSE(tab.isEdited);
     EXPECT_EQ(tab.fileModificationDate, FileInfo::modificationTime(file).toOptional());
@@ -285,7 +285,7 @@ TEST_F(TabManagerTest, SavingAFileOpenedThroughALinkWritesTheFileItPointsTo)
 
     EXPECT_TRUE(m_manager->saveTab(0));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(readFile(target), "new");
+    EXPECT_EQ(TestFiles::read(target), "new");
     EXPECT_EQ(m_manager->currentTab()->fileModificationDate, FileInfo::modificationTime(target).toOptional());
 }
 
@@ -346,8 +346,8 @@ TEST_F(TabManagerTest, SaveAsMovesTheTabToTheNewFileKeepingEncodingAndMark)
     m_panels.answers = {newFile};
 
     EXPECT_TRUE(m_manager->saveTabAs(0));
-    EXPECT_EQ(readFile(newFile), QByteArray("\xFF\xFE" "b\0", 4));
-    EXPECT_EQ(readFile(oldFile), QByteArray("\xFF\xFE" "a\0", 4));
+    EXPECT_EQ(TestFiles::read(newFile), QByteArray("\xFF\xFE" "b\0", 4));
+    EXPECT_EQ(TestFiles::read(oldFile), QByteArray("\xFF\xFE" "a\0", 4));
     const Tab tab = *m_manager->currentTab();
     EXPECT_EQ(tab.filePath(), newFile);
     EXPECT_EQ(tab.encoding, E::utf16LittleEndian);
@@ -392,7 +392,7 @@ TEST_F(TabManagerTest, SaveAsFindsItsTabAgainAfterThePanel)
     manager.updateCurrentTabContent(QStringLiteral("third"));
     panels.whileOpen = [&] { manager.discardChangesAndCloseTab(0); };
     EXPECT_TRUE(manager.saveTabAs(1));
-    EXPECT_EQ(readFile(target), "third");
+    EXPECT_EQ(TestFiles::read(target), "third");
     EXPECT_EQ(manager.tabs().size(), 1);
     EXPECT_EQ(manager.tabs().first().filePath(), target);
 }
@@ -403,19 +403,19 @@ TEST_F(TabManagerTest, SavingInAnotherEncodingHandlesTheMark)
     m_manager->openFile(file);
 
     EXPECT_TRUE(m_manager->saveCurrentTab(E::isoLatin1));
-    EXPECT_EQ(readFile(file), "caf\xE9");
+    EXPECT_EQ(TestFiles::read(file), "caf\xE9");
     EXPECT_FALSE(m_manager->currentTab()->hasBOM);
     EXPECT_FALSE(m_manager->currentTab()->isEdited);
 
     // A tab without a mark gets none by changing to a Unicode encoding...
     EXPECT_TRUE(m_manager->saveCurrentTab(E::utf16BigEndian));
-    EXPECT_EQ(readFile(file), QByteArray("\0c\0a\0f\0\xE9", 8));
+    EXPECT_EQ(TestFiles::read(file), QByteArray("\0c\0a\0f\0\xE9", 8));
 
     // ...and one with a mark keeps it.
     const QString marked = writeFile(QStringLiteral("marked.txt"), "\xEF\xBB\xBFx");
     m_manager->openFile(marked);
     EXPECT_TRUE(m_manager->saveCurrentTab(E::utf16BigEndian));
-    EXPECT_EQ(readFile(marked), QByteArray("\xFE\xFF\0x", 4));
+    EXPECT_EQ(TestFiles::read(marked), QByteArray("\xFE\xFF\0x", 4));
     EXPECT_TRUE(m_manager->hasChangedThisLaunch());
 }
 
@@ -427,7 +427,7 @@ TEST_F(TabManagerTest, SavingAnUntitledTabInAnotherEncodingGoesThroughSaveAs)
     EXPECT_TRUE(m_manager->saveCurrentTab(E::windowsCP1252));
     ASSERT_EQ(m_panels.saveRequests.size(), 1);
     EXPECT_EQ(m_panels.saveRequests.first().suggestedName, QStringLiteral("Untitled.txt"));
-    EXPECT_EQ(readFile(target), "caf\xE9");
+    EXPECT_EQ(TestFiles::read(target), "caf\xE9");
     EXPECT_EQ(m_manager->currentTab()->encoding, E::windowsCP1252);
     EXPECT_EQ(m_manager->currentTab()->filePath(), target);
 }
@@ -440,7 +440,7 @@ TEST_F(TabManagerTest, FailedSaveInAnotherEncodingKeepsTheNewEncodingAndEdits)
     const Tab tab = *m_manager->currentTab();
     EXPECT_EQ(tab.encoding, E::isoLatin1);
     EXPECT_TRUE(tab.isEdited);
-    EXPECT_EQ(readFile(file), "\xE2\x82\xAC");
+    EXPECT_EQ(TestFiles::read(file), "\xE2\x82\xAC");
     const QStringList printed = takePrinted();
     ASSERT_EQ(printed.size(), 1);
     EXPECT_TRUE(printed.first().startsWith(QStringLiteral("Error saving file: "))) << printed.first().toStdString();
@@ -547,7 +547,7 @@ TEST_F(TabManagerTest, OpenAndSaveIsByteIdentical)
                 m_manager->reopenTab(m_manager->currentTab()->id, encoding);
                 EXPECT_EQ(m_manager->currentTab()->content, content) << label;
                 EXPECT_TRUE(m_manager->saveTab(0)) << label;
-                EXPECT_EQ(readFile(file).toHex(' '), bytes.toHex(' ')) << label;
+                EXPECT_EQ(TestFiles::read(file).toHex(' '), bytes.toHex(' ')) << label;
             }
         }
     }

@@ -3,6 +3,7 @@
 #include "text_editor/model/text_file_encoding.h"
 
 #include "support/byte_literals.h"
+#include "support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +29,7 @@ QByteArray writtenBytes(const Tab& tab)
     const QString path = dir.filePath(QStringLiteral("out.txt"));
     const Result<> written = TabFile::write(tab, path);
     EXPECT_TRUE(written) << written.error().description.toStdString();
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
+    return TestFiles::read(path);
 }
 
 TEST(TextFileEncoding, CasesRawValuesDisplayNamesAndMarks)
@@ -216,11 +215,7 @@ TEST(TextCodec, UnrepresentableTextFailsTheWriteAndLeavesTheFile)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("kept.txt"));
     for (const Row& row : rows) {
-        {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write("old");
-        }
+        TestFiles::write(path, "old");
         Tab tab;
         tab.content = row.content;
         tab.encoding = row.encoding;
@@ -229,9 +224,7 @@ TEST(TextCodec, UnrepresentableTextFailsTheWriteAndLeavesTheFile)
         ASSERT_FALSE(written) << row.name;
         const QString error = written.error().description;
         EXPECT_TRUE(error.contains(displayName(row.encoding))) << row.name << ": " << error.toStdString();
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll(), "old") << row.name;
+        EXPECT_EQ(TestFiles::read(path), "old") << row.name;
     }
 }
 

@@ -65,7 +65,7 @@ TEST(EditorView, TypingOneCharacterIntoACrLfFileAndSavingChangesOnlyThatCharacte
 
     QByteArray expected = original;
     expected.insert(int(QByteArray("first line\r\nsec").size()), 'x');
-    EXPECT_EQ(TextEditorModels::readFile(path), expected);
+    EXPECT_EQ(TestFiles::read(path), expected);
 }
 
 TEST(EditorView, TypingEditsTheTabsOwnTextInPlaceKeepingItsLineEndings)
@@ -109,7 +109,7 @@ TEST(EditorView, OpeningAndSavingWithoutEditsLeavesTheFileAsItWas)
     QTest::keyClick(&pane.editor(), Qt::Key_Z);
     QTest::keyClick(&pane.editor(), Qt::Key_Backspace);
     ASSERT_TRUE(pane.tabManager->saveTab(0));
-    EXPECT_EQ(TextEditorModels::readFile(path), original);
+    EXPECT_EQ(TestFiles::read(path), original);
 }
 
 TEST(EditorView, StatusBarShowsVersionEncodingAndCounts)

@@ -6,9 +6,9 @@
 #include "support/scripted_alerts.h"
 #include "support/scripted_file_panels.h"
 #include "support/temporary_settings.h"
+#include "support/test_files.h"
 #include "text_editor/model/tab_manager.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -26,20 +26,8 @@ struct TextEditorModels {
         tabManager = std::make_unique<TabManager>(settings.store(), panels, options);
     }
 
-    QString writeFile(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = folder.filePath(name);
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(bytes);
-        return path;
-    }
-    static QByteArray readFile(const QString& path)
-    {
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
-    }
+    // Writes a file in the temporary folder; its path.
+    QString writeFile(const QString& name, const QByteArray& bytes) { return TestFiles::writeIn(folder.path(), name, bytes); }
 
     QTemporaryDir folder;
     TemporarySettings settings;
