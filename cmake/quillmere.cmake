@@ -8,15 +8,19 @@ function(quillmere_library)
   target_compile_options(${ARG_NAME} PRIVATE -Wall -Wextra -Wpedantic)
 endfunction()
 
-# quillmere_test(NAME <target> SOURCES ... LINKS ...)
+# quillmere_test(NAME <target> SOURCES ... LINKS ... [TIMEOUT <seconds>])
 # A GoogleTest executable with the shared test main (offscreen Qt, temporary HOME).
+# TIMEOUT (300 s unless given) is each test's limit.
 function(quillmere_test)
-  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "SOURCES;LINKS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE quillmere_test_support ${ARG_LINKS})
   target_compile_options(${ARG_NAME} PRIVATE -Wall -Wextra)
   gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300)
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 # quillmere_benchmark(NAME <target> SOURCES ... LINKS ...)

@@ -2,6 +2,7 @@
 // and inline inputs that must stay linear.
 #include "support/bench_support.h"
 #include "note_fixture.h"
+#include "pathological_markdown.h"
 
 #include "notes/markdown/inline_markdown_parser.h"
 #include "notes/markdown/note_markdown_converter.h"
@@ -114,37 +115,9 @@ void BM_ReadTextDocumentAndConvert(benchmark::State& state)
     reportSize(state, note);
 }
 
-QString repeated(const QString& unit, qsizetype count)
-{
-    return unit.repeated(count);
-}
-
-// Inputs that make naive inline parsers quadratic; the argument is the repetition count.
-const std::pair<const char*, QString (*)(qsizetype)> pathological[] = {
-    {"stars", [](qsizetype n) { return repeated(QStringLiteral("*"), n); }},
-    {"open brackets", [](qsizetype n) { return repeated(QStringLiteral("["), n); }},
-    {"backticks", [](qsizetype n) { return repeated(QStringLiteral("`"), n); }},
-    {"nested brackets", [](qsizetype n) { return repeated(QStringLiteral("["), n / 2) + repeated(QStringLiteral("]"), n / 2); }},
-    {"nested links", [](qsizetype n) { return repeated(QStringLiteral("[a"), n / 2) + repeated(QStringLiteral("](b)"), n / 2); }},
-    {"unclosed destinations", [](qsizetype n) { return repeated(QStringLiteral("[a]("), n / 4); }},
-    {"unclosed titles", [](qsizetype n) { return repeated(QStringLiteral("[a](b \""), n / 7); }},
-    {"alternating emphasis", [](qsizetype n) { return repeated(QStringLiteral("*a _"), n / 4); }},
-    {"nested emphasis", [](qsizetype n) { return repeated(QStringLiteral("*a "), n / 6) + repeated(QStringLiteral("a* "), n / 6); }},
-    {"backtick ladder", [](qsizetype n) {
-         QString s;
-         for (qsizetype k = 1; s.size() < n; ++k)
-             s += QString(k % 500 + 1, QLatin1Char('`')) + QLatin1Char('a');
-         return s;
-     }},
-    {"unclosed comments", [](qsizetype n) { return repeated(QStringLiteral("<!--"), n / 4); }},
-    {"unclosed tags", [](qsizetype n) { return repeated(QStringLiteral("<a b=\""), n / 6); }},
-    {"angle brackets", [](qsizetype n) { return repeated(QStringLiteral("<"), n); }},
-    {"entities", [](qsizetype n) { return repeated(QStringLiteral("&amp"), n / 4); }},
-};
-
 void BM_InlinePathological(benchmark::State& state)
 {
-    const auto& [name, make] = pathological[state.range(0)];
+    const auto& [name, make] = pathologicalMarkdown[state.range(0)];
     const QString input = make(state.range(1));
     for (auto _ : state)
         benchmark::DoNotOptimize(InlineMarkdownParser::parse(input));
@@ -155,7 +128,7 @@ void BM_InlinePathological(benchmark::State& state)
 
 void pathologicalArguments(benchmark::internal::Benchmark* benchmark)
 {
-    for (int i = 0; i < int(std::size(pathological)); ++i) {
+    for (int i = 0; i < int(std::size(pathologicalMarkdown)); ++i) {
         benchmark->Args({i, 10'000});
         benchmark->Args({i, 100'000});
     }
@@ -164,7 +137,7 @@ void pathologicalArguments(benchmark::internal::Benchmark* benchmark)
 // The whole preview path on a note that is one long paragraph of markers.
 void BM_RenderPathologicalParagraph(benchmark::State& state)
 {
-    const QString note = repeated(QStringLiteral("~~a~~ <u>b</u> "), state.range(0) / 15);
+    const QString note = QStringLiteral("~~a~~ <u>b</u> ").repeated(state.range(0) / 15);
     for (auto _ : state)
         benchmark::DoNotOptimize(NoteMarkdownRenderer::renderAttributedString(note, Qt::black));
     state.SetComplexityN(state.range(0));
