@@ -69,20 +69,28 @@ public:
 
     void append(const NoteMarkdownBlock::Kind& kind, const QString& text = QString())
     {
-        blocks.append({int(blocks.size()), kind, text});
+        append(kind, text, lineNumber);
+    }
+
+    void append(const NoteMarkdownBlock::Kind& kind, const QString& text, int sourceLine)
+    {
+        blocks.append({int(blocks.size()), kind, text, sourceLine});
     }
 
     void flushParagraph()
     {
         if (paragraph.isEmpty())
             return;
-        append(NoteMarkdownBlock::Kind::of(NoteMarkdownBlock::Kind::Case::paragraph), paragraph.join(QLatin1Char('\n')));
+        append(NoteMarkdownBlock::Kind::of(NoteMarkdownBlock::Kind::Case::paragraph), paragraph.join(QLatin1Char('\n')),
+               lineNumber - int(paragraph.size()));
         paragraph.clear();
     }
 
+    // The block's lines follow its opening fence.
     void emitCode()
     {
-        append(NoteMarkdownBlock::Kind::of(NoteMarkdownBlock::Kind::Case::code), code.join(QLatin1Char('\n')));
+        append(NoteMarkdownBlock::Kind::of(NoteMarkdownBlock::Kind::Case::code), code.join(QLatin1Char('\n')),
+               fenceLine + 1);
         code.clear();
         isInCode = false;
     }
@@ -93,6 +101,9 @@ public:
     QStringList code;
     bool isInCode = false;
     QString fence;
+    int fenceLine = 0;
+    // The number of the line being added.
+    int lineNumber = 0;
 };
 
 void BlockBuilder::addLine(QStringView line)
@@ -110,6 +121,7 @@ void BlockBuilder::addLine(QStringView line)
     if (trimmed.startsWith(QLatin1String("```")) || trimmed.startsWith(QLatin1String("~~~"))) {
         flushParagraph();
         fence = trimmed.left(3).toString();
+        fenceLine = lineNumber;
         isInCode = true;
         return;
     }
@@ -185,6 +197,7 @@ QList<NoteMarkdownBlock> NoteMarkdownBlock::parse(const QString& markdown)
     while (true) {
         const qsizetype end = text.indexOf(QLatin1Char('\n'), start);
         builder.addLine(QStringView(text).mid(start, (end < 0 ? text.size() : end) - start));
+        ++builder.lineNumber;
         if (end < 0)
             break;
         start = end + 1;
@@ -193,6 +206,12 @@ QList<NoteMarkdownBlock> NoteMarkdownBlock::parse(const QString& markdown)
     if (builder.isInCode)
         builder.emitCode();
     return builder.blocks;
+}
+
+qsizetype NoteMarkdownBlock::checklistMarkIndex(QStringView line)
+{
+    const QRegularExpressionMatch match = patterns().checklist.match(line);
+    return match.hasMatch() ? match.capturedStart(3) : -1;
 }
 
 bool NoteMarkdownBlock::isBlankLineAfterQuote(qsizetype index, const QList<NoteMarkdownBlock>& blocks)

@@ -33,11 +33,17 @@ struct NoteMarkdownBlock {
     int id = 0;
     Kind kind;
     QString text;
+    // The note's line the block starts on, from 0 (CR LF, CR and LF each end a line).
+    int sourceLine = 0;
 
     friend bool operator==(const NoteMarkdownBlock&, const NoteMarkdownBlock&) = default;
 
     // Splits Markdown into blocks in document order; never fails.
     static QList<NoteMarkdownBlock> parse(const QString& markdown);
+
+    // Where the mark inside the box of a line read as a checklist item sits
+    // in that line ("x" of "- [x] a" is at 3), or -1 for any other line.
+    static qsizetype checklistMarkIndex(QStringView line);
 
     // A blank line right after a quote line takes the quote's band.
     static bool isBlankLineAfterQuote(qsizetype index, const QList<NoteMarkdownBlock>& blocks);

@@ -147,20 +147,33 @@ NoteAttributedString renderLine(const QList<NoteMarkdownBlock>& blocks, qsizetyp
 
 NoteAttributedString renderAttributedString(const QString& markdown, const QColor& textColor)
 {
+    return render(markdown, textColor).string;
+}
+
+Rendering render(const QString& markdown, const QColor& textColor)
+{
     const QList<NoteMarkdownBlock> blocks = NoteMarkdownBlock::parse(markdown);
     const QColor band = quoteBackground(textColor);
     NoteTextAttributes lineFeed;
     lineFeed.foreground = textColor;
 
-    NoteAttributedString result;
+    Rendering rendering;
+    NoteAttributedString& result = rendering.string;
     // Prefixes add a few units per block and most lines hold a few runs.
     result.reserve(markdown.size() + 8 * blocks.size(), std::size_t(blocks.size()) * 3);
+    rendering.sourceLines.reserve(std::size_t(blocks.size()));
     for (qsizetype i = 0; i < blocks.size(); ++i) {
         if (i > 0)
             result.append(QStringLiteral("\n"), lineFeed);
-        result.append(renderLine(blocks, i, textColor, band));
+        NoteAttributedString line = renderLine(blocks, i, textColor, band);
+        const NoteMarkdownBlock& block = blocks[i];
+        const bool spansLines = block.kind.kind == Case::paragraph || block.kind.kind == Case::code;
+        const qsizetype lineCount = line.string().count(QLatin1Char('\n')) + 1;
+        for (qsizetype j = 0; j < lineCount; ++j)
+            rendering.sourceLines.push_back(block.sourceLine + (spansLines ? int(j) : 0));
+        result.append(std::move(line));
     }
-    return result;
+    return rendering;
 }
 
 NoteAttributedString renderInline(const QString& text)

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <vector>
+
 namespace qm {
 
 // Renders a note's Markdown into the preview's rich text: blocks of the
@@ -19,6 +21,15 @@ inline constexpr qreal checklistBoxFontSize = 23;
 inline constexpr qreal quoteIndent = 16;
 
 NoteAttributedString renderAttributedString(const QString& markdown, const QColor& textColor);
+
+// The rich text with, for each of its lines, the note's line it shows (lines
+// counted as the block parser counts them). A paragraph or code block gives
+// its lines in order; every other block is one line of the note.
+struct Rendering {
+    NoteAttributedString string;
+    std::vector<int> sourceLines;
+};
+Rendering render(const QString& markdown, const QColor& textColor);
 
 // Inline Markdown of one block with font-size spans applied.
 NoteAttributedString renderInline(const QString& text);

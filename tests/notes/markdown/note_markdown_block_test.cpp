@@ -96,4 +96,14 @@ TEST(NoteMarkdownBlock, FindsTheBlankLineRightAfterAQuote)
     EXPECT_FALSE(NoteMarkdownBlock::isBlankLineAfterQuote(0, NoteMarkdownBlock::parse(QString())));
 }
 
+TEST(NoteMarkdownBlock, BlocksKnowTheLineTheyStartOn)
+{
+    // Lines: 0 "# T", 1 "a", 2 "b", 3 fence, 4 "x", 5 "", 6 fence, 7 "- [ ] t", 8 fence, 9 "open"
+    const QString markdown = QStringLiteral("# T\r\na\rb\n```c\r\nx\n\n```\n- [ ] t\r~~~\nopen");
+    QList<int> lines;
+    for (const NoteMarkdownBlock& block : NoteMarkdownBlock::parse(markdown))
+        lines.append(block.sourceLine);
+    EXPECT_EQ(lines, (QList<int>{0, 1, 4, 7, 9}));
+}
+
 }

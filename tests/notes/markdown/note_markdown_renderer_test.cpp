@@ -196,4 +196,28 @@ TEST(NoteMarkdownRenderer, EmptyNoteGivesEmptyText)
     EXPECT_EQ(twoBlank.string(), QStringLiteral("\n"));
 }
 
+TEST(NoteMarkdownRenderer, EachLineKnowsTheNoteLineItShows)
+{
+    struct Row {
+        const char* name;
+        const char16_t* markdown;
+        std::vector<int> lines;
+    };
+    const Row rows[] = {
+        {"one line per block", u"# T\n- [ ] a\n\n> q", {0, 1, 2, 3}},
+        {"paragraph lines in order", u"a\r\nb\r\n- [x] c", {0, 1, 2}},
+        {"fences are not shown", u"```\nx\ny\n```\n- [ ] after", {1, 2, 4}},
+        {"an entity line feed adds a line to its block", u"a&#10;b\n- [ ] c", {0, 1, 1}},
+        {"an item of two shown lines stays on its line", u"- [ ] a&#10;b\n- [ ] c", {0, 0, 1}},
+        {"empty note", u"", {0}},
+    };
+    for (const Row& row : rows) {
+        const NoteMarkdownRenderer::Rendering rendering =
+            NoteMarkdownRenderer::render(QString::fromUtf16(row.markdown), black);
+        EXPECT_EQ(rendering.sourceLines, row.lines) << row.name;
+        EXPECT_EQ(qsizetype(rendering.sourceLines.size()), rendering.string.string().count(QLatin1Char('\n')) + 1)
+            << row.name;
+    }
+}
+
 }
