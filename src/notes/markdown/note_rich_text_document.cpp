@@ -20,11 +20,11 @@ const QStringList& familiesFor(bool monospaced)
     return monospaced ? fixed : general;
 }
 
-QTextBlockFormat blockFormat(const NoteTextAttributes& attributes)
+QTextBlockFormat blockFormat(const NoteTextAttributes& attributes, qreal scale)
 {
     QTextBlockFormat format;
     if (attributes.headIndent) {
-        format.setLeftMargin(*attributes.headIndent);
+        format.setLeftMargin(*attributes.headIndent * scale);
         format.setTextIndent(0);
     }
     return format;
@@ -40,14 +40,92 @@ void cacheHash(const QTextFormat& format)
     [[maybe_unused]] const bool equal = format == unlike;
 }
 
+// Inserts stretches of a rendered string at a cursor, each line feed a new
+// block, building each distinct format once. Remembers where each line it
+// started begins, so the lines can get their block formats afterwards.
+class Writer {
+public:
+    Writer(const NoteAttributedString& string, qreal scale)
+        : m_string(string)
+        , m_scale(scale)
+    {
+    }
+
+    // Units [from, to) of the string, `from` being the start of a line.
+    void insert(QTextCursor& cursor, qsizetype from, qsizetype to)
+    {
+        const QString& text = m_string.string();
+        m_lines.push_back({cursor.position(), nullptr});
+        m_string.forEachRun(from, to - from, [&](qsizetype runStart, qsizetype length, const NoteTextAttributes& attributes) {
+            const QTextCharFormat& format = formatOf(attributes);
+            const qsizetype runEnd = runStart + length;
+            for (qsizetype pieceStart = runStart; pieceStart < runEnd;) {
+                const qsizetype lineFeed = text.indexOf(QLatin1Char('\n'), pieceStart);
+                const qsizetype pieceEnd = lineFeed < 0 || lineFeed >= runEnd ? runEnd : lineFeed;
+                if (pieceEnd > pieceStart) {
+                    if (!m_lines.back().second)
+                        m_lines.back().second = &attributes;
+                    // The document copies the piece; no need for a string of its own.
+                    cursor.insertText(QString::fromRawData(text.constData() + pieceStart, pieceEnd - pieceStart), format);
+                }
+                if (pieceEnd == runEnd)
+                    break;
+                cursor.insertBlock(QTextBlockFormat(), format);
+                m_lines.push_back({cursor.position(), nullptr});
+                pieceStart = pieceEnd + 1;
+            }
+        });
+    }
+
+    // Only quote lines differ from the default block format; `resetOthers`
+    // gives the default back to lines that may have had another.
+    void setBlockFormats(QTextDocument& document, bool resetOthers)
+    {
+        // One cursor and one format per distinct set, moved from line to line.
+        std::unordered_map<const NoteTextAttributes*, QTextBlockFormat> formats;
+        QTextCursor line(&document);
+        for (const auto& [position, attributes] : m_lines) {
+            const bool indented = attributes && attributes->headIndent;
+            if (!indented && !resetOthers)
+                continue;
+            auto found = formats.find(indented ? attributes : nullptr);
+            if (found == formats.end()) {
+                found = formats.emplace(indented ? attributes : nullptr,
+                                        indented ? blockFormat(*attributes, m_scale) : QTextBlockFormat()).first;
+                cacheHash(found->second);
+            }
+            line.setPosition(position);
+            if (line.blockFormat() != found->second)
+                line.setBlockFormat(found->second);
+        }
+    }
+
+private:
+    const QTextCharFormat& formatOf(const NoteTextAttributes& attributes)
+    {
+        auto found = m_formats.find(&attributes);
+        if (found == m_formats.end()) {
+            found = m_formats.emplace(&attributes, charFormat(attributes, m_scale)).first;
+            cacheHash(found->second);
+        }
+        return found->second;
+    }
+
+    const NoteAttributedString& m_string;
+    qreal m_scale;
+    // Equal attributes are stored once, so a format is built once per distinct set.
+    std::unordered_map<const NoteTextAttributes*, QTextCharFormat> m_formats;
+    std::vector<std::pair<int, const NoteTextAttributes*>> m_lines;
+};
+
 }
 
-QTextCharFormat charFormat(const NoteTextAttributes& a)
+QTextCharFormat charFormat(const NoteTextAttributes& a, qreal scale)
 {
     QTextCharFormat format;
     if (a.font) {
         format.setFontFamilies(familiesFor(a.font->monospaced));
-        format.setFontPointSize(a.font->pointSize);
+        format.setFontPointSize(a.font->pointSize * scale);
         format.setFontWeight(a.font->bold ? QFont::Bold : QFont::Normal);
         format.setFontItalic(a.font->italic);
         format.setFontFixedPitch(a.font->monospaced);
@@ -123,66 +201,45 @@ NoteTextAttributes attributes(const QTextCharFormat& format)
     return a;
 }
 
-void write(const NoteAttributedString& string, QTextDocument& document)
+void write(const NoteAttributedString& string, QTextDocument& document, qreal scale)
 {
     document.clear();
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
-    // Equal attributes are stored once, so a format is built once per distinct set.
-    std::unordered_map<const NoteTextAttributes*, QTextCharFormat> formats;
-    const auto formatOf = [&formats](const NoteTextAttributes& attributes) -> const QTextCharFormat& {
-        auto found = formats.find(&attributes);
-        if (found == formats.end()) {
-            found = formats.emplace(&attributes, charFormat(attributes)).first;
-            cacheHash(found->second);
-        }
-        return found->second;
-    };
-
-    const QString& text = string.string();
-    std::vector<std::pair<int, const NoteTextAttributes*>> indentedLines;
-    qsizetype runStart = 0;
-    bool atLineStart = true;
-    for (const NoteAttributedString::Run& run : string.runs()) {
-        const NoteTextAttributes& attributes = string.attributes(run);
-        const QTextCharFormat& format = formatOf(attributes);
-        const qsizetype runEnd = runStart + run.length;
-        qsizetype pieceStart = runStart;
-        while (pieceStart < runEnd) {
-            if (atLineStart) {
-                // Only quote lines differ from the default block format.
-                if (attributes.headIndent)
-                    indentedLines.emplace_back(cursor.position(), &attributes);
-                atLineStart = false;
-            }
-            const qsizetype lineFeed = text.indexOf(QLatin1Char('\n'), pieceStart);
-            const qsizetype pieceEnd = lineFeed < 0 || lineFeed >= runEnd ? runEnd : lineFeed;
-            // The document copies the piece; no need for a string of its own.
-            if (pieceEnd > pieceStart)
-                cursor.insertText(QString::fromRawData(text.constData() + pieceStart, pieceEnd - pieceStart), format);
-            if (pieceEnd < runEnd) {
-                cursor.insertBlock(QTextBlockFormat(), format);
-                atLineStart = true;
-                pieceStart = pieceEnd + 1;
-            } else {
-                pieceStart = pieceEnd;
-            }
-        }
-        runStart = runEnd;
-    }
-    // One cursor and one format per distinct set, moved from line to line.
-    std::unordered_map<const NoteTextAttributes*, QTextBlockFormat> blockFormats;
-    QTextCursor line(&document);
-    for (const auto& [position, attributes] : indentedLines) {
-        auto found = blockFormats.find(attributes);
-        if (found == blockFormats.end()) {
-            found = blockFormats.emplace(attributes, blockFormat(*attributes)).first;
-            cacheHash(found->second);
-        }
-        line.setPosition(position);
-        line.setBlockFormat(found->second);
-    }
+    Writer writer(string, scale);
+    writer.insert(cursor, 0, string.length());
+    writer.setBlockFormats(document, false);
     cursor.endEditBlock();
+}
+
+void replace(QTextDocument& document, const NoteAttributedString& string, const NoteRenderingChange& change,
+             qreal scale)
+{
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    cursor.setPosition(int(change.start));
+    cursor.setPosition(int(change.oldEnd), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    Writer writer(string, scale);
+    writer.insert(cursor, change.start, change.newEnd);
+    // The first line keeps the block format of the line it replaces: set every line's.
+    writer.setBlockFormats(document, true);
+    cursor.endEditBlock();
+}
+
+NoteTextAttributes attributesAt(const QTextDocument& document, qsizetype position)
+{
+    const QTextBlock block = document.findBlock(int(position));
+    if (!block.isValid())
+        return {};
+    if (position >= block.position() + block.length() - 1)
+        return block.next().isValid() ? attributes(block.next().charFormat()) : NoteTextAttributes();
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.contains(int(position)))
+            return attributes(fragment.charFormat());
+    }
+    return {};
 }
 
 NoteAttributedString read(const QTextDocument& document)

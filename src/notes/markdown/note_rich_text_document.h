@@ -1,6 +1,7 @@
 #pragma once
 
 #include "notes/markdown/note_attributed_string.h"
+#include "notes/markdown/note_rendering_change.h"
 
 #include <QTextCharFormat>
 
@@ -29,12 +30,23 @@ enum Property {
     headIndentProperty,
 };
 
-QTextCharFormat charFormat(const NoteTextAttributes& attributes);
+// `scale` magnifies fonts and indents (the preview's zoom); what is read
+// back keeps the magnified font sizes.
+QTextCharFormat charFormat(const NoteTextAttributes& attributes, qreal scale = 1);
 NoteTextAttributes attributes(const QTextCharFormat& format);
 
 // Replaces the document's content with `string`.
-void write(const NoteAttributedString& string, QTextDocument& document);
+void write(const NoteAttributedString& string, QTextDocument& document, qreal scale = 1);
 NoteAttributedString read(const QTextDocument& document);
+
+// Brings a document that shows `string`'s previous rendering up to date by
+// replacing only the lines `change` names with those of `string`.
+void replace(QTextDocument& document, const NoteAttributedString& string, const NoteRenderingChange& change,
+             qreal scale = 1);
+
+// The attributes of the character at `position`; a line's end reads as the
+// line feed that follows it (none after the last line).
+NoteTextAttributes attributesAt(const QTextDocument& document, qsizetype position);
 
 }
 

@@ -5,6 +5,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QRandomGenerator>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -105,6 +106,112 @@ TEST(NoteRichTextDocument, ALineChangedInPlaceIsWrittenBackWithItsNewState)
 
     EXPECT_EQ(NoteMarkdownConverter::markdown(NoteRichTextDocument::read(document)),
               QStringLiteral("- [ ] a\n    + [x] b\n"));
+}
+
+namespace {
+
+// What a reader sees of a document: its text, its attributes and each line's indent.
+struct Shown {
+    NoteAttributedString string;
+    QList<qreal> indents;
+
+    static Shown of(const QTextDocument& document)
+    {
+        Shown shown{NoteRichTextDocument::read(document), {}};
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+            shown.indents.append(block.blockFormat().leftMargin());
+        return shown;
+    }
+};
+
+}
+
+TEST(NoteRichTextDocument, ReplacingTheChangedLinesMatchesAFreshWrite)
+{
+    // Edits that change block kinds: fences, quotes, items, headings, line breaks.
+    const QString pieces[] = {QStringLiteral("\n"), QStringLiteral("```\n"), QStringLiteral("> "),
+                              QStringLiteral("- [ ] "), QStringLiteral("**"), QStringLiteral("# "),
+                              QStringLiteral("x"), QStringLiteral("\n\n"), QStringLiteral("---\n")};
+    QRandomGenerator random(14);
+    QString markdown = note;
+    for (int step = 0; step < 300; ++step) {
+        QString edited = markdown;
+        const qsizetype at = random.bounded(int(edited.size()) + 1);
+        if (random.bounded(3) == 0 && at < edited.size())
+            edited.remove(at, random.bounded(1, 12));
+        else
+            edited.insert(at, pieces[random.bounded(int(std::size(pieces)))]);
+
+        const NoteAttributedString before = NoteMarkdownRenderer::renderAttributedString(markdown, Qt::black);
+        const NoteAttributedString after = NoteMarkdownRenderer::renderAttributedString(edited, Qt::black);
+        QTextDocument document;
+        NoteRichTextDocument::write(before, document, 1.5);
+        const std::optional<NoteRenderingChange> change = NoteRenderingChange::between(before, after);
+        if (change)
+            NoteRichTextDocument::replace(document, after, *change, 1.5);
+        else
+            ASSERT_TRUE(before == after) << "step " << step;
+
+        QTextDocument fresh;
+        NoteRichTextDocument::write(after, fresh, 1.5);
+        const Shown replaced = Shown::of(document);
+        const Shown written = Shown::of(fresh);
+        ASSERT_TRUE(replaced.string == written.string) << "step " << step << ": " << edited.toStdString();
+        ASSERT_EQ(replaced.indents, written.indents) << "step " << step << ": " << edited.toStdString();
+        markdown = edited;
+    }
+}
+
+TEST(NoteRichTextDocument, OnlyTheLinesThatDifferAreReplaced)
+{
+    const auto render = [](const char* markdown) {
+        return NoteMarkdownRenderer::renderAttributedString(QString::fromUtf8(markdown), Qt::black);
+    };
+    struct Case {
+        const char* name;
+        const char* before;
+        const char* after;
+        NoteRenderingChange change; // in the rendered text
+    };
+    const Case cases[] = {
+        {"a word in the middle line", "a\nbc\nd", "a\nbxc\nd", {2, 4, 5}},
+        {"a line added", "a\nc", "a\nb\nc", {2, 3, 5}},
+        {"the last line emptied", "a\n\nb", "a\n\n", {3, 4, 3}},
+        // Inside a paragraph the line feed is the paragraph's; a line feed between blocks is plain.
+        {"a paragraph split in two blocks", "a\nb", "a\n", {0, 3, 2}},
+        {"emphasis changes attributes only", "a\n*b*\nc", "a\n**b**\nc", {2, 3, 3}},
+        {"an empty note filled", "", "x", {0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        const std::optional<NoteRenderingChange> change = NoteRenderingChange::between(render(c.before), render(c.after));
+        ASSERT_TRUE(change.has_value()) << c.name;
+        EXPECT_EQ(*change, c.change) << c.name << ": " << change->start << " " << change->oldEnd << " " << change->newEnd;
+    }
+    EXPECT_FALSE(NoteRenderingChange::between(render("same\n- [ ] x"), render("same\n- [ ] x")));
+}
+
+TEST(NoteRichTextDocument, ScaledFontsAndIndents)
+{
+    QTextDocument document;
+    NoteRichTextDocument::write(NoteMarkdownRenderer::renderAttributedString(QStringLiteral("> q\n# T"), Qt::black),
+                                document, 2);
+    EXPECT_EQ(document.firstBlock().blockFormat().leftMargin(), 2 * NoteMarkdownRenderer::quoteIndent);
+    QTextCursor heading(document.lastBlock());
+    heading.movePosition(QTextCursor::NextCharacter);
+    EXPECT_EQ(heading.charFormat().fontPointSize(), 60);
+}
+
+TEST(NoteRichTextDocument, AttributesAtAPosition)
+{
+    QTextDocument document;
+    NoteRichTextDocument::write(
+        NoteMarkdownRenderer::renderAttributedString(QStringLiteral("- [x] a\n```\nc\n```"), Qt::black), document);
+    // "☑  a" then "c": the box, the item's end, the code line.
+    EXPECT_EQ(NoteRichTextDocument::attributesAt(document, 0).checklistChecked, std::optional<bool>(true));
+    EXPECT_EQ(NoteRichTextDocument::attributesAt(document, 0).visiblePrefixLength, std::optional<int>(3));
+    EXPECT_FALSE(NoteRichTextDocument::attributesAt(document, 4).checklistChecked.has_value()) << "a line feed";
+    EXPECT_EQ(NoteRichTextDocument::attributesAt(document, 5).paragraphKind, QStringLiteral("code"));
+    EXPECT_TRUE(NoteRichTextDocument::attributesAt(document, 6).paragraphKind.isNull()) << "after the last line";
 }
 
 }
