@@ -2,6 +2,8 @@
 
 #include "notes/document/whitespace_split.h"
 
+#include <QUrlQuery>
+
 namespace qm {
 
 namespace {
@@ -45,6 +47,24 @@ const QSet<QString>& allowedLinkSchemes()
 {
     static const QSet<QString> schemes{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto")};
     return schemes;
+}
+
+std::optional<QUrl> linkToOpen(const QString& destination)
+{
+    QUrl url(destination, QUrl::StrictMode);
+    if (!url.isValid() || !allowedLinkSchemes().contains(url.scheme().toLower()))
+        return std::nullopt;
+    if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0 && url.hasQuery()) {
+        static const QSet<QString> kept{QStringLiteral("subject"), QStringLiteral("body"), QStringLiteral("cc"),
+                                        QStringLiteral("bcc")};
+        QUrlQuery fields;
+        for (const auto& [key, value] : QUrlQuery(url).queryItems(QUrl::FullyEncoded)) {
+            if (kept.contains(key.toLower()))
+                fields.addQueryItem(key, value);
+        }
+        url.setQuery(fields.isEmpty() ? QString() : fields.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    }
+    return url;
 }
 
 }

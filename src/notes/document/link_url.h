@@ -16,4 +16,9 @@ std::optional<QUrl> normalizedLinkURL(const QString& text);
 // The schemes the preview opens when a link is clicked.
 const QSet<QString>& allowedLinkSchemes();
 
+// What a click on a link of the preview may open: an http, https or mailto
+// URL (scheme in any case), or nothing. A mailto URL keeps only its subject,
+// body, cc and bcc fields, so a note cannot make the mail program attach a file.
+std::optional<QUrl> linkToOpen(const QString& destination);
+
 }

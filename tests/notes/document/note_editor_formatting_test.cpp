@@ -102,4 +102,37 @@ TEST(NoteEditorFormatting, AFocusStepForAViewThatWentAwayDoesNothing)
     EXPECT_EQ(formatting.focusRequest(), noteA);
 }
 
+TEST(LinkURL, OpensOnlyWebAndMailLinks)
+{
+    struct Case {
+        const char16_t* destination;
+        const char* opened; // nullptr: not opened
+    };
+    const Case cases[] = {
+        {u"https://a.b/x", "https://a.b/x"},
+        {u"HTTPS://a.b", "https://a.b"},
+        {u"http://a.b?q=1", "http://a.b?q=1"},
+        {u"mailto:x@a.b", "mailto:x@a.b"},
+        {u"mailto:x@a.b?subject=Hi%20there&body=b&cc=c@a.b&bcc=d@a.b", "mailto:x@a.b?subject=Hi%20there&body=b&cc=c@a.b&bcc=d@a.b"},
+        {u"mailto:x@a.b?attach=/home/me/.ssh/id_rsa&subject=s", "mailto:x@a.b?subject=s"},
+        {u"MAILTO:x@a.b?Attachment=f&Subject=s", "mailto:x@a.b?Subject=s"},
+        {u"mailto:x@a.b?attach=f", "mailto:x@a.b"},
+        {u"file:///etc/passwd", nullptr},
+        {u"ftp://a.b", nullptr},
+        {u"notes/other.md", nullptr},
+        {u"javascript:alert(1)", nullptr},
+        {u"", nullptr},
+    };
+    for (const Case& c : cases) {
+        const QString destination = QString::fromUtf16(c.destination);
+        const std::optional<QUrl> url = linkToOpen(destination);
+        if (!c.opened) {
+            EXPECT_FALSE(url.has_value()) << destination.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(url.has_value()) << destination.toStdString();
+        EXPECT_EQ(url->toString(QUrl::FullyEncoded).toStdString(), c.opened);
+    }
+}
+
 }
