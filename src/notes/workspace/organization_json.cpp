@@ -1,5 +1,8 @@
 #include "notes/workspace/organization_json.h"
 
+#include "platform/json_fields.h"
+#include "platform/json_writer.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -24,34 +27,8 @@ std::optional<QUuid> parseUuid(const QString& text)
 
 void appendString(QByteArray& out, const QString& text)
 {
-    out.append('"');
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i].unicode();
-        switch (unit) {
-        case u'"': out.append("\\\""); break;
-        case u'\\': out.append("\\\\"); break;
-        case u'/': out.append("\\/"); break;
-        case u'\b': out.append("\\b"); break;
-        case u'\f': out.append("\\f"); break;
-        case u'\n': out.append("\\n"); break;
-        case u'\r': out.append("\\r"); break;
-        case u'\t': out.append("\\t"); break;
-        default:
-            if (unit < 0x20) {
-                out.append(QStringLiteral("\\u%1").arg(unit, 4, 16, QLatin1Char('0')).toLatin1());
-            } else if (unit < 0x80) {
-                out.append(static_cast<char>(unit));
-            } else if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-                out.append(text.mid(i, 2).toUtf8());
-                ++i;
-            } else if (QChar::isSurrogate(unit)) {
-                out.append(QStringLiteral("\\u%1").arg(unit, 4, 16, QLatin1Char('0')).toLatin1());
-            } else {
-                out.append(QString(QChar(unit)).toUtf8());
-            }
-        }
-    }
-    out.append('"');
+    // "/" escaped, as the original format had it.
+    JsonWriter::appendString(out, text, {.escapesSlash = true});
 }
 
 void appendHeadings(QByteArray& out, const QList<NoteHeading>& headings)
@@ -111,42 +88,49 @@ Result<QJsonObject> parseObject(const QByteArray& bytes)
     return document.object();
 }
 
+namespace {
+
+// A key without a value is missing data; anything else is the wrong format.
+Error errorFor(const JsonProblem& problem)
+{
+    return problem.kind == JsonProblem::Kind::missing ? missingData() : wrongFormat();
+}
+
+}
+
 Result<QList<NoteHeading>> readHeadings(const QJsonObject& object)
 {
-    const auto value = object.constFind(QStringLiteral("headings"));
-    if (value == object.constEnd() || value->isNull())
-        return missingData();
-    if (!value->isArray())
-        return wrongFormat();
+    JsonFields fields(object);
+    const std::optional<QJsonArray> array = fields.requiredArray(QStringLiteral("headings"));
+    if (!array)
+        return errorFor(*fields.problem());
     QList<NoteHeading> headings;
-    for (const QJsonValue element : value->toArray()) {
+    for (const QJsonValue element : *array) {
         if (!element.isObject())
             return wrongFormat();
-        const QJsonObject heading = element.toObject();
-        const QJsonValue id = heading.value(QStringLiteral("id"));
-        const QJsonValue title = heading.value(QStringLiteral("title"));
-        if (id.isUndefined() || id.isNull() || title.isUndefined() || title.isNull())
-            return missingData();
-        if (!id.isString() || !title.isString())
-            return wrongFormat();
-        const auto uuid = parseUuid(id.toString());
+        JsonFields heading(element.toObject());
+        const std::optional<QJsonValue> idValue = heading.requiredValue(QStringLiteral("id"));
+        const std::optional<QJsonValue> titleValue = heading.requiredValue(QStringLiteral("title"));
+        const std::optional<QString> id = heading.string(idValue, QStringLiteral("id"));
+        const std::optional<QString> title = heading.string(titleValue, QStringLiteral("title"));
+        if (!heading.ok())
+            return errorFor(*heading.problem());
+        const auto uuid = parseUuid(*id);
         if (!uuid)
             return wrongFormat();
-        headings.append({*uuid, title.toString()});
+        headings.append({*uuid, *title});
     }
     return headings;
 }
 
 Result<QMap<QString, QUuid>> readAssignments(const QJsonObject& object)
 {
-    const auto value = object.constFind(QStringLiteral("noteAssignments"));
-    if (value == object.constEnd() || value->isNull())
-        return missingData();
-    if (!value->isObject())
-        return wrongFormat();
+    JsonFields fields(object);
+    const std::optional<QJsonObject> members = fields.requiredObject(QStringLiteral("noteAssignments"));
+    if (!members)
+        return errorFor(*fields.problem());
     QMap<QString, QUuid> assignments;
-    const QJsonObject members = value->toObject();
-    for (auto it = members.constBegin(); it != members.constEnd(); ++it) {
+    for (auto it = members->constBegin(); it != members->constEnd(); ++it) {
         if (!it.value().isString())
             return wrongFormat();
         const auto uuid = parseUuid(it.value().toString());
@@ -159,13 +143,12 @@ Result<QMap<QString, QUuid>> readAssignments(const QJsonObject& object)
 
 Result<QStringList> readOptionalStrings(const QJsonObject& object, const QString& key)
 {
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return QStringList();
-    if (!value.isArray())
-        return wrongFormat();
+    JsonFields fields(object);
+    const std::optional<QJsonArray> array = fields.optionalArray(key);
+    if (!fields.ok())
+        return errorFor(*fields.problem());
     QStringList strings;
-    for (const QJsonValue element : value.toArray()) {
+    for (const QJsonValue element : array.value_or(QJsonArray())) {
         if (!element.isString())
             return wrongFormat();
         strings.append(element.toString());

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/result.h"
 #include "notes/workspace/note_heading.h"
+#include "platform/result.h"
 
 #include <QByteArray>
 #include <QJsonObject>
