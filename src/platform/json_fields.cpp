@@ -23,48 +23,38 @@ std::optional<QJsonValue> JsonFields::optional(const QString& key) const
     return value;
 }
 
-std::optional<QString> JsonFields::string(const std::optional<QJsonValue>& value, const QString& key)
+template <typename T>
+std::optional<T> JsonFields::typed(const std::optional<QJsonValue>& value, const QString& key,
+                                   bool (QJsonValue::*is)() const, T (*to)(const QJsonValue&), const char* expected)
 {
     if (!value)
         return std::nullopt;
-    if (!value->isString()) {
-        wrongType(key, "a string");
+    if (!((*value).*is)()) {
+        wrongType(key, expected);
         return std::nullopt;
     }
-    return value->toString();
+    return to(*value);
+}
+
+std::optional<QString> JsonFields::string(const std::optional<QJsonValue>& value, const QString& key)
+{
+    return typed<QString>(value, key, &QJsonValue::isString, [](const QJsonValue& v) { return v.toString(); }, "a string");
 }
 
 std::optional<bool> JsonFields::boolean(const std::optional<QJsonValue>& value, const QString& key)
 {
-    if (!value)
-        return std::nullopt;
-    if (!value->isBool()) {
-        wrongType(key, "a boolean");
-        return std::nullopt;
-    }
-    return value->toBool();
+    return typed<bool>(value, key, &QJsonValue::isBool, [](const QJsonValue& v) { return v.toBool(); }, "a boolean");
 }
 
 std::optional<double> JsonFields::number(const std::optional<QJsonValue>& value, const QString& key)
 {
-    if (!value)
-        return std::nullopt;
-    if (!value->isDouble()) {
-        wrongType(key, "a number");
-        return std::nullopt;
-    }
-    return value->toDouble();
+    return typed<double>(value, key, &QJsonValue::isDouble, [](const QJsonValue& v) { return v.toDouble(); }, "a number");
 }
 
 std::optional<QJsonArray> JsonFields::array(const std::optional<QJsonValue>& value, const QString& key)
 {
-    if (!value)
-        return std::nullopt;
-    if (!value->isArray()) {
-        wrongType(key, "an array");
-        return std::nullopt;
-    }
-    return value->toArray();
+    return typed<QJsonArray>(value, key, &QJsonValue::isArray, [](const QJsonValue& v) { return v.toArray(); },
+                             "an array");
 }
 
 std::optional<int> JsonFields::requiredInteger(const QString& key)
@@ -81,14 +71,8 @@ std::optional<int> JsonFields::requiredInteger(const QString& key)
 
 std::optional<QJsonObject> JsonFields::requiredObject(const QString& key)
 {
-    const std::optional<QJsonValue> value = required(key);
-    if (!value)
-        return std::nullopt;
-    if (!value->isObject()) {
-        wrongType(key, "an object");
-        return std::nullopt;
-    }
-    return value->toObject();
+    return typed<QJsonObject>(required(key), key, &QJsonValue::isObject,
+                              [](const QJsonValue& v) { return v.toObject(); }, "an object");
 }
 
 void JsonFields::fail(JsonProblem problem)

@@ -52,6 +52,9 @@ private:
     std::optional<QJsonValue> optional(const QString& key) const;
     std::optional<bool> boolean(const std::optional<QJsonValue>& value, const QString& key);
     std::optional<double> number(const std::optional<QJsonValue>& value, const QString& key);
+    template <typename T>
+    std::optional<T> typed(const std::optional<QJsonValue>& value, const QString& key, bool (QJsonValue::*is)() const,
+                           T (*to)(const QJsonValue&), const char* expected);
     void wrongType(const QString& key, const char* expected);
 
     QJsonObject m_object;
