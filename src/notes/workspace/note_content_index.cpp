@@ -92,21 +92,21 @@ std::optional<QByteArray> NoteContentIndex::foldNoteBytes(QByteArray bytes)
 // Files are examined in parallel in small batches; the results are then taken
 // in the given order, so matches, the first error and where a cancelled
 // search stops are the same as for a search of one file after another.
-NoteContentIndex::SearchResult NoteContentIndex::search(const QString& query, const QStringList& urls,
+NoteContentIndex::SearchResult NoteContentIndex::search(const QString& query, const QStringList& notePaths,
                                                         const std::optional<UnsavedNote>& unsavedNote,
                                                         const CancelCheck& isCancelled)
 {
     const Matcher matcher(fold(query));
-    std::vector<FileOutcome> outcomes(static_cast<size_t>(urls.size()));
+    std::vector<FileOutcome> outcomes(static_cast<size_t>(notePaths.size()));
 
     const auto examine = [&](qsizetype index) {
         FileOutcome& outcome = outcomes[static_cast<size_t>(index)];
         if (isCancelled && isCancelled())
             return;
         outcome.examined = true;
-        const QString& url = urls[index];
-        const QString path = NotePaths::key(url);
-        if (matcher.matches(fold(NotePaths::baseName(url)))) {
+        const QString& notePath = notePaths[index];
+        const QString path = NotePaths::key(notePath);
+        if (matcher.matches(fold(NotePaths::baseName(notePath)))) {
             outcome.matches = true;
             return;
         }
@@ -114,46 +114,46 @@ NoteContentIndex::SearchResult NoteContentIndex::search(const QString& query, co
             outcome.matches = matcher.matches(fold(unsavedNote->text));
             return;
         }
-        const auto folded = foldedText(url, path);
+        const auto folded = foldedText(notePath, path);
         if (!folded) {
-            outcome.error = QStringLiteral("Unable to search ") + NotePaths::fileName(url) + QStringLiteral(": ")
+            outcome.error = QStringLiteral("Unable to search ") + NotePaths::fileName(notePath) + QStringLiteral(": ")
                 + folded.error().description;
             return;
         }
         outcome.matches = matcher.matches(*folded);
     };
     std::vector<qsizetype> batches;
-    for (qsizetype start = 0; start < urls.size(); start += kBatchSize)
+    for (qsizetype start = 0; start < notePaths.size(); start += kBatchSize)
         batches.push_back(start);
     QtConcurrent::blockingMap(&searchPool(), batches, [&](qsizetype start) {
-        const qsizetype end = std::min(start + kBatchSize, urls.size());
+        const qsizetype end = std::min(start + kBatchSize, notePaths.size());
         for (qsizetype index = start; index < end; ++index)
             examine(index);
     });
 
     SearchResult result;
-    for (qsizetype index = 0; index < urls.size(); ++index) {
+    for (qsizetype index = 0; index < notePaths.size(); ++index) {
         const FileOutcome& outcome = outcomes[static_cast<size_t>(index)];
         if (!outcome.examined)
             break;
         if (result.firstError.isEmpty())
             result.firstError = outcome.error;
         if (outcome.matches)
-            result.matchingPaths.insert(NotePaths::key(urls[index]));
+            result.matchingPaths.insert(NotePaths::key(notePaths[index]));
     }
     return result;
 }
 
-Result<QByteArray> NoteContentIndex::foldedText(const QString& url, const QString& path)
+Result<QByteArray> NoteContentIndex::foldedText(const QString& notePath, const QString& key)
 {
-    const std::optional<FileTimestamp> date = FileInfo::modificationTime(path).toOptional();
+    const std::optional<FileTimestamp> date = FileInfo::modificationTime(key).toOptional();
     if (date) {
         QMutexLocker locker(&m_lock);
-        const auto entry = m_entries.constFind(path);
+        const auto entry = m_entries.constFind(key);
         if (entry != m_entries.constEnd() && entry->modificationDate == date)
             return entry->foldedText;
     }
-    auto bytes = WholeFile::readBytes(url);
+    auto bytes = WholeFile::readBytes(notePath);
     if (!bytes)
         return bytes.error();
     auto folded = foldNoteBytes(std::move(bytes.value()));
@@ -161,7 +161,7 @@ Result<QByteArray> NoteContentIndex::foldedText(const QString& url, const QStrin
         return Error::system(
             QStringLiteral("The file couldn’t be opened because the text encoding of its contents can’t be determined."));
     }
-    store(path, date, *folded);
+    store(key, date, *folded);
     return std::move(*folded);
 }
 

@@ -44,11 +44,12 @@ public:
 
     // Notes whose name or text contains `query`, ignoring case. Stops early
     // with what it found when `isCancelled` says so.
-    SearchResult search(const QString& query, const QStringList& urls,
+    SearchResult search(const QString& query, const QStringList& notePaths,
                         const std::optional<UnsavedNote>& unsavedNote = std::nullopt,
                         const CancelCheck& isCancelled = {});
-    // The folded text of a note, from the cache while its date is unchanged.
-    Result<QByteArray> foldedText(const QString& url, const QString& path);
+    // The folded text of a note (`key` its standardized path), from the
+    // cache while its date is unchanged.
+    Result<QByteArray> foldedText(const QString& notePath, const QString& key);
 
     void store(const QString& path, std::optional<FileTimestamp> modificationDate, const QByteArray& foldedText);
     void remove(const QString& path);
