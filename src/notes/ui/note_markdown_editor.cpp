@@ -1,0 +1,294 @@
+#include "notes/ui/note_markdown_editor.h"
+
+#include "notes/document/note_document.h"
+#include "notes/document/note_editor_formatting.h"
+#include "notes/document/note_search_model.h"
+#include "notes/markdown/markdown_source_editing.h"
+#include "notes/ui/markdown_text_view.h"
+#include "notes/ui/note_text_view_requests.h"
+#include "platform/text_document_change.h"
+#include "state/pane_activity.h"
+#include "state/theme_palette.h"
+
+#include <QFontDatabase>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace qm {
+
+namespace {
+
+constexpr int kTextInset = 12;
+
+// Where two texts start and stop differing, never inside a CR LF.
+struct Difference {
+    qsizetype start = 0;
+    qsizetype oldEnd = 0;
+    qsizetype newEnd = 0;
+};
+
+Difference differenceOf(QStringView before, QStringView after)
+{
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype prefix = std::mismatch(before.begin(), before.begin() + shorter, after.begin()).first - before.begin();
+    if (prefix > 0 && before[prefix - 1] == u'\r')
+        --prefix;
+    const qsizetype limit = shorter - prefix;
+    qsizetype suffix = std::mismatch(before.rbegin(), before.rbegin() + limit, after.rbegin()).first - before.rbegin();
+    const qsizetype oldEnd = before.size() - suffix;
+    const qsizetype newEnd = after.size() - suffix;
+    const bool splitsPair = suffix > 0 && before[oldEnd] == u'\n'
+        && ((oldEnd > 0 && before[oldEnd - 1] == u'\r') || (newEnd > 0 && after[newEnd - 1] == u'\r'));
+    if (splitsPair)
+        --suffix;
+    return {prefix, before.size() - suffix, after.size() - suffix};
+}
+
+}
+
+NoteMarkdownEditor::NoteMarkdownEditor(NoteDocument& document, NoteEditorFormatting& formatting,
+                                       NoteSearchModel& search, const QString& documentID, QWidget* parent)
+    : QWidget(parent)
+    , m_document(document)
+    , m_formatting(formatting)
+    , m_search(search)
+    , m_textView(new MarkdownTextView(this))
+    , m_documentID(documentID)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_textView);
+
+    m_textView->setAccessibleName(QStringLiteral("Note Source"));
+    m_textView->setFrameShape(QFrame::NoFrame);
+    m_textView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_textView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_textView->setUndoRedoEnabled(true);
+    m_textView->document()->setDocumentMargin(kTextInset);
+
+    using namespace MarkdownSourceEditing;
+    m_textView->onToggleChecklist = [this] { return perform(toggleChecklist); };
+    m_textView->canToggleChecklist = [this] {
+        const QTextCursor cursor = m_textView->textCursor();
+        const qsizetype start = m_lineEndings.fileOffset(cursor.selectionStart());
+        const qsizetype end = m_lineEndings.fileOffset(cursor.selectionEnd());
+        return !checklistMarkerRanges(m_fileText, {start, end - start}).isEmpty();
+    };
+    m_textView->onInsertNewline = [this] { return perform(continueChecklist); };
+    m_textView->onBold = [this] {
+        perform([](QStringView text, TextRange selection) {
+            return wrapSelection(text, selection, QStringLiteral("**"), QStringLiteral("**"));
+        });
+    };
+    m_textView->onItalic = [this] {
+        perform([](QStringView text, TextRange selection) {
+            return wrapSelection(text, selection, QStringLiteral("*"), QStringLiteral("*"));
+        });
+    };
+
+    connect(m_textView->document(), &QTextDocument::contentsChange, this,
+            &NoteMarkdownEditor::textViewContentsChanged);
+    connect(&m_document, &NoteDocument::revisionChanged, this, [this](int revision) {
+        if (m_lastRevision != revision)
+            load();
+        applySearchRequest();
+    });
+    connect(&m_document, &NoteDocument::userEdits, this, [this](NoteDocument::EditSource source) {
+        if (source == NoteDocument::EditSource::preview)
+            syncFromDocument();
+    });
+    connect(&m_search, &NoteSearchModel::requestChanged, this, &NoteMarkdownEditor::applySearchRequest);
+    connect(&m_formatting, &NoteEditorFormatting::requestChanged, this, &NoteMarkdownEditor::applyFormattingRequest);
+    connect(&m_formatting, &NoteEditorFormatting::focusRequestChanged, this, &NoteMarkdownEditor::applyFocusRequest);
+
+    setColors(ThemeColors::light());
+    setFontScale(1);
+    // The first load takes the text whatever the revision.
+    load();
+    updatePaneVisibility();
+    applySearchRequest();
+    applyFocusRequest();
+    applyFormattingRequest();
+}
+
+void NoteMarkdownEditor::setDocumentID(const QString& documentID)
+{
+    if (documentID == m_documentID)
+        return;
+    // Undo never reaches into another note's text.
+    m_textView->document()->clearUndoRedoStacks();
+    m_documentID = documentID;
+    m_lastSearchRequestID.reset();
+    load();
+    applySearchRequest();
+    applyFocusRequest();
+    applyFormattingRequest();
+}
+
+void NoteMarkdownEditor::setColors(const ThemeColors& colors)
+{
+    ThemePalette::apply(m_textView, colors);
+}
+
+void NoteMarkdownEditor::setFontScale(double fontScale)
+{
+    if (m_lastFontScale == fontScale)
+        return;
+    m_lastFontScale = fontScale;
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    // Where the platform names no monospaced family, the hint still finds one.
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    font.setPointSizeF(baseFontSize * fontScale);
+    font.setWeight(QFont::Normal);
+    m_textView->setFont(font);
+}
+
+void NoteMarkdownEditor::load()
+{
+    m_lastRevision = m_document.revision();
+    const QString& text = m_document.text();
+    if (text == m_fileText)
+        return;
+    m_isUpdatingTextView = true;
+    m_fileText = text;
+    m_lineEndings = LineEndingMap(m_fileText);
+    // A plain replacement with a fresh undo history: undo never applies to a text it was not recorded on.
+    m_textView->setPlainText(m_fileText);
+    m_textView->document()->clearUndoRedoStacks();
+    m_isUpdatingTextView = false;
+}
+
+void NoteMarkdownEditor::syncFromDocument()
+{
+    const QString& text = m_document.text();
+    if (text == m_fileText)
+        return;
+    const qsizetype caret = m_textView->textCursor().selectionStart();
+    // Only what changed goes into the view, as one undoable step.
+    const Difference difference = differenceOf(m_fileText, text);
+    m_isUpdatingTextView = true;
+    QTextCursor cursor(m_textView->document());
+    cursor.setPosition(int(m_lineEndings.viewOffset(difference.start)));
+    cursor.setPosition(int(m_lineEndings.viewOffset(difference.oldEnd)), QTextCursor::KeepAnchor);
+    cursor.insertText(LineEndingMap::viewText(QStringView(text).mid(difference.start, difference.newEnd - difference.start)));
+    m_fileText = text;
+    m_lineEndings = LineEndingMap(m_fileText);
+    m_isUpdatingTextView = false;
+    const qsizetype length = m_lineEndings.viewLength(m_fileText.size());
+    selectInView(std::min(caret, length), std::min(caret, length));
+}
+
+void NoteMarkdownEditor::textViewContentsChanged(int position, int removed, int added)
+{
+    if (m_isUpdatingTextView)
+        return;
+    const std::optional<TextDocumentChange> change = textDocumentChange(
+        *m_textView->document(), m_lineEndings.viewLength(m_fileText.size()), position, removed, added);
+    if (!change) {
+        // Rebuild the note's text from the view when an edit cannot be followed.
+        m_fileText = m_lineEndings.fileTextForViewText(m_textView->document()->toRawText());
+        m_lineEndings = LineEndingMap(m_fileText);
+    } else if (change->isEmpty()) {
+        return;
+    } else {
+        m_lineEndings.splice(m_fileText, change->position, change->removed, change->added);
+    }
+    publishUserEdit();
+}
+
+void NoteMarkdownEditor::publishUserEdit()
+{
+    m_document.applyUserEdit(m_fileText, NoteDocument::EditSource::editor);
+    if (onUserEdit)
+        onUserEdit();
+}
+
+bool NoteMarkdownEditor::perform(const std::function<std::optional<TextEdit>(QStringView, TextRange)>& operation)
+{
+    const QTextCursor current = m_textView->textCursor();
+    const qsizetype start = m_lineEndings.fileOffset(current.selectionStart());
+    const qsizetype end = m_lineEndings.fileOffset(current.selectionEnd());
+    const std::optional<TextEdit> edit = operation(m_fileText, {start, end - start});
+    if (!edit)
+        return false;
+    // The view positions of every replacement, taken before the first one changes the text.
+    std::vector<std::pair<qsizetype, qsizetype>> ranges;
+    for (const TextReplacement& replacement : edit->replacements)
+        ranges.emplace_back(m_lineEndings.viewOffset(replacement.range.location),
+                            m_lineEndings.viewOffset(replacement.range.end()));
+    QTextCursor cursor(m_textView->document());
+    cursor.beginEditBlock();
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        cursor.setPosition(int(ranges[i].first));
+        cursor.setPosition(int(ranges[i].second), QTextCursor::KeepAnchor);
+        cursor.insertText(LineEndingMap::viewText(edit->replacements[qsizetype(i)].text));
+    }
+    cursor.endEditBlock();
+    selectInView(m_lineEndings.viewOffset(edit->selection.location), m_lineEndings.viewOffset(edit->selection.end()));
+    m_textView->ensureCursorVisible();
+    return true;
+}
+
+void NoteMarkdownEditor::selectInView(qsizetype viewStart, qsizetype viewEnd)
+{
+    QTextCursor cursor(m_textView->document());
+    cursor.setPosition(int(viewStart));
+    cursor.setPosition(int(viewEnd), QTextCursor::KeepAnchor);
+    m_textView->setTextCursor(cursor);
+}
+
+void NoteMarkdownEditor::applySearchRequest()
+{
+    const std::optional<NoteSearchRequest>& request = m_search.request();
+    if (!request || request->id == m_lastSearchRequestID)
+        return;
+    m_lastSearchRequestID = request->id;
+    NoteTextViewRequests::perform(m_search, *request, m_textView);
+}
+
+void NoteMarkdownEditor::applyFocusRequest()
+{
+    NoteTextViewRequests::applyFocusRequest(m_formatting, m_textView, m_documentID);
+}
+
+void NoteMarkdownEditor::applyFormattingRequest()
+{
+    if (!m_formatting.request())
+        return;
+    const NoteFormattingRequest request = *m_formatting.request();
+    if (!m_formatting.consume(request, m_documentID))
+        return;
+    perform([&request](QStringView text, TextRange selection) {
+        return MarkdownSourceEditing::perform(request.action, text, selection);
+    });
+}
+
+bool NoteMarkdownEditor::event(QEvent* event)
+{
+    if (event->type() == PaneActivity::changeEventType()) {
+        updatePaneVisibility();
+        applyFocusRequest();
+    }
+    return QWidget::event(event);
+}
+
+void NoteMarkdownEditor::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    applyFocusRequest();
+}
+
+void NoteMarkdownEditor::updatePaneVisibility()
+{
+    // Hidden, not rebuilt: the text, caret and undo history stay.
+    const bool isActive = PaneActivity::isPaneActive(this);
+    if (m_textView->isHidden() == isActive)
+        m_textView->setVisible(isActive);
+}
+
+}

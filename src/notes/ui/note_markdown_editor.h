@@ -1,0 +1,85 @@
+#pragma once
+
+#include "notes/document/text_edit.h"
+#include "platform/line_ending_map.h"
+#include "state/theme_colors.h"
+
+#include <QUuid>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace qm {
+
+class MarkdownTextView;
+class NoteDocument;
+class NoteEditorFormatting;
+class NoteSearchModel;
+
+// The Markdown source editor of the open note: a MarkdownTextView and what
+// drives it. Every keystroke goes into the note document at once as a user
+// edit, with the note's own line endings kept. The view takes the document's
+// text only when the workspace replaced it (a new revision) or another note
+// is shown, and then starts a fresh undo history; a tick in the preview
+// reaches it as one undoable change. Find, focus and formatting requests
+// meant for its note are carried out here.
+class NoteMarkdownEditor : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double baseFontSize = 14;
+
+    NoteMarkdownEditor(NoteDocument& document, NoteEditorFormatting& formatting, NoteSearchModel& search,
+                       const QString& documentID, QWidget* parent = nullptr);
+
+    // The note shown (its standardized file path). Another note loads its
+    // text, clears the undo history and runs the current find request again.
+    const QString& documentID() const { return m_documentID; }
+    void setDocumentID(const QString& documentID);
+
+    // The editor's text colour and background come from the theme.
+    void setColors(const ThemeColors& colors);
+    // The monospaced system font at 14 points times the zoom factor.
+    void setFontScale(double fontScale);
+
+    // Called after each user edit (the workspace schedules its save).
+    std::function<void()> onUserEdit;
+
+    MarkdownTextView* textView() const { return m_textView; }
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void load();
+    void syncFromDocument();
+    void textViewContentsChanged(int position, int removed, int added);
+    void publishUserEdit();
+
+    // Runs an editing operation on the note's text and the view's selection
+    // and makes its result one undoable step of the view.
+    bool perform(const std::function<std::optional<TextEdit>(QStringView, TextRange)>& operation);
+    void selectInView(qsizetype viewStart, qsizetype viewEnd);
+
+    void applySearchRequest();
+    void applyFocusRequest();
+    void applyFormattingRequest();
+    void updatePaneVisibility();
+
+    NoteDocument& m_document;
+    NoteEditorFormatting& m_formatting;
+    NoteSearchModel& m_search;
+    MarkdownTextView* m_textView;
+    QString m_documentID;
+
+    // The text as the note holds it, and where its CR LF breaks sit in the view.
+    QString m_fileText;
+    LineEndingMap m_lineEndings;
+    bool m_isUpdatingTextView = false;
+    std::optional<QUuid> m_lastSearchRequestID;
+    std::optional<int> m_lastRevision;
+    std::optional<double> m_lastFontScale;
+};
+
+}

@@ -1,0 +1,310 @@
+#include "notes/ui/note_markdown_preview.h"
+
+#include "notes/document/link_url.h"
+#include "notes/document/note_document.h"
+#include "notes/document/note_editor_formatting.h"
+#include "notes/document/note_search_model.h"
+#include "notes/markdown/note_checklist_tick.h"
+#include "notes/markdown/note_rich_text_document.h"
+#include "notes/ui/note_text_view_requests.h"
+#include "notes/ui/preview_markdown_text_view.h"
+#include "state/pane_activity.h"
+#include "state/theme_palette.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QAccessible>
+#include <QDesktopServices>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextFrame>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace qm {
+
+namespace {
+
+// Insets of the text column, magnified with the text.
+constexpr qreal kHorizontalInset = 40;
+constexpr qreal kVerticalInset = 32;
+
+constexpr char16_t kUncheckedBox = 0x2610;
+constexpr char16_t kCheckedBox = 0x2611;
+
+}
+
+NoteMarkdownPreview::NoteMarkdownPreview(NoteDocument& document, NoteEditorFormatting& formatting,
+                                         NoteSearchModel& search, const QString& documentID, bool isSecondary,
+                                         QWidget* parent)
+    : QWidget(parent)
+    , m_document(document)
+    , m_formatting(formatting)
+    , m_search(search)
+    , m_textView(new PreviewMarkdownTextView(this))
+    , m_documentID(documentID)
+    , m_isSecondary(isSecondary)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_textView);
+
+    m_textView->setAccessibleName(QStringLiteral("Note Preview"));
+    m_textView->setFrameShape(QFrame::NoFrame);
+    m_textView->setLineWrapMode(QTextEdit::WidgetWidth);
+    m_textView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_textView->onToggleChecklist = [this](TextRange line) { toggleChecklistItem(line); };
+    m_textView->onLinkClicked = [this](const QString& destination) { openLink(destination); };
+    onOpenLink = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+
+    m_rerenderTimer.setSingleShot(true);
+    m_rerenderTimer.setInterval(defaultRerenderDelay);
+    connect(&m_rerenderTimer, &QTimer::timeout, this, &NoteMarkdownPreview::startRerender);
+    connect(&m_worker, &NoteRenderWorker::finished, this, &NoteMarkdownPreview::showRerender);
+
+    connect(&m_document, &NoteDocument::revisionChanged, this, [this](int revision) {
+        if (m_lastRevision != revision)
+            render();
+        applySearchRequest();
+    });
+    // Its own ticks are already on screen; only the source editor's typing asks for a render.
+    connect(&m_document, &NoteDocument::userEdits, this, [this](NoteDocument::EditSource source) {
+        if (source == NoteDocument::EditSource::editor && m_lastRenderedTextColor)
+            m_rerenderTimer.start();
+    });
+    connect(&m_search, &NoteSearchModel::requestChanged, this, &NoteMarkdownPreview::applySearchRequest);
+    connect(&m_formatting, &NoteEditorFormatting::focusRequestChanged, this, &NoteMarkdownPreview::applyFocusRequest);
+
+    setColors(ThemeColors::light());
+    updatePaneVisibility();
+    applySearchRequest();
+    applyFocusRequest();
+}
+
+void NoteMarkdownPreview::setDocumentID(const QString& documentID)
+{
+    if (documentID == m_documentID)
+        return;
+    m_documentID = documentID;
+    m_lastSearchRequestID.reset();
+    // Another note is read from its start.
+    m_textView->setTextCursor(QTextCursor(m_textView->document()));
+    m_textView->verticalScrollBar()->setValue(0);
+    applySearchRequest();
+    applyFocusRequest();
+}
+
+void NoteMarkdownPreview::setColors(const ThemeColors& colors)
+{
+    ThemePalette::apply(m_textView, colors);
+    m_textView->setTextColor(colors.editorText);
+    m_textColor = colors.editorText;
+    if (m_lastRenderedTextColor != m_textColor)
+        render();
+}
+
+void NoteMarkdownPreview::setFontScale(double fontScale)
+{
+    const double magnification = std::clamp(fontScale, minimumMagnification, maximumMagnification);
+    if (magnification == m_magnification)
+        return;
+    QScrollBar* scroll = m_textView->verticalScrollBar();
+    const double position = scroll->maximum() > 0 ? double(scroll->value()) / scroll->maximum() : 0;
+    m_magnification = magnification;
+    if (!m_rendering)
+        return;
+    keepingScrollAndCaret([this] { writeDocument(); }, false);
+    scroll->setValue(int(position * scroll->maximum()));
+}
+
+void NoteMarkdownPreview::setSecondary(bool isSecondary)
+{
+    m_isSecondary = isSecondary;
+    applySearchRequest();
+    applyFocusRequest();
+}
+
+void NoteMarkdownPreview::render()
+{
+    // Whatever a running re-render produces no longer applies.
+    m_rerenderTimer.stop();
+    ++m_generation;
+    m_renderedMarkdown = m_document.text();
+    m_rendering = std::make_shared<Rendering>(NoteMarkdownRenderer::render(m_renderedMarkdown, m_textColor));
+    m_lastRevision = m_document.revision();
+    m_lastRenderedTextColor = m_textColor;
+    keepingScrollAndCaret([this] { writeDocument(); }, true);
+    emit rendered();
+}
+
+void NoteMarkdownPreview::writeDocument()
+{
+    QTextDocument& document = *m_textView->document();
+    NoteRichTextDocument::write(m_rendering->string, document, m_magnification);
+    QTextFrameFormat frame = document.rootFrame()->frameFormat();
+    frame.setLeftMargin(kHorizontalInset * m_magnification);
+    frame.setRightMargin(kHorizontalInset * m_magnification);
+    frame.setTopMargin(kVerticalInset * m_magnification);
+    frame.setBottomMargin(kVerticalInset * m_magnification);
+    document.rootFrame()->setFrameFormat(frame);
+}
+
+void NoteMarkdownPreview::keepingScrollAndCaret(const std::function<void()>& swap, bool keepScroll)
+{
+    // The caret stays at the start of the old selection, or at the new end.
+    const int caret = m_textView->textCursor().selectionStart();
+    const int scroll = m_textView->verticalScrollBar()->value();
+    swap();
+    QTextDocument& document = *m_textView->document();
+    QTextCursor cursor(&document);
+    cursor.setPosition(std::min(caret, document.characterCount() - 1));
+    m_textView->setTextCursor(cursor);
+    if (!keepScroll)
+        return;
+    // Lay the text out first, so the scroll range is there to restore into.
+    document.documentLayout()->documentSize();
+    m_textView->verticalScrollBar()->setValue(scroll);
+}
+
+void NoteMarkdownPreview::startRerender()
+{
+    if (!m_lastRenderedTextColor || m_worker.isRunning())
+        return;
+    m_worker.start(m_document.text(), *m_lastRenderedTextColor, m_rendering, m_generation);
+}
+
+void NoteMarkdownPreview::showRerender(const NoteRenderWorker::Result& result)
+{
+    // A render, tick or another re-render changed the view since this one started.
+    if (result.generation == m_generation) {
+        if (result.change) {
+            keepingScrollAndCaret(
+                [&] {
+                    NoteRichTextDocument::replace(*m_textView->document(), result.rendering->string, *result.change,
+                                                  m_magnification);
+                },
+                true);
+        }
+        m_rendering = std::const_pointer_cast<Rendering>(result.rendering);
+        m_renderedMarkdown = result.markdown;
+        ++m_generation;
+        emit rendered();
+    }
+    // Typing went on while it ran and nothing else will ask again.
+    if (!m_rerenderTimer.isActive() && m_document.text() != m_renderedMarkdown)
+        startRerender();
+}
+
+void NoteMarkdownPreview::toggleChecklistItem(TextRange line)
+{
+    if (line.length <= 0 || !m_rendering)
+        return;
+    QTextDocument& document = *m_textView->document();
+    const NoteTextAttributes attributes = NoteRichTextDocument::attributesAt(document, line.location);
+    const int prefix = attributes.visiblePrefixLength.value_or(0);
+    if (prefix < 1 || prefix > line.length)
+        return;
+    const QTextBlock block = document.findBlock(int(line.location));
+    const QString prefixText = block.text().left(prefix);
+    qsizetype box = prefixText.indexOf(QChar(kUncheckedBox));
+    if (const qsizetype checked = prefixText.indexOf(QChar(kCheckedBox)); checked >= 0 && (box < 0 || checked < box))
+        box = checked;
+    if (box < 0 || std::size_t(block.blockNumber()) >= m_rendering->sourceLines.size())
+        return;
+    const bool checked = !attributes.checklistChecked.value_or(false);
+    const int sourceLine = m_rendering->sourceLines[std::size_t(block.blockNumber())];
+
+    // The box changes in the note as it is now, which may be ahead of what is on screen.
+    const std::optional<TextReplacement> inNote =
+        NoteChecklistTick::tick(m_renderedMarkdown, m_document.text(), sourceLine, checked);
+    const std::optional<TextReplacement> onScreen =
+        NoteChecklistTick::tick(m_renderedMarkdown, m_renderedMarkdown, sourceLine, checked);
+    if (!inNote || !onScreen) {
+        // The line is no longer that item: show the note as it is and drop the tick.
+        render();
+        return;
+    }
+
+    // The glyph and the line's state change in place; the rest stays as rendered.
+    const qsizetype boxPosition = block.position() + box;
+    const qsizetype contentLength = block.length() - 1;
+    if (m_rendering.use_count() > 1)
+        m_rendering = std::make_shared<Rendering>(*m_rendering);
+    NoteAttributedString& string = m_rendering->string;
+    string.modify(block.position(), contentLength, [checked](NoteTextAttributes& a) { a.checklistChecked = checked; });
+    const NoteTextAttributes glyph = string.attributesAt(boxPosition);
+    const QString oldGlyph = string.string().mid(boxPosition, 1);
+    const QString newGlyph = QString(QChar(checked ? kCheckedBox : kUncheckedBox));
+    string.remove(boxPosition, 1);
+    string.insert(boxPosition, newGlyph, glyph);
+
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    cursor.setPosition(block.position());
+    cursor.setPosition(int(block.position() + contentLength), QTextCursor::KeepAnchor);
+    QTextCharFormat state;
+    state.setProperty(NoteRichTextDocument::checklistCheckedProperty, checked);
+    cursor.mergeCharFormat(state);
+    cursor.setPosition(int(boxPosition));
+    cursor.setPosition(int(boxPosition + 1), QTextCursor::KeepAnchor);
+    cursor.insertText(newGlyph, NoteRichTextDocument::charFormat(glyph, m_magnification));
+    cursor.endEditBlock();
+
+    m_renderedMarkdown = TextEdit{{*onScreen}, {}}.applied(m_renderedMarkdown);
+    ++m_generation;
+    m_document.applyUserEdit(TextEdit{{*inNote}, {}}.applied(m_document.text()), NoteDocument::EditSource::preview);
+    if (onUserEdit)
+        onUserEdit();
+
+    QAccessibleTextUpdateEvent update(m_textView, int(boxPosition), oldGlyph, newGlyph);
+    QAccessible::updateAccessibility(&update);
+}
+
+void NoteMarkdownPreview::openLink(const QString& destination)
+{
+    if (const std::optional<QUrl> url = linkToOpen(destination); url && onOpenLink)
+        onOpenLink(*url);
+}
+
+void NoteMarkdownPreview::applySearchRequest()
+{
+    if (m_isSecondary)
+        return;
+    const std::optional<NoteSearchRequest>& request = m_search.request();
+    if (!request || request->id == m_lastSearchRequestID)
+        return;
+    m_lastSearchRequestID = request->id;
+    NoteTextViewRequests::perform(m_search, *request, m_textView);
+}
+
+void NoteMarkdownPreview::applyFocusRequest()
+{
+    if (!m_isSecondary)
+        NoteTextViewRequests::applyFocusRequest(m_formatting, m_textView, m_documentID);
+}
+
+bool NoteMarkdownPreview::event(QEvent* event)
+{
+    if (event->type() == PaneActivity::changeEventType()) {
+        updatePaneVisibility();
+        applyFocusRequest();
+    }
+    return QWidget::event(event);
+}
+
+void NoteMarkdownPreview::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    applyFocusRequest();
+}
+
+void NoteMarkdownPreview::updatePaneVisibility()
+{
+    const bool isActive = PaneActivity::isPaneActive(this);
+    if (m_textView->isHidden() == isActive)
+        m_textView->setVisible(isActive);
+}
+
+}

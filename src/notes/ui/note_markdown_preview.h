@@ -1,0 +1,115 @@
+#pragma once
+
+#include "notes/document/text_range.h"
+#include "notes/markdown/note_render_worker.h"
+#include "state/theme_colors.h"
+
+#include <QTimer>
+#include <QUrl>
+#include <QUuid>
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace qm {
+
+class NoteDocument;
+class NoteEditorFormatting;
+class NoteSearchModel;
+class PreviewMarkdownTextView;
+
+// The rendered preview of the open note: a PreviewMarkdownTextView and what
+// drives it. It renders the note document when the workspace replaces its
+// text or the colours change, and 300 ms after the last edit in the source
+// editor, on a worker, swapping in only the lines that changed and keeping
+// the scroll position. A tick on a checklist box changes that box in the
+// note's Markdown and nothing else. Links open only as web or mail
+// addresses. A preview beside the source editor leaves find and focus
+// requests to it.
+class NoteMarkdownPreview : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds defaultRerenderDelay{300};
+    static constexpr double minimumMagnification = 0.5;
+    static constexpr double maximumMagnification = 4.0;
+
+    NoteMarkdownPreview(NoteDocument& document, NoteEditorFormatting& formatting, NoteSearchModel& search,
+                        const QString& documentID, bool isSecondary, QWidget* parent = nullptr);
+
+    // The note shown (its standardized file path). Another note forgets the
+    // last find request, so the current one runs again on it.
+    const QString& documentID() const { return m_documentID; }
+    void setDocumentID(const QString& documentID);
+
+    // Text in the theme's editor text colour on its editor background; a new
+    // text colour renders the note again.
+    void setColors(const ThemeColors& colors);
+    // Magnifies text and insets by the zoom factor, kept within 0.5 to 4.
+    void setFontScale(double fontScale);
+    double magnification() const { return m_magnification; }
+    // Beside the source editor, which then handles find and focus requests.
+    void setSecondary(bool isSecondary);
+
+    // Called after the preview wrote a tick into the note.
+    std::function<void()> onUserEdit;
+    // Opens a link the user clicked; the system's handler unless replaced.
+    std::function<void(const QUrl& url)> onOpenLink;
+
+    void setRerenderDelay(std::chrono::milliseconds delay) { m_rerenderTimer.setInterval(delay); }
+    // A re-render is waiting for its delay or running.
+    bool isRerenderPending() const { return m_rerenderTimer.isActive() || m_worker.isRunning(); }
+
+    PreviewMarkdownTextView* textView() const { return m_textView; }
+
+signals:
+    // The text view shows a new rendering of the note.
+    void rendered();
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    using Rendering = NoteRenderWorker::Rendering;
+
+    void render();
+    void startRerender();
+    void showRerender(const NoteRenderWorker::Result& result);
+    void writeDocument();
+    void toggleChecklistItem(TextRange line);
+    void openLink(const QString& destination);
+    void applySearchRequest();
+    void applyFocusRequest();
+    void updatePaneVisibility();
+    // Keeps what is on screen while the text view's content is swapped.
+    void keepingScrollAndCaret(const std::function<void()>& swap, bool keepScroll);
+
+    NoteDocument& m_document;
+    NoteEditorFormatting& m_formatting;
+    NoteSearchModel& m_search;
+    PreviewMarkdownTextView* m_textView;
+    QString m_documentID;
+    bool m_isSecondary;
+
+    QColor m_textColor;
+    double m_magnification = 1;
+    std::optional<QColor> m_lastRenderedTextColor;
+    std::optional<int> m_lastRevision;
+    std::optional<QUuid> m_lastSearchRequestID;
+    // The note the last full render showed: scrolling starts over for another one.
+    QString m_renderedDocumentID;
+
+    // What the text view shows: the rendering, the Markdown it came from, and
+    // a count that changes with every change of the view's content.
+    std::shared_ptr<Rendering> m_rendering;
+    QString m_renderedMarkdown;
+    quint64 m_generation = 0;
+
+    QTimer m_rerenderTimer;
+    NoteRenderWorker m_worker;
+};
+
+}

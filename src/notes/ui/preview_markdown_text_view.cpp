@@ -1,0 +1,189 @@
+#include "notes/ui/preview_markdown_text_view.h"
+
+#include "notes/markdown/note_rich_text_document.h"
+#include "notes/ui/note_text_view_accessible.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextFrame>
+#include <QTextLayout>
+
+namespace qm {
+
+namespace {
+
+constexpr qreal kDividerOpacity = 0.35;
+
+// The character format of a block's first character: where the renderer's line attributes sit.
+QTextCharFormat lineFormat(const QTextBlock& block)
+{
+    const QTextBlock::iterator first = block.begin();
+    return first.atEnd() ? QTextCharFormat() : first.fragment().charFormat();
+}
+
+}
+
+PreviewMarkdownTextView::PreviewMarkdownTextView(QWidget* parent)
+    : QTextEdit(parent)
+{
+    NoteTextViewAccessible::install();
+    setReadOnly(true);
+    setUndoRedoEnabled(false);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::LinksAccessibleByMouse);
+}
+
+void PreviewMarkdownTextView::setTextColor(const QColor& colour)
+{
+    m_textColor = colour;
+    viewport()->update();
+}
+
+TextRange PreviewMarkdownTextView::lineRange(const QTextBlock& block) const
+{
+    // A block's length counts the break after it, even after the last block, which has none.
+    const qsizetype length = block.next().isValid() ? block.length() : block.length() - 1;
+    return {block.position(), length};
+}
+
+std::optional<TextRange> PreviewMarkdownTextView::checklistLineRange() const
+{
+    const QTextDocument& text = *document();
+    const int location = textCursor().selectionStart();
+    if (location >= text.characterCount() - 1)
+        return std::nullopt;
+    // A caret at the end of a checklist line, before its break, is on that line too.
+    const bool isOnChecklist = NoteRichTextDocument::attributesAt(text, location).checklistChecked.has_value()
+        || (location > 0 && NoteRichTextDocument::attributesAt(text, location - 1).checklistChecked.has_value());
+    if (!isOnChecklist)
+        return std::nullopt;
+    const QTextBlock block = text.findBlock(location);
+    if (!NoteRichTextDocument::attributesAt(text, block.position()).checklistChecked)
+        return std::nullopt;
+    return lineRange(block);
+}
+
+bool PreviewMarkdownTextView::toggleChecklistItem()
+{
+    const std::optional<TextRange> line = checklistLineRange();
+    if (!line)
+        return false;
+    if (onToggleChecklist)
+        onToggleChecklist(*line);
+    return true;
+}
+
+bool PreviewMarkdownTextView::isToggleKey(const QKeyEvent& event)
+{
+    // Exactly Ctrl: Ctrl+Shift+Return and Ctrl+Alt+Return never toggle.
+    return event.key() == Qt::Key_Return && event.modifiers() == Qt::ControlModifier;
+}
+
+bool PreviewMarkdownTextView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && isToggleKey(*static_cast<QKeyEvent*>(event))
+        && checklistLineRange()) {
+        event->accept();
+        return true;
+    }
+    return QTextEdit::event(event);
+}
+
+void PreviewMarkdownTextView::keyPressEvent(QKeyEvent* event)
+{
+    if (isToggleKey(*event) && toggleChecklistItem()) {
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void PreviewMarkdownTextView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        const QPoint point = event->position().toPoint();
+        const int index = cursorForPosition(point).position();
+        if (index < document()->characterCount() - 1) {
+            // A click on the drawn prefix of a checklist line (its indentation, box and
+            // the spaces after it) ticks the box; it neither moves the caret nor drags.
+            const NoteTextAttributes attributes = NoteRichTextDocument::attributesAt(*document(), index);
+            const QTextBlock block = document()->findBlock(index);
+            if (attributes.checklistChecked && index < block.position() + attributes.visiblePrefixLength.value_or(0)) {
+                if (onToggleChecklist)
+                    onToggleChecklist(lineRange(block));
+                event->accept();
+                return;
+            }
+        }
+        m_pressedLink = anchorAt(point);
+    }
+    QTextEdit::mousePressEvent(event);
+}
+
+void PreviewMarkdownTextView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTextEdit::mouseReleaseEvent(event);
+    const QString link = std::exchange(m_pressedLink, QString());
+    // A click, not a drag that selected text, on the link it started on.
+    if (event->button() == Qt::LeftButton && !link.isEmpty() && anchorAt(event->position().toPoint()) == link
+        && !textCursor().hasSelection() && onLinkClicked)
+        onLinkClicked(link);
+}
+
+std::pair<qreal, qreal> PreviewMarkdownTextView::textColumn() const
+{
+    const QTextFrameFormat frame = document()->rootFrame()->frameFormat();
+    const qreal left = frame.leftMargin() - horizontalScrollBar()->value();
+    return {left, std::max(left, viewport()->width() - frame.rightMargin() - horizontalScrollBar()->value())};
+}
+
+void PreviewMarkdownTextView::forEachVisibleBlock(
+    const std::function<void(const QTextBlock&, const QRectF&)>& paint) const
+{
+    const QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    const QPointF offset(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    const qreal height = viewport()->height();
+    for (QTextBlock block = cursorForPosition(QPoint(0, 0)).block(); block.isValid(); block = block.next()) {
+        const QRectF rect = layout->blockBoundingRect(block).translated(offset);
+        if (rect.top() > height)
+            break;
+        paint(block, rect);
+    }
+}
+
+void PreviewMarkdownTextView::paintEvent(QPaintEvent* event)
+{
+    const auto [left, right] = textColumn();
+    {
+        // Quote bands behind the text: the full width of the text column, so
+        // consecutive quote lines make one band.
+        QPainter painter(viewport());
+        painter.setClipRect(event->rect());
+        forEachVisibleBlock([&, left = left, right = right](const QTextBlock& block, const QRectF& rect) {
+            const QTextCharFormat format = lineFormat(block);
+            if (format.hasProperty(NoteRichTextDocument::quoteBackgroundProperty))
+                painter.fillRect(QRectF(left, rect.top(), right - left, rect.height()),
+                                 format.colorProperty(NoteRichTextDocument::quoteBackgroundProperty));
+        });
+    }
+    QTextEdit::paintEvent(event);
+
+    // Divider rules over the text: 1 px in the text colour at 35 %, through the middle of the line.
+    QPainter painter(viewport());
+    painter.setClipRect(event->rect());
+    QColor rule = m_textColor.isValid() ? m_textColor : palette().color(QPalette::Text);
+    rule.setAlphaF(kDividerOpacity);
+    painter.setPen(QPen(rule, 1));
+    forEachVisibleBlock([&, left = left](const QTextBlock& block, const QRectF& rect) {
+        if (lineFormat(block).stringProperty(NoteRichTextDocument::paragraphKindProperty) != QLatin1String("divider"))
+            return;
+        const QTextLine line = block.layout()->lineCount() > 0 ? block.layout()->lineAt(0) : QTextLine();
+        const qreal middle = line.isValid() ? line.y() + line.height() / 2 : rect.height() / 2;
+        const qreal y = std::floor(rect.top() + middle) + 0.5;
+        painter.drawLine(QPointF(left, y), QPointF(std::max(left, viewport()->width() - left), y));
+    });
+}
+
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "notes/document/text_range.h"
+
+#include <QTextEdit>
+
+#include <functional>
+#include <optional>
+
+class QTextBlock;
+
+namespace qm {
+
+// The preview's text view: the rendered note, read-only and selectable by
+// mouse and keyboard. It finds the checklist line under a click on its box
+// or at the caret (Ctrl+Return, the accessibility action) and hands it to
+// its coordinator, paints the band behind quotes and the rule of dividers,
+// and reports link clicks.
+class PreviewMarkdownTextView : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit PreviewMarkdownTextView(QWidget* parent = nullptr);
+
+    // The whole checklist line to tick or untick, line break included.
+    std::function<void(TextRange line)> onToggleChecklist;
+    // A click on a link; its destination as the renderer stored it.
+    std::function<void(const QString& destination)> onLinkClicked;
+
+    // The checklist line at the caret; none at the very end of the text.
+    std::optional<TextRange> checklistLineRange() const;
+
+    // What the accessibility action asks for.
+    bool canToggleChecklistItem() const { return checklistLineRange().has_value(); }
+    bool toggleChecklistItem();
+
+    // The colour of the divider rule (the text colour).
+    void setTextColor(const QColor& colour);
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    static bool isToggleKey(const QKeyEvent& event);
+    TextRange lineRange(const QTextBlock& block) const;
+    // Calls `paint` with each block on screen and its rectangle in the viewport.
+    void forEachVisibleBlock(const std::function<void(const QTextBlock&, const QRectF&)>& paint) const;
+    // Left and right edges of the text column in the viewport.
+    std::pair<qreal, qreal> textColumn() const;
+
+    QColor m_textColor;
+    QString m_pressedLink;
+};
+
+}

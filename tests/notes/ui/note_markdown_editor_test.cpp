@@ -1,0 +1,309 @@
+#include "note_views_fixture.h"
+
+#include "notes/ui/markdown_text_view.h"
+#include "notes/ui/note_markdown_editor.h"
+#include "notes/ui/note_text_view_accessible.h"
+#include "state/pane_activity.h"
+
+#include <QAccessible>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace qm {
+
+class NoteMarkdownEditorTest : public testing::Test {
+protected:
+    void open(const QString& text, const QString& documentID = NoteModels::noteA())
+    {
+        models.load(text);
+        editor.reset();
+        editor = std::make_unique<NoteMarkdownEditor>(models.document, models.formatting, models.search, documentID,
+                                                      &pane);
+        editor->onUserEdit = [this] { ++userEditCallbacks; };
+        editor->resize(600, 400);
+        pane.resize(600, 400);
+        pane.show();
+        editor->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+        view()->setFocus();
+    }
+
+    MarkdownTextView* view() const { return editor->textView(); }
+    QString text() const { return models.document.text(); }
+
+    // Puts the caret (or a selection) at positions of the note's text as the view shows it.
+    void select(int start, int end = -1)
+    {
+        QTextCursor cursor(view()->document());
+        cursor.setPosition(start);
+        cursor.setPosition(end < 0 ? start : end, QTextCursor::KeepAnchor);
+        view()->setTextCursor(cursor);
+    }
+    void caretAtEnd() { QTest::keyClick(view(), Qt::Key_End, Qt::ControlModifier); }
+    void undo() { QTest::keyClick(view(), Qt::Key_Z, Qt::ControlModifier); }
+
+    NoteModels models;
+    // The notes pane the editor sits in.
+    QWidget pane;
+    std::unique_ptr<NoteMarkdownEditor> editor;
+    int userEditCallbacks = 0;
+};
+
+TEST_F(NoteMarkdownEditorTest, TypingGoesIntoTheDocumentAtOnceAsAnEditorEdit)
+{
+    open(QStringLiteral("hello"));
+    const int revision = models.document.revision();
+    caretAtEnd();
+    QTest::keyClick(view(), Qt::Key_Exclam, Qt::ShiftModifier);
+    EXPECT_EQ(text(), QStringLiteral("hello!"));
+    EXPECT_EQ(models.edits.size(), 1);
+    ASSERT_EQ(models.userEdits.size(), 1);
+    EXPECT_EQ(models.lastEditSource(), NoteDocument::EditSource::editor);
+    EXPECT_EQ(userEditCallbacks, 1);
+    EXPECT_EQ(models.document.revision(), revision);
+    EXPECT_TRUE(models.document.statistics().isUpdating()) << "a count is scheduled";
+    EXPECT_EQ(view()->textCursor().position(), 6) << "the view did not reload itself";
+}
+
+TEST_F(NoteMarkdownEditorTest, NotesKeepTheirLineEndingsWhileTyped)
+{
+    struct Case {
+        const char* name;
+        QString note;
+        QString after;
+    };
+    const Case cases[] = {
+        {"CR LF", QStringLiteral("a\r\nb\r\n"), QStringLiteral("ax\r\ny\r\nb\r\n")},
+        {"CR", QStringLiteral("a\rb\r"), QStringLiteral("ax\ry\rb\r")},
+        {"mixed keeps each", QStringLiteral("a\r\nb\nc"), QStringLiteral("ax\r\ny\r\nb\nc")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.note);
+        select(1);
+        QTest::keyClicks(view(), QStringLiteral("x"));
+        QTest::keyClick(view(), Qt::Key_Return);
+        QTest::keyClicks(view(), QStringLiteral("y"));
+        EXPECT_EQ(text().toStdString(), c.after.toStdString());
+    }
+}
+
+TEST_F(NoteMarkdownEditorTest, QuotingCrLfLinesAddsNoEmptyLines)
+{
+    open(QStringLiteral("a\r\nb\r\nc"));
+    select(0, 3);
+    models.formatting.post(NoteModels::noteA(), NoteFormattingAction::of(NoteFormattingAction::Kind::quote));
+    EXPECT_EQ(text().toStdString(), "> a\r\n> b\r\nc");
+    models.formatting.post(NoteModels::noteA(), NoteFormattingAction::of(NoteFormattingAction::Kind::separator));
+    EXPECT_EQ(text().toStdString(), "> a\r\n> b\r\n\r\n---\r\n\r\nc") << "typed breaks take the note's CR LF";
+}
+
+TEST_F(NoteMarkdownEditorTest, ReturnContinuesAChecklist)
+{
+    open(QStringLiteral("- [x] task"));
+    caretAtEnd();
+    QTest::keyClick(view(), Qt::Key_Return);
+    EXPECT_EQ(text(), QStringLiteral("- [x] task\n- [ ] "));
+    // Return on the empty item ends the list and leaves an empty line.
+    QTest::keyClick(view(), Qt::Key_Return);
+    EXPECT_EQ(text(), QStringLiteral("- [x] task\n"));
+    EXPECT_EQ(view()->textCursor().position(), 11);
+    // A plain line breaks as usual; Shift+Return too, with a real line break.
+    QTest::keyClicks(view(), QStringLiteral("plain"));
+    QTest::keyClick(view(), Qt::Key_Return);
+    QTest::keyClick(view(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(text(), QStringLiteral("- [x] task\nplain\n\n"));
+}
+
+TEST_F(NoteMarkdownEditorTest, BoldAndItalicKeysWrapTheSelectionAsOneUndoableStep)
+{
+    open(QStringLiteral("say word"));
+    select(3, 8);
+    QTest::keyClick(view(), Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(text(), QStringLiteral("say **word**"));
+    EXPECT_EQ(view()->textCursor().selectedText(), QStringLiteral("word"));
+    EXPECT_EQ(models.userEdits.size(), 1) << "one edit for the whole operation";
+    undo();
+    EXPECT_EQ(text(), QStringLiteral("say word"));
+
+    caretAtEnd();
+    QTest::keyClick(view(), Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(text(), QStringLiteral("say word****"));
+    EXPECT_EQ(view()->textCursor().position(), 10) << "between the markers";
+    QTest::keyClick(view(), Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(text(), QStringLiteral("say word******"));
+    EXPECT_EQ(view()->textCursor().position(), 11);
+    QTest::keyClick(view(), Qt::Key_B, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(text().count(QLatin1Char('*')), 6) << "Ctrl+Alt+B is left to the view";
+}
+
+TEST_F(NoteMarkdownEditorTest, CtrlReturnTogglesTheChecklistLines)
+{
+    open(QStringLiteral("- [ ] a\r\n- [x] b\r\nplain"));
+    select(0, 12);
+    QTest::keyClick(view(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(text().toStdString(), "- [x] a\r\n- [x] b\r\nplain");
+    EXPECT_EQ(view()->textCursor().selectionStart(), 0) << "the selection stays";
+    EXPECT_EQ(view()->textCursor().selectionEnd(), 12);
+    QTest::keyClick(view(), Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(text().toStdString(), "- [ ] a\r\n- [ ] b\r\nplain");
+    undo();
+    EXPECT_EQ(text().toStdString(), "- [x] a\r\n- [x] b\r\nplain") << "each toggle is one undoable step";
+
+    // Away from a checklist the key is the view's own: nothing is toggled.
+    caretAtEnd();
+    QTest::keyClick(view(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(text().startsWith(QStringLiteral("- [x] a\r\n- [x] b\r\nplain")));
+}
+
+TEST_F(NoteMarkdownEditorTest, FormattingRequestsAreCarriedOutOnceAndOnlyForTheirNote)
+{
+    open(QStringLiteral("text"));
+    select(0, 4);
+    models.formatting.post(NoteModels::noteB(), NoteFormattingAction::of(NoteFormattingAction::Kind::bold));
+    EXPECT_EQ(text(), QStringLiteral("text"));
+    EXPECT_FALSE(models.formatting.request().has_value()) << "removed, not carried out";
+
+    models.formatting.post(NoteModels::noteA(), NoteFormattingAction::of(NoteFormattingAction::Kind::strikethrough));
+    EXPECT_EQ(text(), QStringLiteral("~~text~~"));
+    EXPECT_FALSE(models.formatting.request().has_value());
+    editor->setColors(ThemeColors::dark());
+    editor->setFontScale(1.2);
+    EXPECT_EQ(text(), QStringLiteral("~~text~~")) << "later updates do not repeat it";
+
+    select(0);
+    models.formatting.post(NoteModels::noteA(), NoteFormattingAction::link(QStringLiteral("https://例え.jp/é")));
+    EXPECT_EQ(text(), QStringLiteral("[link text](https://xn--r8jz45g.jp/%C3%A9)~~text~~"));
+    models.formatting.post(NoteModels::noteA(), NoteFormattingAction::of(NoteFormattingAction::Kind::title));
+    EXPECT_TRUE(text().startsWith(QStringLiteral("# [link text]")));
+}
+
+TEST_F(NoteMarkdownEditorTest, ARequestWaitingBeforeTheEditorExistsIsCarriedOutWhenItAppears)
+{
+    models.formatting.post(NoteModels::noteA(), NoteFormattingAction::of(NoteFormattingAction::Kind::checklist));
+    open(QStringLiteral("item"));
+    EXPECT_EQ(text(), QStringLiteral("- [ ] item"));
+}
+
+TEST_F(NoteMarkdownEditorTest, UndoNeverReachesATextReplacedFromTheDocument)
+{
+    open(QStringLiteral("first"));
+    caretAtEnd();
+    QTest::keyClicks(view(), QStringLiteral(" typed"));
+    // The workspace reloads the note after another program changed it.
+    models.load(QStringLiteral("changed on disk"));
+    EXPECT_EQ(view()->toPlainText(), QStringLiteral("changed on disk"));
+    undo();
+    EXPECT_EQ(view()->toPlainText(), QStringLiteral("changed on disk"));
+    EXPECT_EQ(text(), QStringLiteral("changed on disk"));
+    EXPECT_FALSE(view()->document()->isUndoAvailable());
+
+    // Another note: its text, and no undo into the previous one, even when the text is the same.
+    caretAtEnd();
+    QTest::keyClicks(view(), QStringLiteral("!"));
+    editor->setDocumentID(NoteModels::noteB());
+    EXPECT_FALSE(view()->document()->isUndoAvailable());
+    EXPECT_EQ(text(), QStringLiteral("changed on disk!"));
+}
+
+TEST_F(NoteMarkdownEditorTest, AnotherNoteRunsTheCurrentFindRequestAgain)
+{
+    open(QStringLiteral("one apple"));
+    models.search.setQuery(QStringLiteral("apple"));
+    models.search.search(NoteSearchDirection::next, true);
+    EXPECT_EQ(view()->textCursor().selectedText(), QStringLiteral("apple"));
+    EXPECT_EQ(models.search.matchCount(), 1);
+
+    models.load(QStringLiteral("apple and apple"));
+    editor->setDocumentID(NoteModels::noteB());
+    EXPECT_EQ(models.search.matchCount(), 2);
+    EXPECT_EQ(view()->textCursor().selectionStart(), 0);
+}
+
+TEST_F(NoteMarkdownEditorTest, APreviewTickReachesTheViewKeepingTheCaret)
+{
+    QString note = QStringLiteral("- [ ] a\r\n") + QString(200, QLatin1Char('z'));
+    open(note);
+    select(120);
+    note[3] = QLatin1Char('x');
+    models.document.applyUserEdit(note, NoteDocument::EditSource::preview);
+    EXPECT_EQ(view()->document()->firstBlock().text(), QStringLiteral("- [x] a"));
+    EXPECT_EQ(view()->textCursor().position(), 120);
+    EXPECT_EQ(models.userEdits.size(), 1) << "the editor did not echo the edit back";
+    EXPECT_EQ(userEditCallbacks, 0);
+
+    // The tick is one undoable step of the view: undo goes back to the unticked box, as an edit of the note.
+    undo();
+    EXPECT_EQ(text().left(9).toStdString(), "- [ ] a\r\n");
+    EXPECT_EQ(models.lastEditSource(), NoteDocument::EditSource::editor);
+
+    // A shorter text puts the caret at its new end.
+    select(150);
+    models.document.applyUserEdit(QStringLiteral("- [x] a"), NoteDocument::EditSource::preview);
+    EXPECT_EQ(view()->textCursor().position(), 7);
+}
+
+TEST_F(NoteMarkdownEditorTest, FontFollowsTheZoom)
+{
+    open(QStringLiteral("x"));
+    editor->setFontScale(1.5);
+    EXPECT_EQ(view()->font().pointSizeF(), 21);
+    const QFontMetricsF metrics(view()->font());
+    EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char('W'))) << "monospaced";
+    EXPECT_EQ(view()->font().family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+}
+
+TEST_F(NoteMarkdownEditorTest, AnInactivePaneHidesTheViewButKeepsItsState)
+{
+    open(QStringLiteral("kept"));
+    caretAtEnd();
+    QTest::keyClicks(view(), QStringLiteral("!"));
+    PaneActivity::setPaneActive(&pane, false);
+    EXPECT_FALSE(view()->isVisible());
+    PaneActivity::setPaneActive(&pane, true);
+    EXPECT_TRUE(view()->isVisible());
+    EXPECT_EQ(view()->toPlainText(), QStringLiteral("kept!"));
+    EXPECT_TRUE(view()->document()->isUndoAvailable());
+}
+
+TEST_F(NoteMarkdownEditorTest, TheChecklistActionIsOfferedOnChecklistLines)
+{
+    open(QStringLiteral("plain\n- [ ] task"));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view());
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Note Source"));
+    EXPECT_EQ(accessible->role(), QAccessible::EditableText);
+
+    select(2);
+    EXPECT_FALSE(accessible->actionInterface()->actionNames().contains(NoteTextViewAccessible::toggleChecklistAction));
+    select(2, 8);
+    ASSERT_TRUE(accessible->actionInterface()->actionNames().contains(NoteTextViewAccessible::toggleChecklistAction));
+    accessible->actionInterface()->doAction(NoteTextViewAccessible::toggleChecklistAction);
+    EXPECT_EQ(text(), QStringLiteral("plain\n- [x] task"));
+
+    // The text interface reads and edits through the view.
+    ASSERT_NE(accessible->textInterface(), nullptr);
+    EXPECT_EQ(accessible->textInterface()->text(0, 5), QStringLiteral("plain"));
+    ASSERT_NE(accessible->editableTextInterface(), nullptr);
+    accessible->editableTextInterface()->insertText(0, QStringLiteral(">"));
+    EXPECT_EQ(text(), QStringLiteral(">plain\n- [x] task"));
+}
+
+TEST_F(NoteMarkdownEditorTest, AFocusRequestForItsNoteGivesItTheKeyboard)
+{
+    open(QStringLiteral("x"));
+    view()->clearFocus();
+    models.formatting.setFocusRequest(NoteModels::noteA());
+    QTRY_VERIFY(view()->hasFocus());
+    EXPECT_FALSE(models.formatting.focusRequest().has_value());
+}
+
+}
