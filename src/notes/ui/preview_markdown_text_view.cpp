@@ -4,6 +4,7 @@
 #include "notes/ui/note_text_view_accessible.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -118,6 +119,7 @@ void PreviewMarkdownTextView::mousePressEvent(QMouseEvent* event)
             }
         }
         m_pressedLink = anchorAt(point);
+        m_pressPoint = point;
     }
     QTextEdit::mousePressEvent(event);
 }
@@ -126,9 +128,10 @@ void PreviewMarkdownTextView::mouseReleaseEvent(QMouseEvent* event)
 {
     QTextEdit::mouseReleaseEvent(event);
     const QString link = std::exchange(m_pressedLink, QString());
-    // A click, not a drag that selected text, on the link it started on.
-    if (event->button() == Qt::LeftButton && !link.isEmpty() && anchorAt(event->position().toPoint()) == link
-        && !textCursor().hasSelection() && onLinkClicked)
+    // A click, not a drag that selects text, on the link it started on.
+    const QPoint point = event->position().toPoint();
+    const bool isClick = (point - m_pressPoint).manhattanLength() < QApplication::startDragDistance();
+    if (event->button() == Qt::LeftButton && !link.isEmpty() && isClick && anchorAt(point) == link && onLinkClicked)
         onLinkClicked(link);
 }
 

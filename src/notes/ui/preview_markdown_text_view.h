@@ -53,6 +53,7 @@ private:
 
     QColor m_textColor;
     QString m_pressedLink;
+    QPoint m_pressPoint;
 };
 
 }

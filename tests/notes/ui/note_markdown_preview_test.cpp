@@ -1,0 +1,420 @@
+#include "note_views_fixture.h"
+
+#include "notes/markdown/note_markdown_renderer.h"
+#include "notes/markdown/note_rich_text_document.h"
+#include "notes/ui/markdown_text_view.h"
+#include "notes/ui/note_markdown_editor.h"
+#include "notes/ui/note_markdown_preview.h"
+#include "notes/ui/note_text_view_accessible.h"
+#include "notes/ui/preview_markdown_text_view.h"
+#include "state/pane_activity.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QAccessible>
+#include <QHBoxLayout>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextFrame>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace qm {
+
+class NoteMarkdownPreviewTest : public testing::Test {
+protected:
+    void open(const QString& text, bool isSecondary = false)
+    {
+        models.load(text);
+        preview = std::make_unique<NoteMarkdownPreview>(models.document, models.formatting, models.search,
+                                                        NoteModels::noteA(), isSecondary, &pane);
+        preview->onUserEdit = [this] { ++userEditCallbacks; };
+        preview->onOpenLink = [this](const QUrl& url) { opened.append(url); };
+        renders = std::make_unique<QSignalSpy>(preview.get(), &NoteMarkdownPreview::rendered);
+        auto* row = new QHBoxLayout(&pane);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(preview.get());
+        pane.resize(700, 500);
+        pane.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    }
+
+    // The source editor beside the preview, as in the side-by-side layout.
+    void addEditor()
+    {
+        editor = std::make_unique<NoteMarkdownEditor>(models.document, models.formatting, models.search,
+                                                      NoteModels::noteA(), &pane);
+        pane.layout()->addWidget(editor.get());
+        editor->show();
+        editor->textView()->setFocus();
+    }
+
+    PreviewMarkdownTextView* view() const { return preview->textView(); }
+    QString shown() const { return view()->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n'); }
+    QString text() const { return models.document.text(); }
+
+    // Where the character at `position` of the shown text sits in the viewport.
+    QPoint pointOf(int position) const
+    {
+        QTextCursor cursor(view()->document());
+        cursor.setPosition(position);
+        const QRect left = view()->cursorRect(cursor);
+        return QPoint(left.left() + 3, left.center().y());
+    }
+    void click(int position) { QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, pointOf(position)); }
+    int positionOf(const QString& part) const { return int(shown().indexOf(part)); }
+
+    NoteModels models;
+    QWidget pane;
+    std::unique_ptr<NoteMarkdownPreview> preview;
+    std::unique_ptr<NoteMarkdownEditor> editor;
+    std::unique_ptr<QSignalSpy> renders;
+    int userEditCallbacks = 0;
+    QList<QUrl> opened;
+};
+
+TEST_F(NoteMarkdownPreviewTest, ClickingABoxTicksItInTheNoteAndNowhereElse)
+{
+    open(QStringLiteral("# List\n- [ ] milk and *honey*\n    + [ ] nested\ntext"));
+    renders->clear();
+    click(positionOf(QStringLiteral("\u2610  milk")));
+    EXPECT_EQ(text(), QStringLiteral("# List\n- [x] milk and *honey*\n    + [ ] nested\ntext"));
+    EXPECT_EQ(models.edits.size(), 1);
+    ASSERT_EQ(models.userEdits.size(), 1);
+    EXPECT_EQ(models.lastEditSource(), NoteDocument::EditSource::preview);
+    EXPECT_EQ(userEditCallbacks, 1);
+    EXPECT_EQ(renders->size(), 0) << "the preview is not rendered again";
+    EXPECT_TRUE(shown().contains(QStringLiteral("\u2611  milk and honey")));
+    EXPECT_FALSE(models.document.hasPendingEditsHandler()) << "nothing is left to write";
+
+    // The nested item keeps its four spaces and its marker; clicking its indentation ticks it too.
+    click(positionOf(QStringLiteral("    \u2610  nested")) + 1);
+    EXPECT_EQ(text(), QStringLiteral("# List\n- [x] milk and *honey*\n    + [x] nested\ntext"));
+    click(positionOf(QStringLiteral("\u2611  milk")));
+    EXPECT_EQ(text(), QStringLiteral("# List\n- [ ] milk and *honey*\n    + [x] nested\ntext"));
+
+    // The item's text and the end of its line take the caret as usual.
+    const QString before = text();
+    click(positionOf(QStringLiteral("honey")));
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, QPoint(view()->viewport()->width() - 50, pointOf(positionOf(QStringLiteral("honey"))).y()));
+    EXPECT_EQ(text(), before);
+    EXPECT_EQ(view()->textCursor().block().text(), QStringLiteral("\u2610  milk and honey"));
+}
+
+TEST_F(NoteMarkdownPreviewTest, ATickInARichNoteChangesExactlyOneByte)
+{
+    const QString note = QStringLiteral(
+        "# Title ##\r\n"
+        "Some `code` and \\*not emphasis\\* with <span style='font-size: 20px'>big</span> &amp; more\r\n"
+        "![an image](pic.png \"its title\") and [a link](https://a.b \"title\")\r\n"
+        "> quoted\r\n"
+        ">\r\n"
+        "~~~swift\r\n"
+        "let x = 1\r\n"
+        "~~~\r\n"
+        "12) twelve __strong__\r\n"
+        "  * [X] done\r\n"
+        "- [ ] to do `tick()` \\[sic\\]\r\n");
+    open(note);
+    click(positionOf(QStringLiteral("\u2610  to do")));
+    const QByteArray before = note.toUtf8();
+    const QByteArray after = text().toUtf8();
+    ASSERT_EQ(before.size(), after.size());
+    int differing = 0;
+    for (qsizetype i = 0; i < before.size(); ++i)
+        differing += before[i] != after[i];
+    EXPECT_EQ(differing, 1);
+    EXPECT_TRUE(text().contains(QStringLiteral("- [x] to do `tick()` \\[sic\\]\r\n")));
+
+    click(positionOf(QStringLiteral("\u2611  done")));
+    EXPECT_TRUE(text().contains(QStringLiteral("  * [ ] done\r\n")));
+}
+
+TEST_F(NoteMarkdownPreviewTest, TypingThenTickingBeforeTheRerenderLosesNothing)
+{
+    struct Case {
+        const char* name;
+        int line;            // where the typing goes, in the source
+        const char* typed;
+        const char* after;   // the note after the tick
+    };
+    const Case cases[] = {
+        {"typed below the item", 2, "more", "a\n- [x] task\nmoreend"},
+        {"typed above the item", 0, "new\n", "new\na\n- [x] task\nend"},
+        {"typed into the item", 1, "urgent ", "a\n- [x] urgent task\nend"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pane.hide();
+        editor.reset();
+        preview.reset();
+        delete pane.layout();
+        open(QStringLiteral("a\n- [ ] task\nend"));
+        preview->setRerenderDelay(std::chrono::hours(1));
+        addEditor();
+        QTextCursor cursor(editor->textView()->document()->findBlockByNumber(c.line));
+        if (c.line == 1)
+            cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, 6);
+        editor->textView()->setTextCursor(cursor);
+        const QStringList lines = QString::fromUtf8(c.typed).split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(editor->textView(), Qt::Key_Return);
+            QTest::keyClicks(editor->textView(), lines[i]);
+        }
+        ASSERT_TRUE(preview->isRerenderPending());
+        ASSERT_TRUE(shown().contains(QStringLiteral("\u2610  task"))) << "the preview still shows the old text";
+
+        click(positionOf(QStringLiteral("\u2610")));
+        EXPECT_EQ(text().toStdString(), c.after);
+        EXPECT_EQ(editor->textView()->toPlainText().toStdString(), c.after) << "the editor follows";
+
+        // The re-render then shows the typing and the tick.
+        preview->setRerenderDelay(std::chrono::milliseconds(1));
+        QTest::keyClick(editor->textView(), Qt::Key_End);
+        QTest::keyClicks(editor->textView(), QStringLiteral("!"));
+        QTRY_VERIFY(!preview->isRerenderPending());
+        EXPECT_TRUE(shown().contains(QStringLiteral("\u2611"))) << shown().toStdString();
+        EXPECT_FALSE(shown().contains(QStringLiteral("\u2610")));
+    }
+}
+
+TEST_F(NoteMarkdownPreviewTest, ATickOnALineThatMayHaveChangedIsDroppedAndTheNoteShown)
+{
+    open(QStringLiteral("a\n- [ ] task"));
+    preview->setRerenderDelay(std::chrono::hours(1));
+    addEditor();
+    // A fence typed above may turn the item into code.
+    QTest::keyClick(editor->textView(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(editor->textView(), QStringLiteral("```"));
+    QTest::keyClick(editor->textView(), Qt::Key_Return);
+    renders->clear();
+    click(positionOf(QStringLiteral("\u2610")));
+    EXPECT_EQ(text(), QStringLiteral("```\na\n- [ ] task")) << "the typing stays, the tick is dropped";
+    EXPECT_EQ(renders->size(), 1) << "the preview shows the note as it is now";
+    EXPECT_FALSE(shown().contains(QStringLiteral("\u2610")));
+}
+
+TEST_F(NoteMarkdownPreviewTest, SourceEditsRenderOnceAfterAPauseKeepingTheScrollPosition)
+{
+    QString note;
+    for (int i = 0; i < 300; ++i)
+        note += QStringLiteral("Line %1 with **bold** text\n\n").arg(i);
+    open(note);
+    preview->setRerenderDelay(std::chrono::milliseconds(30));
+    addEditor();
+    QScrollBar* scroll = view()->verticalScrollBar();
+    scroll->setValue(scroll->maximum() / 2);
+    const int position = scroll->value();
+    ASSERT_GT(position, 0);
+    renders->clear();
+
+    QTest::keyClick(editor->textView(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(editor->textView(), QStringLiteral("# new heading"));
+    QTRY_COMPARE(renders->size(), 1);
+    EXPECT_FALSE(preview->isRerenderPending());
+    EXPECT_EQ(scroll->value(), position);
+    EXPECT_TRUE(shown().endsWith(QStringLiteral("\nnew heading")));
+
+    // Only the changed lines were swapped: the result reads exactly as a fresh render.
+    QTextDocument fresh;
+    NoteRichTextDocument::write(NoteMarkdownRenderer::renderAttributedString(text(), ThemeColors::light().editorText),
+                                fresh);
+    EXPECT_TRUE(NoteRichTextDocument::read(*view()->document()) == NoteRichTextDocument::read(fresh));
+}
+
+TEST_F(NoteMarkdownPreviewTest, RendersKeepTheCaretAtItsStartWithinTheText)
+{
+    open(QString(200, QLatin1Char('x')));
+    QTextCursor cursor(view()->document());
+    cursor.setPosition(120);
+    view()->setTextCursor(cursor);
+    models.load(QString(80, QLatin1Char('y')));
+    EXPECT_EQ(view()->textCursor().position(), 80);
+    EXPECT_FALSE(view()->textCursor().hasSelection());
+
+    cursor.setPosition(10);
+    cursor.setPosition(15, QTextCursor::KeepAnchor);
+    view()->setTextCursor(cursor);
+    models.load(QString(80, QLatin1Char('z')));
+    EXPECT_EQ(view()->textCursor().position(), 10);
+    EXPECT_FALSE(view()->textCursor().hasSelection());
+}
+
+TEST_F(NoteMarkdownPreviewTest, CtrlReturnTicksTheLineAtTheCaret)
+{
+    open(QStringLiteral("- [ ] a\n- [ ] b"));
+    view()->setFocus();
+    QTextCursor cursor(view()->document());
+    cursor.setPosition(positionOf(QStringLiteral("a")) + 1); // the end of the first line
+    view()->setTextCursor(cursor);
+    QTest::keyClick(view(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(text(), QStringLiteral("- [x] a\n- [ ] b"));
+    QTest::keyClick(view(), Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(view(), Qt::Key_Return, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(text(), QStringLiteral("- [x] a\n- [ ] b")) << "only Ctrl+Return toggles";
+
+    // At the very end of the text there is no line to toggle.
+    cursor.movePosition(QTextCursor::End);
+    view()->setTextCursor(cursor);
+    QTest::keyClick(view(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(text(), QStringLiteral("- [x] a\n- [ ] b"));
+    EXPECT_TRUE(view()->isReadOnly());
+    EXPECT_EQ(shown(), QStringLiteral("\u2611  a\n\u2610  b")) << "nothing typed into the preview";
+}
+
+TEST_F(NoteMarkdownPreviewTest, TheChecklistActionIsOfferedOnChecklistLines)
+{
+    open(QStringLiteral("plain\n- [ ] task"));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view());
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Note Preview"));
+    EXPECT_TRUE(accessible->state().readOnly);
+    EXPECT_EQ(accessible->editableTextInterface(), nullptr);
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+
+    QTextCursor cursor(view()->document());
+    cursor.setPosition(2);
+    view()->setTextCursor(cursor);
+    EXPECT_FALSE(accessible->actionInterface()->actionNames().contains(NoteTextViewAccessible::toggleChecklistAction));
+    cursor.setPosition(positionOf(QStringLiteral("task")));
+    view()->setTextCursor(cursor);
+    ASSERT_TRUE(accessible->actionInterface()->actionNames().contains(NoteTextViewAccessible::toggleChecklistAction));
+    accessible->actionInterface()->doAction(NoteTextViewAccessible::toggleChecklistAction);
+    EXPECT_EQ(text(), QStringLiteral("plain\n- [x] task"));
+}
+
+TEST_F(NoteMarkdownPreviewTest, OnlyWebAndMailLinksOpen)
+{
+    open(QStringLiteral("[web](HTTPS://a.b/x) [file](file:///etc/passwd) [rel](notes/x.md) "
+                        "[mail](mailto:me@a.b?subject=hi&attach=/home/me/key)"));
+    for (const char* label : {"web", "file", "rel", "mail"})
+        click(positionOf(QString::fromLatin1(label)) + 1);
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://a.b/x")));
+    EXPECT_EQ(opened[1], QUrl(QStringLiteral("mailto:me@a.b?subject=hi")));
+    EXPECT_EQ(models.edits.size(), 0);
+}
+
+TEST_F(NoteMarkdownPreviewTest, MagnificationFollowsTheZoomWithinItsRange)
+{
+    open(QStringLiteral("# T\nbody"));
+    preview->setFontScale(5.0);
+    EXPECT_EQ(preview->magnification(), 4.0);
+    preview->setFontScale(0.25);
+    EXPECT_EQ(preview->magnification(), 0.5);
+    preview->setFontScale(2.0);
+    QTextCursor body(view()->document()->lastBlock());
+    body.movePosition(QTextCursor::NextCharacter);
+    EXPECT_EQ(body.charFormat().fontPointSize(), 32);
+    EXPECT_EQ(view()->document()->rootFrame()->frameFormat().leftMargin(), 80);
+}
+
+TEST_F(NoteMarkdownPreviewTest, APreviewAloneAppliesFindAndFocusRequestsASecondaryOneDoesNot)
+{
+    models.search.setQuery(QStringLiteral("needle"));
+    models.search.search(NoteSearchDirection::next, true);
+    open(QStringLiteral("hay needle"), true);
+    EXPECT_FALSE(view()->textCursor().hasSelection());
+    models.formatting.setFocusRequest(NoteModels::noteA());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(models.formatting.focusRequest(), NoteModels::noteA());
+
+    preview->setSecondary(false);
+    EXPECT_EQ(view()->textCursor().selectedText(), QStringLiteral("needle"));
+    QTRY_VERIFY(view()->hasFocus());
+    EXPECT_FALSE(models.formatting.request().has_value());
+
+    // Another note: rendered, and the same request performed again on it.
+    models.load(QStringLiteral("needle, needle"));
+    preview->setDocumentID(NoteModels::noteB());
+    EXPECT_EQ(models.search.matchCount(), 2);
+}
+
+TEST_F(NoteMarkdownPreviewTest, ANewTextColourRendersAgain)
+{
+    open(QStringLiteral("> q"));
+    renders->clear();
+    preview->setColors(ThemeColors::light());
+    EXPECT_EQ(renders->size(), 0);
+    preview->setColors(ThemeColors::dark());
+    EXPECT_EQ(renders->size(), 1);
+    const NoteTextAttributes quote = NoteRichTextDocument::attributesAt(*view()->document(), 0);
+    EXPECT_EQ(quote.foreground, ThemeColors::dark().editorText);
+    EXPECT_EQ(quote.quoteBackground, NoteMarkdownRenderer::quoteBackground(ThemeColors::dark().editorText));
+}
+
+TEST_F(NoteMarkdownPreviewTest, AnInactivePaneHidesTheView)
+{
+    open(QStringLiteral("x"));
+    PaneActivity::setPaneActive(&pane, false);
+    EXPECT_FALSE(view()->isVisible());
+    PaneActivity::setPaneActive(&pane, true);
+    EXPECT_TRUE(view()->isVisible());
+}
+
+}
+
+namespace qm {
+
+namespace {
+
+// The colour `over` at `alpha` laid on `under`.
+QColor blended(const QColor& over, qreal alpha, const QColor& under)
+{
+    const auto mix = [alpha](float a, float b) { return float(alpha * a + (1 - alpha) * b); };
+    return QColor::fromRgbF(mix(over.redF(), under.redF()), mix(over.greenF(), under.greenF()),
+                            mix(over.blueF(), under.blueF()));
+}
+
+bool near(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 && std::abs(a.blue() - b.blue()) <= 3;
+}
+
+}
+
+TEST_F(NoteMarkdownPreviewTest, QuoteBandsAndDividersArePaintedInBothThemes)
+{
+    open(QStringLiteral("Before the quote\n> first quoted line\n> second quoted line\n\n---\nAfter the divider"));
+    for (const auto& [name, colors] : {std::pair{"light", ThemeColors::light()}, std::pair{"dark", ThemeColors::dark()}}) {
+        SCOPED_TRACE(name);
+        preview->setColors(colors);
+        const QImage image = view()->viewport()->grab().toImage();
+        if (const QByteArray folder = qgetenv("QM_SCREENSHOT_DIR"); !folder.isEmpty())
+            image.save(QString::fromLocal8Bit(folder) + QStringLiteral("/preview-%1.png").arg(QLatin1String(name)));
+
+        const QAbstractTextDocumentLayout* layout = view()->document()->documentLayout();
+        const auto rowOf = [&](int line) {
+            return layout->blockBoundingRect(view()->document()->findBlockByNumber(line))
+                .translated(0, -view()->verticalScrollBar()->value());
+        };
+        const qreal dpr = image.devicePixelRatio();
+        const auto pixel = [&](qreal x, qreal y) { return image.pixelColor(int(x * dpr), int(y * dpr)); };
+        const QColor band = NoteMarkdownRenderer::quoteBackground(colors.editorText);
+        const int right = view()->viewport()->width() - 41;
+
+        // The band spans the text column, right up to its inset, on both quote lines and the blank line after.
+        for (int line : {1, 2, 3})
+            EXPECT_TRUE(near(pixel(right, rowOf(line).center().y()), band)) << "line " << line;
+        EXPECT_TRUE(near(pixel(41, rowOf(1).bottom() - 1), band)) << "no gap at the column's left";
+        EXPECT_TRUE(near(pixel(right, rowOf(0).center().y()), colors.editorBackground)) << "not above";
+        EXPECT_TRUE(near(pixel(right + 3, rowOf(1).center().y()), colors.editorBackground)) << "not in the inset";
+
+        // The rule: 35 % of the text colour through the middle of the divider line, across the column.
+        const QRectF divider = rowOf(4);
+        const QColor rule = blended(colors.editorText, 0.35, colors.editorBackground);
+        bool found = false;
+        for (int y = int(divider.top()); y < int(divider.bottom()) && !found; ++y)
+            found = near(pixel(view()->viewport()->width() / 2, y), rule) && near(pixel(45, y), rule)
+                && near(pixel(right, y), rule);
+        EXPECT_TRUE(found);
+        EXPECT_TRUE(near(pixel(view()->viewport()->width() / 2, divider.top() + 1), colors.editorBackground));
+    }
+}
+
+}
