@@ -7,13 +7,11 @@
 #include "notes/ui/markdown_text_view.h"
 #include "notes/ui/note_text_view_requests.h"
 #include "platform/text_document_change.h"
-#include "state/pane_activity.h"
 #include "state/theme_palette.h"
 
 #include <QFontDatabase>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -51,17 +49,13 @@ Difference differenceOf(QStringView before, QStringView after)
 
 NoteMarkdownEditor::NoteMarkdownEditor(NoteDocument& document, NoteEditorFormatting& formatting,
                                        NoteSearchModel& search, const QString& documentID, QWidget* parent)
-    : QWidget(parent)
+    : NoteTextViewHost(new MarkdownTextView, parent)
     , m_document(document)
     , m_formatting(formatting)
     , m_search(search)
-    , m_textView(new MarkdownTextView(this))
+    , m_textView(static_cast<MarkdownTextView*>(hostedView()))
     , m_documentID(documentID)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_textView);
-
     m_textView->setAccessibleName(QStringLiteral("Note Source"));
     m_textView->setFrameShape(QFrame::NoFrame);
     m_textView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -122,7 +116,7 @@ void NoteMarkdownEditor::setDocumentID(const QString& documentID)
     // Undo never reaches into another note's text.
     m_textView->document()->clearUndoRedoStacks();
     m_documentID = documentID;
-    m_lastSearchRequestID.reset();
+    forgetSearchRequest();
     load();
     applySearchRequest();
     applyFocusRequest();
@@ -244,11 +238,8 @@ void NoteMarkdownEditor::selectInView(qsizetype viewStart, qsizetype viewEnd)
 
 void NoteMarkdownEditor::applySearchRequest()
 {
-    const std::optional<NoteSearchRequest>& request = m_search.request();
-    if (!request || request->id == m_lastSearchRequestID)
-        return;
-    m_lastSearchRequestID = request->id;
-    NoteTextViewRequests::perform(m_search, *request, m_textView);
+    if (const std::optional<NoteSearchRequest> request = newSearchRequest(m_search))
+        NoteTextViewRequests::perform(m_search, *request, m_textView);
 }
 
 void NoteMarkdownEditor::applyFocusRequest()
@@ -266,29 +257,6 @@ void NoteMarkdownEditor::applyFormattingRequest()
     perform([&request](QStringView text, TextRange selection) {
         return MarkdownSourceEditing::perform(request.action, text, selection);
     });
-}
-
-bool NoteMarkdownEditor::event(QEvent* event)
-{
-    if (event->type() == PaneActivity::changeEventType()) {
-        updatePaneVisibility();
-        applyFocusRequest();
-    }
-    return QWidget::event(event);
-}
-
-void NoteMarkdownEditor::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    applyFocusRequest();
-}
-
-void NoteMarkdownEditor::updatePaneVisibility()
-{
-    // Hidden, not rebuilt: the text, caret and undo history stay.
-    const bool isActive = PaneActivity::isPaneActive(this);
-    if (m_textView->isHidden() == isActive)
-        m_textView->setVisible(isActive);
 }
 
 }

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "notes/document/text_edit.h"
+#include "notes/ui/note_text_view_host.h"
 #include "platform/line_ending_map.h"
 #include "state/theme_colors.h"
 
-#include <QUuid>
-#include <QWidget>
 
 #include <functional>
 #include <optional>
@@ -24,7 +23,7 @@ class NoteSearchModel;
 // is shown, and then starts a fresh undo history; a tick in the preview
 // reaches it as one undoable change. Find, focus and formatting requests
 // meant for its note are carried out here.
-class NoteMarkdownEditor : public QWidget {
+class NoteMarkdownEditor : public NoteTextViewHost {
     Q_OBJECT
 public:
     static constexpr double baseFontSize = 14;
@@ -47,10 +46,6 @@ public:
 
     MarkdownTextView* textView() const { return m_textView; }
 
-protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private:
     void load();
     void syncFromDocument();
@@ -63,9 +58,8 @@ private:
     void selectInView(qsizetype viewStart, qsizetype viewEnd);
 
     void applySearchRequest();
-    void applyFocusRequest();
+    void applyFocusRequest() override;
     void applyFormattingRequest();
-    void updatePaneVisibility();
 
     NoteDocument& m_document;
     NoteEditorFormatting& m_formatting;
@@ -77,7 +71,6 @@ private:
     QString m_fileText;
     LineEndingMap m_lineEndings;
     bool m_isUpdatingTextView = false;
-    std::optional<QUuid> m_lastSearchRequestID;
     std::optional<int> m_lastRevision;
     std::optional<double> m_lastFontScale;
 };

@@ -8,7 +8,6 @@
 #include "notes/markdown/note_rich_text_document.h"
 #include "notes/ui/note_text_view_requests.h"
 #include "notes/ui/preview_markdown_text_view.h"
-#include "state/pane_activity.h"
 #include "state/theme_palette.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -18,7 +17,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextFrame>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -38,18 +36,14 @@ constexpr char16_t kCheckedBox = 0x2611;
 NoteMarkdownPreview::NoteMarkdownPreview(NoteDocument& document, NoteEditorFormatting& formatting,
                                          NoteSearchModel& search, const QString& documentID, bool isSecondary,
                                          QWidget* parent)
-    : QWidget(parent)
+    : NoteTextViewHost(new PreviewMarkdownTextView, parent)
     , m_document(document)
     , m_formatting(formatting)
     , m_search(search)
-    , m_textView(new PreviewMarkdownTextView(this))
+    , m_textView(static_cast<PreviewMarkdownTextView*>(hostedView()))
     , m_documentID(documentID)
     , m_isSecondary(isSecondary)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_textView);
-
     m_textView->setAccessibleName(QStringLiteral("Note Preview"));
     m_textView->setFrameShape(QFrame::NoFrame);
     m_textView->setLineWrapMode(QTextEdit::WidgetWidth);
@@ -88,7 +82,7 @@ void NoteMarkdownPreview::setDocumentID(const QString& documentID)
     if (documentID == m_documentID)
         return;
     m_documentID = documentID;
-    m_lastSearchRequestID.reset();
+    forgetSearchRequest();
     // Another note is read from its start.
     m_textView->setTextCursor(QTextCursor(m_textView->document()));
     m_textView->verticalScrollBar()->setValue(0);
@@ -272,39 +266,14 @@ void NoteMarkdownPreview::applySearchRequest()
 {
     if (m_isSecondary)
         return;
-    const std::optional<NoteSearchRequest>& request = m_search.request();
-    if (!request || request->id == m_lastSearchRequestID)
-        return;
-    m_lastSearchRequestID = request->id;
-    NoteTextViewRequests::perform(m_search, *request, m_textView);
+    if (const std::optional<NoteSearchRequest> request = newSearchRequest(m_search))
+        NoteTextViewRequests::perform(m_search, *request, m_textView);
 }
 
 void NoteMarkdownPreview::applyFocusRequest()
 {
     if (!m_isSecondary)
         NoteTextViewRequests::applyFocusRequest(m_formatting, m_textView, m_documentID);
-}
-
-bool NoteMarkdownPreview::event(QEvent* event)
-{
-    if (event->type() == PaneActivity::changeEventType()) {
-        updatePaneVisibility();
-        applyFocusRequest();
-    }
-    return QWidget::event(event);
-}
-
-void NoteMarkdownPreview::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    applyFocusRequest();
-}
-
-void NoteMarkdownPreview::updatePaneVisibility()
-{
-    const bool isActive = PaneActivity::isPaneActive(this);
-    if (m_textView->isHidden() == isActive)
-        m_textView->setVisible(isActive);
 }
 
 }

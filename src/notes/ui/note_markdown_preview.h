@@ -2,12 +2,11 @@
 
 #include "notes/document/text_range.h"
 #include "notes/markdown/note_render_worker.h"
+#include "notes/ui/note_text_view_host.h"
 #include "state/theme_colors.h"
 
 #include <QTimer>
 #include <QUrl>
-#include <QUuid>
-#include <QWidget>
 
 #include <chrono>
 #include <functional>
@@ -29,7 +28,7 @@ class PreviewMarkdownTextView;
 // note's Markdown and nothing else. Links open only as web or mail
 // addresses. A preview beside the source editor leaves find and focus
 // requests to it.
-class NoteMarkdownPreview : public QWidget {
+class NoteMarkdownPreview : public NoteTextViewHost {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds defaultRerenderDelay{300};
@@ -68,10 +67,6 @@ signals:
     // The text view shows a new rendering of the note.
     void rendered();
 
-protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private:
     using Rendering = NoteRenderWorker::Rendering;
 
@@ -82,8 +77,7 @@ private:
     void toggleChecklistItem(TextRange line);
     void openLink(const QString& destination);
     void applySearchRequest();
-    void applyFocusRequest();
-    void updatePaneVisibility();
+    void applyFocusRequest() override;
     // Keeps what is on screen while the text view's content is swapped.
     void keepingScrollAndCaret(const std::function<void()>& swap, bool keepScroll);
 
@@ -98,7 +92,6 @@ private:
     double m_magnification = 1;
     std::optional<QColor> m_lastRenderedTextColor;
     std::optional<int> m_lastRevision;
-    std::optional<QUuid> m_lastSearchRequestID;
     // The note the last full render showed: scrolling starts over for another one.
     QString m_renderedDocumentID;
 

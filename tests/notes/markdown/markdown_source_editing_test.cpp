@@ -53,22 +53,26 @@ struct Operation {
     std::function<std::optional<TextEdit>(QStringView, TextRange)> run;
 };
 
-const Operation bold{"bold", [](QStringView t, TextRange s) { return MarkdownSourceEditing::perform(NoteFormattingAction::of(Kind::bold), t, s); }};
-const Operation italic{"italic", [](QStringView t, TextRange s) { return MarkdownSourceEditing::perform(NoteFormattingAction::of(Kind::italic), t, s); }};
-const Operation underline{"underline", [](QStringView t, TextRange s) { return MarkdownSourceEditing::perform(NoteFormattingAction::of(Kind::underline), t, s); }};
-const Operation strike{"strikethrough", [](QStringView t, TextRange s) { return MarkdownSourceEditing::perform(NoteFormattingAction::of(Kind::strikethrough), t, s); }};
-const Operation title{"title", [](QStringView t, TextRange s) { return MarkdownSourceEditing::perform(NoteFormattingAction::of(Kind::title), t, s); }};
-const Operation separator{"separator", [](QStringView t, TextRange s) { return MarkdownSourceEditing::perform(NoteFormattingAction::of(Kind::separator), t, s); }};
-const Operation checklist{"checklist", [](QStringView t, TextRange s) { return MarkdownSourceEditing::perform(NoteFormattingAction::of(Kind::checklist), t, s); }};
-const Operation quote{"quote", [](QStringView t, TextRange s) { return MarkdownSourceEditing::perform(NoteFormattingAction::of(Kind::quote), t, s); }};
+Operation request(const char* name, const NoteFormattingAction& action)
+{
+    return {name, [action](QStringView text, TextRange selection) {
+                return MarkdownSourceEditing::perform(action, text, selection);
+            }};
+}
+
+const Operation bold = request("bold", NoteFormattingAction::of(Kind::bold));
+const Operation italic = request("italic", NoteFormattingAction::of(Kind::italic));
+const Operation underline = request("underline", NoteFormattingAction::of(Kind::underline));
+const Operation strike = request("strikethrough", NoteFormattingAction::of(Kind::strikethrough));
+const Operation title = request("title", NoteFormattingAction::of(Kind::title));
+const Operation separator = request("separator", NoteFormattingAction::of(Kind::separator));
+const Operation checklist = request("checklist", NoteFormattingAction::of(Kind::checklist));
+const Operation quote = request("quote", NoteFormattingAction::of(Kind::quote));
 const Operation toggle{"toggle", MarkdownSourceEditing::toggleChecklist};
 const Operation returnKey{"return", MarkdownSourceEditing::continueChecklist};
 Operation link(const char16_t* address)
 {
-    const QString typed = QString::fromUtf16(address);
-    return {"link", [typed](QStringView t, TextRange s) {
-                return MarkdownSourceEditing::perform(NoteFormattingAction::link(typed), t, s);
-            }};
+    return request("link", NoteFormattingAction::link(QString::fromUtf16(address)));
 }
 
 }
