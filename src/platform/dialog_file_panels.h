@@ -4,7 +4,8 @@
 
 namespace qm {
 
-// The real panels: modal QFileDialogs over the active window.
+// The real panels: Qt's file dialogs over the active window. Open and save
+// panels are modal to the whole program; the folder chooser only to its window.
 class DialogFilePanels : public FilePanels {
 public:
     std::optional<QString> chooseFileToOpen(const FilePanelRequest& request) override;

@@ -4,6 +4,7 @@
 #include "platform/file_panels.h"
 #include "notes/workspace/notes_workspace_model.h"
 #include "platform/settings_store.h"
+#include "shell/application_palette.h"
 #include "shell/content_view.h"
 #include "shell/main_window.h"
 #include "shell/menu_commands.h"
@@ -40,6 +41,7 @@ void QuillmereApp::createModels()
     if (m_themeManager)
         return;
     m_themeManager = std::make_unique<ThemeManager>(m_settings);
+    m_applicationPalette = std::make_unique<ApplicationPalette>(*m_themeManager);
     m_tabManager = std::make_unique<TabManager>(m_settings, m_panels);
     m_findState = std::make_unique<FindState>();
     m_zoomState = std::make_unique<ZoomState>();

@@ -10,6 +10,7 @@
 namespace qm {
 
 class Alerts;
+class ApplicationPalette;
 class ContentView;
 class FilePanels;
 class FindState;
@@ -50,6 +51,8 @@ private:
     Alerts& m_alerts;
 
     std::unique_ptr<ThemeManager> m_themeManager;
+    // Every window and dialog takes the theme's colours.
+    std::unique_ptr<ApplicationPalette> m_applicationPalette;
     std::unique_ptr<TabManager> m_tabManager;
     std::unique_ptr<FindState> m_findState;
     std::unique_ptr<ZoomState> m_zoomState;

@@ -7,32 +7,32 @@ namespace qm {
 
 namespace ThemePalette {
 
-void apply(QWidget* widget, const ThemeColors& colors)
+QPalette palette(const ThemeColors& colors, QPalette base)
 {
-    QPalette palette = widget->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::Window, colors.background);
-        palette.setColor(group, QPalette::WindowText, colors.text);
-        palette.setColor(group, QPalette::Base, colors.editorBackground);
-        palette.setColor(group, QPalette::AlternateBase, colors.tabBackground);
-        palette.setColor(group, QPalette::Text, colors.editorText);
-        palette.setColor(group, QPalette::Button, colors.tabBackground);
-        palette.setColor(group, QPalette::ButtonText, colors.text);
-        palette.setColor(group, QPalette::Highlight, colors.selection);
-        palette.setColor(group, QPalette::HighlightedText, colors.editorText);
-        palette.setColor(group, QPalette::ToolTipBase, colors.tabBackground);
-        palette.setColor(group, QPalette::ToolTipText, colors.text);
-        palette.setColor(group, QPalette::PlaceholderText, colors.lineNumbers);
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        base.setColor(group, QPalette::Window, colors.background);
+        base.setColor(group, QPalette::WindowText, colors.text);
+        base.setColor(group, QPalette::Base, colors.editorBackground);
+        base.setColor(group, QPalette::AlternateBase, colors.tabBackground);
+        base.setColor(group, QPalette::Text, colors.editorText);
+        base.setColor(group, QPalette::Button, colors.tabBackground);
+        base.setColor(group, QPalette::ButtonText, colors.text);
+        base.setColor(group, QPalette::Highlight, colors.selection);
+        base.setColor(group, QPalette::HighlightedText, colors.editorText);
+        base.setColor(group, QPalette::ToolTipBase, colors.tabBackground);
+        base.setColor(group, QPalette::ToolTipText, colors.text);
+        base.setColor(group, QPalette::PlaceholderText, colors.lineNumbers);
+        base.setColor(group, QPalette::Link, colors.tabSelected);
     }
-    palette.setColor(QPalette::Disabled, QPalette::Window, colors.background);
-    palette.setColor(QPalette::Disabled, QPalette::Base, colors.editorBackground);
     QColor dimmed = colors.text;
     dimmed.setAlphaF(0.35f);
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, dimmed);
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, dimmed);
-    palette.setColor(QPalette::Disabled, QPalette::Text, dimmed);
-    widget->setPalette(palette);
+    base.setColor(QPalette::Disabled, QPalette::WindowText, dimmed);
+    base.setColor(QPalette::Disabled, QPalette::ButtonText, dimmed);
+    base.setColor(QPalette::Disabled, QPalette::Text, dimmed);
+    return base;
 }
+
+void apply(QWidget* widget, const ThemeColors& colors) { widget->setPalette(palette(colors, widget->palette())); }
 
 void fillBackground(QWidget* widget, const QColor& colour)
 {
@@ -40,6 +40,13 @@ void fillBackground(QWidget* widget, const QColor& colour)
     palette.setColor(QPalette::Window, colour);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+}
+
+QColor secondaryText(const ThemeColors& colors)
+{
+    QColor colour = colors.text;
+    colour.setAlphaF(0.55f);
+    return colour;
 }
 
 }

@@ -2,6 +2,8 @@
 
 #include "state/theme_colors.h"
 
+#include <QPalette>
+
 class QWidget;
 
 namespace qm {
@@ -10,9 +12,13 @@ namespace qm {
 // follow the theme without colours of their own.
 namespace ThemePalette {
 
+// `base` with every role the theme names replaced by the theme's colour.
+QPalette palette(const ThemeColors& colors, QPalette base);
 void apply(QWidget* widget, const ThemeColors& colors);
 // Fills a widget's background with one colour.
 void fillBackground(QWidget* widget, const QColor& colour);
+// Text that matters less than the text beside it: the text colour, faded.
+QColor secondaryText(const ThemeColors& colors);
 
 }
 
