@@ -16,6 +16,7 @@ struct FilePanelRequest {
     QString suggestedName;   // save panels
     QString directory;       // where the panel starts; empty for the default
     QStringList nameFilters; // e.g. "Text files (*.txt)"; empty for all files
+    QString defaultSuffix;   // save panels: added to a name typed without one, e.g. "json"
 };
 
 class FilePanels {

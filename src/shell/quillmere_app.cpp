@@ -121,7 +121,7 @@ MainWindow& QuillmereApp::mainWindow()
 void QuillmereApp::showSettingsWindow()
 {
     if (!m_settingsWindow)
-        m_settingsWindow = new SettingsWindow(themeManager());
+        m_settingsWindow = new SettingsWindow(themeManager(), notesWorkspace(), m_settings, m_panels, m_alerts);
     m_settingsWindow->show();
     m_settingsWindow->raise();
     m_settingsWindow->activateWindow();

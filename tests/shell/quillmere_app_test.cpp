@@ -7,8 +7,11 @@
 #include "state/find_state.h"
 #include "state/theme_manager.h"
 #include "state/zoom_state.h"
+#include "support/accessible_tree.h"
 #include "shell/toolbar_view.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -44,6 +47,31 @@ TEST(QuillmereApp, TheSettingsWindowSharesTheMainWindowsTheme)
     app.themeManager().toggleTheme();
     EXPECT_EQ(app.settingsWindow()->palette().color(QPalette::Window), ThemeColors::dark().background);
     EXPECT_EQ(window.content()->palette().color(QPalette::Window), ThemeColors::dark().background);
+}
+
+TEST(QuillmereApp, TheSettingsPickerRecoloursBothWindowsAndEveryDialogAtOnce)
+{
+    TestApp test;
+    MainWindow& window = test.showWindow();
+    ASSERT_TRUE(AccessibleTree::press(&window, QStringLiteral("Settings")));
+    SettingsWindow* settings = test.app.settingsWindow();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+
+    ASSERT_TRUE(AccessibleTree::press(settings, QStringLiteral("Dark")));
+    EXPECT_EQ(settings->palette().color(QPalette::Window), ThemeColors::dark().background);
+    EXPECT_EQ(window.content()->palette().color(QPalette::Window), ThemeColors::dark().background);
+    EXPECT_EQ(window.content()->toolbar()->themeToggleButton()->property("symbolName"), QStringLiteral("sun.max.fill"));
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), ThemeColors::dark().background);
+
+    // The File menu's Settings… reaches the same window.
+    settings->close();
+    for (QAction* action : window.findChildren<QAction*>()) {
+        if (action->text() == QStringLiteral("Settings\u2026"))
+            action->trigger();
+    }
+    EXPECT_EQ(test.app.settingsWindow(), settings);
+    EXPECT_TRUE(settings->isVisible());
 }
 
 TEST(QuillmereApp, ShowingTheWindowLoadsTheNotesFolderOnceWhicheverPaneIsShown)
