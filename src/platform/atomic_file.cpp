@@ -1,5 +1,7 @@
 #include "platform/atomic_file.h"
 
+#include "platform/posix_io.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -21,31 +23,6 @@ namespace {
 constexpr int kMaxLinkHops = 40;
 // Room for ".", ".qm-", a process id, a random part and ".tmp" within a name.
 constexpr qsizetype kMaxNamePartOfTemporaryName = 200;
-
-// Writes the whole buffer, retrying short writes and interrupted calls.
-int writeAll(int fd, const char* data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        data += written;
-        size -= written;
-    }
-    return 0;
-}
-
-void syncFolder(const QByteArray& folder)
-{
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
 
 // Follows the symbolic links at the end of `path` to the name that is not a
 // link; a link to nothing names the file to create. Returns 0 or an errno.
@@ -119,9 +96,8 @@ Result<> write(const QString& path, const QByteArray& bytes, const Options& opti
     QByteArray target = QFile::encodeName(QFileInfo(path).absoluteFilePath());
     if (const int error = resolveLinks(target))
         return Error::fromErrno(error);
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = slash == 0 ? QByteArray("/") : target.left(slash);
-    const QByteArray fileName = target.mid(slash + 1);
+    const QByteArray folder = PosixIo::folderOf(target);
+    const QByteArray fileName = target.mid(target.lastIndexOf('/') + 1);
 
     mode_t mode = options.mode.value_or(options.newFileMode);
     bool setsModeExactly = options.mode.has_value();
@@ -173,7 +149,7 @@ Result<> write(const QString& path, const QByteArray& bytes, const Options& opti
     // open() applied the umask; the mode is set exactly.
     if (setsModeExactly && ::fchmod(fd, mode) != 0 && errno != EPERM)
         return fail(errno);
-    if (const int error = writeAll(fd, bytes.constData(), bytes.size()))
+    if (const int error = PosixIo::writeAll(fd, bytes.constData(), bytes.size()))
         return fail(error);
     if (::fsync(fd) != 0)
         return fail(errno);
@@ -181,7 +157,7 @@ Result<> write(const QString& path, const QByteArray& bytes, const Options& opti
     if (::rename(temporary.constData(), target.constData()) != 0)
         return fail(errno);
     ::close(fd);
-    syncFolder(folder);
+    PosixIo::syncFolder(folder);
     return {};
 }
 

@@ -41,6 +41,10 @@ Kind kind(const QString& path);
 // Anything at the path, a dangling symbolic link included.
 bool entryExists(const QString& path);
 
+// Both paths name one file (the same device and inode; a symbolic link is
+// itself, not what it points to). False when either cannot be examined.
+bool isSameFile(const QString& a, const QString& b);
+
 }
 
 }

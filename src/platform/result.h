@@ -10,7 +10,8 @@ namespace qm {
 
 // Why an operation failed: the text a user may see, and where it came from
 // (a domain and a code) for callers that must tell failures apart. System
-// errors carry an empty domain and the system's description.
+// errors carry an empty domain, the errno value as their code when there is
+// one, and the system's description.
 struct Error {
     QString domain;
     int code = 0;
@@ -23,6 +24,7 @@ struct Error {
     {
         return domain == errorDomain && code == errorCode;
     }
+    bool isErrno(int errnoValue) const { return is(QString(), errnoValue); }
     bool operator==(const Error&) const = default;
 };
 
