@@ -5,6 +5,7 @@
 #include "notes/workspace/note_heading.h"
 #include "notes/workspace/note_ordering.h"
 #include "notes/workspace/note_tree_item.h"
+#include "notes/workspace/note_url_change.h"
 #include "platform/file_timestamp.h"
 #include "platform/result.h"
 
@@ -14,6 +15,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace qm {
@@ -27,7 +29,8 @@ class SettingsStore;
 // past return false or an error. The pieces with a job of their own live
 // beside it: the scan (note_folder_scan), what a rescan leaves of the order
 // (note_list_reconciliation), the organisation file and its migration
-// (notes_organization_store), conflict copies (note_conflict_copy).
+// (notes_organization_store), conflict copies (note_conflict_copy). Its
+// operations on note files are defined in notes_workspace_model_note_files.
 class NotesWorkspaceModel : public QObject {
     Q_OBJECT
 public:
@@ -104,6 +107,28 @@ public:
     // note is read again from disk (or the copy is opened when the note is gone).
     bool keepEditsAsConflictCopyAndReload();
 
+    // ---- Creating, renaming and deleting notes ------------------------------------
+    // Never replace a file: a name that is taken, also at the last moment,
+    // is reported as such. Failures end in `errorMessage`.
+    // Creates "Untitled.md" (or "Untitled N.md") at the top of the folder and opens it.
+    void createNote();
+    // Renames the note to `name` as typed, keeping the note's extension, and
+    // keeps its selection, heading and place in the order.
+    void renameNote(const QString& path, const QString& name);
+    static bool isSameFile(const QString& a, const QString& b);
+    using FileMove = std::function<Result<>(const QString& from, const QString& to)>;
+    // A rename that changes only letter case, through a hidden temporary name
+    // so it also works where the file system ignores case. When the note can
+    // be put back under neither name, the error says where it is.
+    static Result<> renameCaseOnly(const QString& from, const QString& to, const FileMove& move = {});
+    // Whether deleting the note needs the user's confirmation: true when it
+    // holds text (on disk or, for the open note, in the editor), false when
+    // it is empty, none when the check failed.
+    std::optional<bool> deletionCheck(const QString& path);
+    // Moves the note to the Trash. The open note's unsaved edits go with it
+    // unsaved: the user asked for it to go.
+    void deleteNote(const QString& path);
+
     // ---- Organisation file -------------------------------------------------------
     void loadSidebarMetadata();
     Result<> saveSidebarMetadata();
@@ -117,6 +142,8 @@ signals:
     void errorMessageChanged(const QString& message);
     void hasUnsavedChangesChanged(bool hasUnsavedChanges);
     void rootURLChanged(const QString& path);
+    // Sent once the file was renamed or trashed, before the organisation follows.
+    void noteURLChanges(const qm::NoteURLChange& change);
 
 private:
     void setNotes(QList<NoteTreeItem> notes);
@@ -131,6 +158,10 @@ private:
     bool isOrganizationLoaded() const;
     Error currentNoteNotSavedError() const;
     bool lastSaveFailedOnConflict() const;
+    bool isListedNote(const QString& key) const;
+    bool isSelectedNote(const QString& path) const;
+    // Saves the organisation and rescans; the first failure, or none.
+    std::optional<Error> saveOrganizationAndReload();
 
     SettingsStore& m_settings;
     Options m_options;

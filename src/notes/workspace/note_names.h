@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace qm {
+
+// The names the workspace gives note files.
+namespace NoteNames {
+
+// "Untitled.md" for 1, then "Untitled 2.md", "Untitled 3.md", ...
+QString untitled(int number);
+
+// The path a note at `path` gets when the user types `typedName`: the name
+// trimmed, a note extension typed with it dropped, the note's own extension
+// (or "md") put back, in the same folder. None when the name is empty, "."
+// or "..", begins with a dot or holds a "/".
+std::optional<QString> renamedPath(const QString& path, const QString& typedName);
+
+// A rename that changes only the letter case of the file name.
+bool isCaseOnlyRename(const QString& from, const QString& to);
+
+}
+
+}

@@ -1,0 +1,224 @@
+// Creating, renaming and deleting note files, and keeping everything that
+// knows a note by its path in step: the selection, the content index, the
+// organisation and, through noteURLChanges, the notes window's tabs.
+#include "notes/workspace/notes_workspace_model.h"
+
+#include "notes/workspace/note_names.h"
+#include "notes/workspace/note_paths.h"
+#include "notes/workspace/note_relative_paths.h"
+#include "platform/atomic_file.h"
+#include "platform/exclusive_file.h"
+#include "platform/file_timestamp.h"
+#include "platform/trash.h"
+#include "platform/whole_file.h"
+
+#include <QUuid>
+
+#include <cerrno>
+
+namespace qm {
+
+namespace {
+
+const QString kNameTaken = QStringLiteral("A note with that name already exists.");
+const QString kNotInFolder = QStringLiteral("The selected note is not in the Notes folder.");
+
+}
+
+bool NotesWorkspaceModel::isListedNote(const QString& key) const
+{
+    for (const QString& note : flattenNoteURLs(m_notes)) {
+        if (NotePaths::key(note) == key)
+            return true;
+    }
+    return false;
+}
+
+bool NotesWorkspaceModel::isSelectedNote(const QString& path) const
+{
+    return hasSelectedNote() && NotePaths::key(m_selectedNotePath) == NotePaths::key(path);
+}
+
+std::optional<Error> NotesWorkspaceModel::saveOrganizationAndReload()
+{
+    // The tree follows the disk even when the organisation cannot be saved,
+    // so it never lists a file that is gone.
+    const Result<> saved = saveSidebarMetadata();
+    const Result<> reloaded = reloadNoteList();
+    if (!saved)
+        return saved.error();
+    if (!reloaded)
+        return reloaded.error();
+    return std::nullopt;
+}
+
+// ---- Create ------------------------------------------------------------------------
+
+void NotesWorkspaceModel::createNote()
+{
+    if (!saveSelectedNoteNow())
+        return;
+    const auto fail = [this](const Error& error) {
+        setErrorMessage(QStringLiteral("Unable to create a note: ") + error.description);
+    };
+    if (const Result<> made = AtomicFile::ensureFolder(m_rootPath); !made)
+        return fail(made.error());
+
+    // The first free name; a name taken between the look and the creation
+    // (a quick second create, a sync tool) is passed over like any other.
+    const QString prefix = NoteRelativePaths::rootPrefix(m_rootPath);
+    QString created;
+    for (int number = 1; created.isEmpty(); ++number) {
+        const QString candidate = prefix + NoteNames::untitled(number);
+        if (FileInfo::entryExists(candidate))
+            continue;
+        const Result<> written = ExclusiveFile::create(candidate, QByteArray());
+        if (written)
+            created = candidate;
+        else if (!written.error().isErrno(EEXIST))
+            return fail(written.error());
+    }
+
+    if (const Result<> reloaded = reloadNoteList(); !reloaded)
+        return fail(reloaded.error());
+    openNote(created);
+}
+
+// ---- Rename ------------------------------------------------------------------------
+
+bool NotesWorkspaceModel::isSameFile(const QString& a, const QString& b) { return FileInfo::isSameFile(a, b); }
+
+Result<> NotesWorkspaceModel::renameCaseOnly(const QString& from, const QString& to, const FileMove& move)
+{
+    const FileMove& moveFile = move ? move : FileMove(&ExclusiveFile::move);
+    const QString folder = NotePaths::parentPath(from);
+    const QString temporary = (folder.endsWith(u'/') ? folder : folder + u'/') + QStringLiteral(".rename-")
+        + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+
+    if (Result<> hidden = moveFile(from, temporary); !hidden)
+        return hidden;
+    const Result<> renamed = moveFile(temporary, to);
+    if (renamed)
+        return {};
+    const Result<> restored = moveFile(temporary, from);
+    if (restored)
+        return renamed;
+    return Error{errorDomain, caseOnlyRenameNotRestored,
+                 renamed.error().description + QStringLiteral(". The original could not be restored: ")
+                     + restored.error().description + QStringLiteral(". The note is at ") + temporary
+                     + QStringLiteral(".")};
+}
+
+void NotesWorkspaceModel::renameNote(const QString& path, const QString& name)
+{
+    const std::optional<QString> renamed = NoteNames::renamedPath(path, name);
+    if (!renamed) {
+        setErrorMessage(QStringLiteral("Enter a valid note name."));
+        return;
+    }
+    const QString oldKey = NotePaths::key(path);
+    const QString newKey = NotePaths::key(*renamed);
+    if (oldKey == newKey)
+        return;
+    const bool caseOnly = NoteNames::isCaseOnlyRename(path, *renamed);
+    // Where the file system ignores case, the name found is the note itself.
+    if (FileInfo::entryExists(*renamed) && !(caseOnly && isSameFile(path, *renamed))) {
+        setErrorMessage(kNameTaken);
+        return;
+    }
+    const bool renamesSelected = isSelectedNote(path);
+    if (renamesSelected && !saveSelectedNoteNow())
+        return;
+
+    const auto fail = [this](const Error& error) {
+        setErrorMessage(QStringLiteral("Unable to rename the note: ") + error.description);
+    };
+    const Result<> moved = caseOnly ? renameCaseOnly(path, *renamed) : ExclusiveFile::move(path, *renamed);
+    if (!moved) {
+        // Taken since the look above: the other file stays as it is.
+        if (moved.error().isErrno(EEXIST))
+            return setErrorMessage(kNameTaken);
+        return fail(moved.error());
+    }
+
+    m_contentIndex.remove(oldKey);
+    emit noteURLChanges(NoteURLChange::renamed(path, *renamed));
+    if (renamesSelected) {
+        m_selectedNotePath = *renamed;
+        emit selectedNoteURLChanged(m_selectedNotePath);
+    }
+    if (const qsizetype at = m_noteOrder.indexOf(oldKey); at >= 0) {
+        QStringList order = m_noteOrder;
+        order[at] = newKey;
+        setNoteOrder(std::move(order));
+    }
+    if (m_noteAssignments.contains(oldKey)) {
+        NoteOrdering::Assignments assignments = m_noteAssignments;
+        assignments.insert(newKey, assignments.take(oldKey));
+        setNoteAssignments(std::move(assignments));
+    }
+    if (const std::optional<Error> failed = saveOrganizationAndReload())
+        fail(*failed);
+}
+
+// ---- Delete ------------------------------------------------------------------------
+
+std::optional<bool> NotesWorkspaceModel::deletionCheck(const QString& path)
+{
+    if (!isListedNote(NotePaths::key(path))) {
+        setErrorMessage(kNotInFolder);
+        return std::nullopt;
+    }
+    const Result<QByteArray> bytes = WholeFile::readBytes(path);
+    if (!bytes) {
+        setErrorMessage(QStringLiteral("Unable to read the note before deleting it: ") + bytes.error().description);
+        return std::nullopt;
+    }
+    if (isSelectedNote(path)) {
+        m_document.flushPendingEdits();
+        return !bytes->isEmpty() || !m_document.text().isEmpty();
+    }
+    return !bytes->isEmpty();
+}
+
+void NotesWorkspaceModel::deleteNote(const QString& path)
+{
+    const QString key = NotePaths::key(path);
+    if (!isListedNote(key)) {
+        setErrorMessage(kNotInFolder);
+        return;
+    }
+    // Writes are synchronous, so none is in flight; a pending autosave must
+    // not bring the note back.
+    const bool deletesSelected = isSelectedNote(path);
+    if (deletesSelected)
+        m_autosaveTimer.stop();
+    const auto fail = [this](const Error& error) {
+        setErrorMessage(QStringLiteral("Unable to delete the note: ") + error.description);
+    };
+    if (const Result<QString> trashed = Trash::moveToTrash(path); !trashed)
+        return fail(trashed.error());
+
+    m_contentIndex.remove(key);
+    emit noteURLChanges(NoteURLChange::deleted(path));
+    if (m_noteAssignments.contains(key)) {
+        NoteOrdering::Assignments assignments = m_noteAssignments;
+        assignments.remove(key);
+        setNoteAssignments(std::move(assignments));
+    }
+    if (m_noteOrder.contains(key)) {
+        QStringList order = m_noteOrder;
+        order.removeAll(key);
+        setNoteOrder(std::move(order));
+    }
+    if (deletesSelected)
+        clearSelection();
+    if (const std::optional<Error> failed = saveOrganizationAndReload())
+        return fail(*failed);
+    if (!hasSelectedNote()) {
+        if (const auto first = firstNoteURL(m_notes))
+            openNote(*first);
+    }
+}
+
+}
