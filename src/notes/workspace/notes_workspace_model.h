@@ -30,7 +30,8 @@ class SettingsStore;
 // beside it: the scan (note_folder_scan), what a rescan leaves of the order
 // (note_list_reconciliation), the organisation file and its migration
 // (notes_organization_store), conflict copies (note_conflict_copy). Its
-// operations on note files are defined in notes_workspace_model_note_files.
+// operations on note files and on the organisation are defined in
+// notes_workspace_model_note_files and _organization.
 class NotesWorkspaceModel : public QObject {
     Q_OBJECT
 public:
@@ -129,6 +130,24 @@ public:
     // unsaved: the user asked for it to go.
     void deleteNote(const QString& path);
 
+    // ---- Organisation ----------------------------------------------------------------
+    // Each change is saved at once; when the save fails, the change is undone
+    // and the failure reported in `errorMessage`.
+    void addHeading(const QString& name);
+    void renameHeading(const QUuid& id, const QString& name);
+    // Its notes become unsorted.
+    void deleteHeading(const QUuid& id);
+    // Exchanges the heading with the one `offset` places away.
+    void moveHeading(const QUuid& id, int offset);
+    bool canMoveHeading(const QUuid& id, int offset) const;
+    // Moves the note `offset` places within the notes beside it under the same heading.
+    void moveNote(const QString& path, int offset);
+    bool canMoveNote(const QString& path, int offset) const;
+    // No heading: "Unsorted".
+    void assignNote(const QString& path, const NoteOrdering::HeadingFilter& heading);
+    // The keys of the notes beside the note, in its folder and under its heading, in order.
+    std::optional<QStringList> notePathsInGroup(const QString& path) const;
+
     // ---- Organisation file -------------------------------------------------------
     void loadSidebarMetadata();
     Result<> saveSidebarMetadata();
@@ -162,6 +181,9 @@ private:
     bool isSelectedNote(const QString& path) const;
     // Saves the organisation and rescans; the first failure, or none.
     std::optional<Error> saveOrganizationAndReload();
+    // Saves the organisation; when that fails, `restore` undoes the change.
+    Result<> saveOrRestore(const std::function<void()>& restore);
+    void saveOrRollBack(const QString& failurePrefix, const std::function<void()>& restore);
 
     SettingsStore& m_settings;
     Options m_options;

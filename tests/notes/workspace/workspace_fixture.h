@@ -58,6 +58,19 @@ protected:
         model->scheduleAutosave();
     }
     bool waitForAutosave();
+
+    // The organisation in memory and the order the tree shows its notes in.
+    struct OrganizationState {
+        QList<NoteHeading> headings;
+        NoteOrdering::Assignments assignments;
+        QStringList order;
+        QStringList tree;
+        bool operator==(const OrganizationState&) const = default;
+    };
+    OrganizationState organizationState() const
+    {
+        return {model->headings(), model->noteAssignments(), model->noteOrder(), flattenNoteURLs(model->notes())};
+    }
 };
 
 }
