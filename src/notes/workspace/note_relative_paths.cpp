@@ -15,17 +15,16 @@ Error invalidPath() { return NotesOrganizationTransfer::error(NotesOrganizationT
 
 }
 
-bool isValid(const QString& path)
+bool isRelative(const QString& path)
 {
     // Only absolute paths are refused: on Linux a name beginning with "~" is
     // an ordinary file name.
     if (path.isEmpty() || path.startsWith(u'/'))
         return false;
-    const QStringList components = path.split(u'/', Qt::SkipEmptyParts);
-    if (components.contains(QStringLiteral("..")))
-        return false;
-    return NotePaths::isNoteFile(path);
+    return !path.split(u'/', Qt::SkipEmptyParts).contains(QStringLiteral(".."));
 }
+
+bool isValid(const QString& path) { return isRelative(path) && NotePaths::isNoteFile(path); }
 
 QString rootPrefix(const QString& root)
 {
@@ -45,14 +44,22 @@ Result<QString> relative(const QString& root, const QString& absolutePath)
     return relativePath;
 }
 
+std::optional<QString> join(const QString& root, const QString& relativePath)
+{
+    const QString joined = NotePaths::key(NotePaths::key(root) + u'/' + relativePath);
+    if (!joined.startsWith(rootPrefix(root)))
+        return std::nullopt;
+    return joined;
+}
+
 Result<QString> resolve(const QString& root, const QString& relativePath)
 {
     if (!isValid(relativePath))
         return invalidPath();
-    const QString resolved = NotePaths::key(NotePaths::key(root) + u'/' + relativePath);
-    if (!resolved.startsWith(rootPrefix(root)))
+    const std::optional<QString> resolved = join(root, relativePath);
+    if (!resolved)
         return invalidPath();
-    return resolved;
+    return *resolved;
 }
 
 }

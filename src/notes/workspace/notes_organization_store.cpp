@@ -16,7 +16,7 @@ QString path(const QString& root) { return NoteRelativePaths::rootPrefix(root) +
 
 QString legacyMetadataKey(const QString& root) { return legacyMetadataKeyPrefix + NotePaths::key(root); }
 
-Result<> write(const QString& root, const NotesOrganization& organization)
+Result<NotesSidebarMetadata> relativeRecord(const QString& root, const NotesOrganization& organization)
 {
     NotesSidebarMetadata metadata;
     metadata.headings = organization.headings;
@@ -32,7 +32,15 @@ Result<> write(const QString& root, const NotesOrganization& organization)
             return relative.error();
         metadata.noteOrder.append(*relative);
     }
-    return AtomicFile::write(path(root), metadata.toJson());
+    return metadata;
+}
+
+Result<> write(const QString& root, const NotesOrganization& organization)
+{
+    const Result<NotesSidebarMetadata> metadata = relativeRecord(root, organization);
+    if (!metadata)
+        return metadata.error();
+    return AtomicFile::write(path(root), metadata->toJson());
 }
 
 Result<NotesOrganization> read(const QString& root, SettingsStore& settings)

@@ -11,6 +11,7 @@
 namespace qm {
 
 class SettingsStore;
+struct NotesSidebarMetadata;
 
 // The organisation of a notes folder as the workspace holds it: headings,
 // note key to heading, and the custom order of note keys.
@@ -30,6 +31,10 @@ inline const QString legacyMetadataKeyPrefix = QStringLiteral("notes.sidebar.met
 QString path(const QString& root);
 // The settings key of the older record of the folder, with absolute paths.
 QString legacyMetadataKey(const QString& root);
+
+// The organisation with its paths relative to `root`, as the file and the
+// export keep it; fails on a path that is no note under `root`.
+Result<NotesSidebarMetadata> relativeRecord(const QString& root, const NotesOrganization& organization);
 
 Result<> write(const QString& root, const NotesOrganization& organization);
 

@@ -7,14 +7,20 @@ namespace qm {
 QByteArray NotesSidebarMetadata::toJson() const
 {
     QByteArray out;
-    out.append("{\"headings\":");
+    out.append('{');
+    appendMembers(out);
+    out.append('}');
+    return out;
+}
+
+void NotesSidebarMetadata::appendMembers(QByteArray& out) const
+{
+    out.append("\"headings\":");
     OrganizationJson::appendHeadings(out, headings);
     out.append(",\"noteAssignments\":");
     OrganizationJson::appendAssignments(out, noteAssignments);
     out.append(",\"noteOrder\":");
     OrganizationJson::appendStrings(out, noteOrder);
-    out.append('}');
-    return out;
 }
 
 Result<NotesSidebarMetadata> NotesSidebarMetadata::fromJson(const QByteArray& bytes)
@@ -22,13 +28,18 @@ Result<NotesSidebarMetadata> NotesSidebarMetadata::fromJson(const QByteArray& by
     const auto object = OrganizationJson::parseObject(bytes);
     if (!object)
         return object.error();
-    auto headings = OrganizationJson::readHeadings(*object);
+    return fromObject(*object);
+}
+
+Result<NotesSidebarMetadata> NotesSidebarMetadata::fromObject(const QJsonObject& object)
+{
+    auto headings = OrganizationJson::readHeadings(object);
     if (!headings)
         return headings.error();
-    auto assignments = OrganizationJson::readAssignments(*object);
+    auto assignments = OrganizationJson::readAssignments(object);
     if (!assignments)
         return assignments.error();
-    auto order = OrganizationJson::readOptionalStrings(*object, QStringLiteral("noteOrder"));
+    auto order = OrganizationJson::readOptionalStrings(object, QStringLiteral("noteOrder"));
     if (!order)
         return order.error();
     return NotesSidebarMetadata{std::move(headings.value()), std::move(assignments.value()), std::move(order.value())};

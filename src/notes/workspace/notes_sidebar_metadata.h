@@ -4,6 +4,7 @@
 #include "notes/workspace/note_heading.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QStringList>
@@ -21,6 +22,10 @@ struct NotesSidebarMetadata {
 
     QByteArray toJson() const;
     static Result<NotesSidebarMetadata> fromJson(const QByteArray& bytes);
+
+    // Its three members, for a document that holds them beside others.
+    void appendMembers(QByteArray& out) const;
+    static Result<NotesSidebarMetadata> fromObject(const QJsonObject& object);
 };
 
 }

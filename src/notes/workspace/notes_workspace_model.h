@@ -30,8 +30,8 @@ class SettingsStore;
 // beside it: the scan (note_folder_scan), what a rescan leaves of the order
 // (note_list_reconciliation), the organisation file and its migration
 // (notes_organization_store), conflict copies (note_conflict_copy). Its
-// operations on note files and on the organisation are defined in
-// notes_workspace_model_note_files and _organization.
+// operations on note files, on the organisation and its export are defined
+// in notes_workspace_model_note_files, _organization and _transfer.
 class NotesWorkspaceModel : public QObject {
     Q_OBJECT
 public:
@@ -41,6 +41,9 @@ public:
         std::chrono::milliseconds autosaveDelay{400};
         // Follow the application's quit and activation; tests call the handlers directly.
         bool observeApplication = true;
+        // The user's home folder for the export's home-relative notes folder;
+        // empty for the user database's.
+        std::function<std::optional<QString>()> userHomeFolder;
     };
 
     static inline const QString folderBookmarkKey = QStringLiteral("notes.folder.bookmark");
@@ -151,6 +154,18 @@ public:
     // ---- Organisation file -------------------------------------------------------
     void loadSidebarMetadata();
     Result<> saveSidebarMetadata();
+
+    // ---- Export and import ---------------------------------------------------------
+    // The organisation as a document for another folder or machine.
+    Result<QByteArray> organizationExportData() const;
+    // The notes folder a document was exported from when it is not this one;
+    // none when it is, when it does not say, or when the bytes are no document.
+    std::optional<QString> exportedNotesFolder(const QByteArray& bytes) const;
+    // Replaces the organisation with a document's after checking all of it;
+    // note files are never touched, and the document's paths are only keys.
+    Result<> importOrganization(const QByteArray& bytes);
+    // "~" or "~/below/home" for a folder in the user's home folder; none elsewhere.
+    std::optional<QString> homeRelativePath(const QString& folder) const;
 
 signals:
     void notesChanged();

@@ -88,14 +88,9 @@ Result<QJsonObject> parseObject(const QByteArray& bytes)
     return document.object();
 }
 
-namespace {
-
-// A key without a value is missing data; anything else is the wrong format.
-Error errorFor(const JsonProblem& problem)
+Error readError(const JsonProblem& problem)
 {
     return problem.kind == JsonProblem::Kind::missing ? missingData() : wrongFormat();
-}
-
 }
 
 Result<QList<NoteHeading>> readHeadings(const QJsonObject& object)
@@ -103,7 +98,7 @@ Result<QList<NoteHeading>> readHeadings(const QJsonObject& object)
     JsonFields fields(object);
     const std::optional<QJsonArray> array = fields.requiredArray(QStringLiteral("headings"));
     if (!array)
-        return errorFor(*fields.problem());
+        return readError(*fields.problem());
     QList<NoteHeading> headings;
     for (const QJsonValue element : *array) {
         if (!element.isObject())
@@ -114,7 +109,7 @@ Result<QList<NoteHeading>> readHeadings(const QJsonObject& object)
         const std::optional<QString> id = heading.string(idValue, QStringLiteral("id"));
         const std::optional<QString> title = heading.string(titleValue, QStringLiteral("title"));
         if (!heading.ok())
-            return errorFor(*heading.problem());
+            return readError(*heading.problem());
         const auto uuid = parseUuid(*id);
         if (!uuid)
             return wrongFormat();
@@ -128,7 +123,7 @@ Result<QMap<QString, QUuid>> readAssignments(const QJsonObject& object)
     JsonFields fields(object);
     const std::optional<QJsonObject> members = fields.requiredObject(QStringLiteral("noteAssignments"));
     if (!members)
-        return errorFor(*fields.problem());
+        return readError(*fields.problem());
     QMap<QString, QUuid> assignments;
     for (auto it = members->constBegin(); it != members->constEnd(); ++it) {
         if (!it.value().isString())
@@ -146,7 +141,7 @@ Result<QStringList> readOptionalStrings(const QJsonObject& object, const QString
     JsonFields fields(object);
     const std::optional<QJsonArray> array = fields.optionalArray(key);
     if (!fields.ok())
-        return errorFor(*fields.problem());
+        return readError(*fields.problem());
     QStringList strings;
     for (const QJsonValue element : array.value_or(QJsonArray())) {
         if (!element.isString())

@@ -11,6 +11,8 @@
 
 namespace qm {
 
+struct JsonProblem;
+
 // The JSON pieces shared by the organisation file and the organisation
 // export: headings, assignments, order. Written compact with "/" escaped, as
 // the original format did; read strictly (missing keys, wrong types and
@@ -36,6 +38,8 @@ Result<QStringList> readOptionalStrings(const QJsonObject& object, const QString
 
 Error missingData();
 Error wrongFormat();
+// A key without a value is missing data; anything else is the wrong format.
+Error readError(const JsonProblem& problem);
 
 }
 

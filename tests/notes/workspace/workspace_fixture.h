@@ -20,6 +20,8 @@ protected:
     TemporarySettings settings;
     QTemporaryDir temporary;
     const QString folder = temporary.path() + QStringLiteral("/Notes");
+    // The user database's home folder as the model sees it.
+    std::optional<QString> home = temporary.path();
     std::unique_ptr<NotesWorkspaceModel> model;
 
     NotesWorkspaceModel& makeModel()
@@ -28,6 +30,7 @@ protected:
         options.defaultFolder = folder;
         options.autosaveDelay = std::chrono::milliseconds(30);
         options.observeApplication = false;
+        options.userHomeFolder = [this] { return home; };
         model = std::make_unique<NotesWorkspaceModel>(settings.store(), options);
         return *model;
     }
