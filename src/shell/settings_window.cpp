@@ -42,6 +42,7 @@ SettingsWindow::SettingsWindow(ThemeManager& themeManager, NotesWorkspaceModel& 
     buildAppearance();
     buildStartup();
     buildNotesFolder();
+    buildNotesSettings();
     buildAbout();
     m_sections->addStretch(1);
 
@@ -150,6 +151,24 @@ void SettingsWindow::buildNotesFolder()
     runAfterClick(reset, &AppSettings::resetNotesFolder);
     row->addWidget(choose);
     row->addWidget(reset);
+    row->addStretch(1);
+    section->addLayout(row);
+}
+
+void SettingsWindow::buildNotesSettings()
+{
+    QVBoxLayout* section = addSection(QStringLiteral("Notes settings"));
+    addSecondaryText(section, QStringLiteral(
+        "Export includes the Notes folder location (relative to your home folder), headings, note assignments, and "
+        "note order. Note files and folder contents are not included. If the saved folder differs from the current "
+        "one, import asks you to choose a Notes folder; its files are not changed."));
+    auto* row = new QHBoxLayout;
+    QPushButton* exportButton = makeButton(QStringLiteral("Export…"), QStringLiteral("square.and.arrow.up"));
+    runAfterClick(exportButton, &AppSettings::exportOrganization);
+    QPushButton* importButton = makeButton(QStringLiteral("Import…"), QStringLiteral("square.and.arrow.down"));
+    runAfterClick(importButton, &AppSettings::importOrganization);
+    row->addWidget(exportButton);
+    row->addWidget(importButton);
     row->addStretch(1);
     section->addLayout(row);
 }

@@ -20,7 +20,8 @@ class SettingsStore;
 class ThemeManager;
 
 // The settings window: theme, notes font size, the pane shown at launch, the
-// notes folder and the About section. It shares the one theme manager and
+// notes folder, the export and import of the notes organisation and the About
+// section. It shares the one theme manager and
 // notes workspace with the main window; the user defaults hold its values.
 class SettingsWindow : public QWidget {
     Q_OBJECT
@@ -45,6 +46,7 @@ private:
     void buildAppearance();
     void buildStartup();
     void buildNotesFolder();
+    void buildNotesSettings();
     void buildAbout();
     void showOpeningView();
     void applyTheme();

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,58 @@ TEST(QuillmereApp, LeavingTheNotesPaneSavesTheSelectedNoteAtOnce)
     window.content()->setShowsNotesView(false);
 
     EXPECT_EQ(TestFiles::read(notePath), QByteArray("first and second"));
+}
+
+
+TEST(QuillmereApp, AnExportImportedIntoASecondFolderCarriesHeadingsAndOrderOver)
+{
+    const QByteArray work = "2d0f5a52-8f3e-4b8e-a1f4-6c1b2f0e7a10";
+    QTemporaryDir folders;
+    const QString first = folders.filePath(QStringLiteral("First"));
+    const QString second = folders.filePath(QStringLiteral("Second"));
+    for (const QString& folder : {first, second}) {
+        TestFiles::makeFolder(folder);
+        for (const QString& note : {QStringLiteral("a.md"), QStringLiteral("b.md"), QStringLiteral("c.md")})
+            TestFiles::writeIn(folder, note, "text");
+    }
+    TestFiles::writeIn(first, QStringLiteral(".quillmere.json"),
+                       R"({"headings":[{"id":")" + work + R"(","title":"Work"}],"noteAssignments":{"c.md":")" + work
+                           + R"("},"noteOrder":["c.md","a.md","b.md"]})");
+    TestApp test([&](SettingsStore& settings) {
+        settings.setValue(NotesWorkspaceModel::folderBookmarkKey, Bookmark::create(first));
+    });
+    MainWindow& window = test.showWindow();
+    NotesWorkspaceModel& notes = test.app.notesWorkspace();
+    ASSERT_EQ(notes.headings().size(), 1);
+    ASSERT_TRUE(AccessibleTree::press(&window, QStringLiteral("Settings")));
+    SettingsWindow* settings = test.app.settingsWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+
+    const QString exported = folders.filePath(QStringLiteral("Quillmere-Notes-Settings.json"));
+    test.panels.answers = {exported};
+    ASSERT_TRUE(AccessibleTree::press(settings, QStringLiteral("Export…")));
+    QTRY_VERIFY(TestFiles::exists(exported));
+
+    test.panels.answers = {second};
+    ASSERT_TRUE(AccessibleTree::press(settings, QStringLiteral("Choose Folder…")));
+    QTRY_COMPARE(notes.rootURL(), second);
+    EXPECT_TRUE(notes.headings().isEmpty());
+
+    // The file names the first folder only when it lies in the user's home;
+    // then the import first offers to go back to it: stay in the second one.
+    const bool namesItsFolder = TestFiles::read(exported).contains("\"notesFolder\"");
+    test.panels.answers = {exported};
+    test.alerts.answers = namesItsFolder ? QList<int>{1, 0} : QList<int>{0};
+    ASSERT_TRUE(AccessibleTree::press(settings, QStringLiteral("Import…")));
+    QTRY_COMPARE(notes.headings().size(), 1);
+    EXPECT_EQ(notes.headings()[0].title, QStringLiteral("Work"));
+    EXPECT_EQ(notes.noteOrder(), QStringList({second + QStringLiteral("/c.md"), second + QStringLiteral("/a.md"),
+                                              second + QStringLiteral("/b.md")}));
+    EXPECT_EQ(notes.noteAssignments().value(second + QStringLiteral("/c.md")), QUuid(QString::fromLatin1(work)));
+    EXPECT_TRUE(TestFiles::read(second + QStringLiteral("/.quillmere.json")).contains("Work"));
+    ASSERT_FALSE(test.alerts.requests.isEmpty());
+    EXPECT_EQ(test.alerts.requests.size(), namesItsFolder ? 2 : 1);
+    EXPECT_EQ(test.alerts.requests.last().title, QStringLiteral("Import Notes settings?"));
 }
 
 }

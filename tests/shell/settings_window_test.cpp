@@ -95,13 +95,14 @@ TEST_F(SettingsWindowTest, ShowsItsFiveSectionsAndEveryControlByNameAtAFixedWidt
     for (QGroupBox* box : window->findChildren<QGroupBox*>())
         sections.append(box->title());
     EXPECT_EQ(sections, QStringList({QStringLiteral("Appearance"), QStringLiteral("Startup"),
-                                     QStringLiteral("Notes folder"), QStringLiteral("About")}));
+                                     QStringLiteral("Notes folder"), QStringLiteral("Notes settings"),
+                                     QStringLiteral("About")}));
     EXPECT_EQ(window->minimumWidth(), 420);
     EXPECT_EQ(window->maximumWidth(), 420);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Settings"));
 
     for (const char* name : {"Theme", "Light", "Dark", "Notes font size: 14 pt", "Open at launch", "Text Editor",
-                             "NoteView", "Choose Folder…", "Reset to Default", "Application version",
+                             "NoteView", "Choose Folder…", "Reset to Default", "Export…", "Import…", "Application version",
                              "https://quillmere.app", "Quillmere website"}) {
         SCOPED_TRACE(name);
         EXPECT_NE(AccessibleTree::find(window.get(), QString::fromUtf8(name)), nullptr);
@@ -111,6 +112,10 @@ TEST_F(SettingsWindowTest, ShowsItsFiveSectionsAndEveryControlByNameAtAFixedWidt
         texts.append(label->text());
     EXPECT_TRUE(texts.contains(QStringLiteral("Thank you for using my app Quillmere. Visit my website for more")));
     EXPECT_TRUE(texts.contains(QStringLiteral("For App updates check out:")));
+    EXPECT_TRUE(texts.contains(QStringLiteral(
+        "Export includes the Notes folder location (relative to your home folder), headings, note assignments, and note "
+        "order. Note files and folder contents are not included. If the saved folder differs from the current one, "
+        "import asks you to choose a Notes folder; its files are not changed.")));
     auto* choose = qobject_cast<QPushButton*>(AccessibleTree::findWidget(window.get(), QStringLiteral("Choose Folder…")));
     ASSERT_NE(choose, nullptr);
     EXPECT_FALSE(choose->icon().isNull());
@@ -215,6 +220,16 @@ TEST_F(SettingsWindowTest, TheFolderButtonsAskThePanelAndChangeOrResetTheFolder)
 
     ASSERT_TRUE(press(QStringLiteral("Reset to Default")));
     QTRY_COMPARE(workspace->rootURL(), defaultFolder);
+    EXPECT_TRUE(alerts.requests.isEmpty());
+}
+
+TEST_F(SettingsWindowTest, ExportAndImportOpenTheirPanels)
+{
+    ASSERT_TRUE(press(QStringLiteral("Export…")));
+    QTRY_COMPARE(panels.saveRequests.size(), 1);
+    EXPECT_EQ(panels.saveRequests[0].suggestedName, QStringLiteral("Quillmere-Notes-Settings.json"));
+    ASSERT_TRUE(press(QStringLiteral("Import…")));
+    QTRY_COMPARE(panels.openRequests.size(), 1);
     EXPECT_TRUE(alerts.requests.isEmpty());
 }
 
