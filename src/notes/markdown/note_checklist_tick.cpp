@@ -20,17 +20,23 @@ struct Line {
 
 std::optional<Line> lineNumbered(QStringView text, int number)
 {
-    const char16_t* data = text.utf16();
-    const char16_t* const end = data + text.size();
-    const char16_t* start = data;
+    // Most notes break lines with LF alone: then a fast search finds each break.
+    const bool hasCarriageReturns = text.contains(QLatin1Char('\r'));
+    const auto nextBreak = [&](qsizetype from) {
+        if (!hasCarriageReturns)
+            return text.indexOf(QLatin1Char('\n'), from);
+        const auto found = std::find_if(text.begin() + from, text.end(), [](QChar c) { return isBreak(c); });
+        return found == text.end() ? qsizetype(-1) : qsizetype(found - text.begin());
+    };
+    qsizetype start = 0;
     for (int n = 0; n < number; ++n) {
-        const char16_t* lineBreak = std::find_if(start, end, [](char16_t c) { return c == u'\n' || c == u'\r'; });
-        if (lineBreak == end)
+        const qsizetype lineBreak = nextBreak(start);
+        if (lineBreak < 0)
             return std::nullopt;
-        start = lineBreak + (*lineBreak == u'\r' && lineBreak + 1 < end && lineBreak[1] == u'\n' ? 2 : 1);
+        start = lineBreak + (text.mid(lineBreak).startsWith(u"\r\n") ? 2 : 1);
     }
-    const char16_t* lineEnd = std::find_if(start, end, [](char16_t c) { return c == u'\n' || c == u'\r'; });
-    return Line{start - data, lineEnd - data};
+    const qsizetype end = nextBreak(start);
+    return Line{start, end < 0 ? text.size() : end};
 }
 
 // The whole lines that hold `from`..`to` (a stretch that ends at a line start stops there).
@@ -88,7 +94,7 @@ std::optional<qsizetype> markInCurrent(QStringView rendered, QStringView current
 
 }
 
-std::optional<TextReplacement> tick(QStringView rendered, QStringView current, int line, bool checked)
+std::optional<Change> tick(QStringView rendered, QStringView current, int line, bool checked)
 {
     const std::optional<Line> found = lineNumbered(rendered, line);
     if (!found)
@@ -99,7 +105,8 @@ std::optional<TextReplacement> tick(QStringView rendered, QStringView current, i
     const std::optional<qsizetype> mark = markInCurrent(rendered, current, found->start, found->start + index);
     if (!mark)
         return std::nullopt;
-    return TextReplacement{{*mark, 1}, checked ? QStringLiteral("x") : QStringLiteral(" ")};
+    const QString box = checked ? QStringLiteral("x") : QStringLiteral(" ");
+    return Change{{{found->start + index, 1}, box}, {{*mark, 1}, box}};
 }
 
 }

@@ -165,13 +165,22 @@ void NoteMarkdownEditor::syncFromDocument()
     const qsizetype caret = m_textView->textCursor().selectionStart();
     // Only what changed goes into the view, as one undoable step.
     const Difference difference = differenceOf(m_fileText, text);
+    const qsizetype viewStart = m_lineEndings.viewOffset(difference.start);
+    const qsizetype viewEnd = m_lineEndings.viewOffset(difference.oldEnd);
+    const QString added =
+        LineEndingMap::viewText(QStringView(text).mid(difference.start, difference.newEnd - difference.start));
     m_isUpdatingTextView = true;
     QTextCursor cursor(m_textView->document());
-    cursor.setPosition(int(m_lineEndings.viewOffset(difference.start)));
-    cursor.setPosition(int(m_lineEndings.viewOffset(difference.oldEnd)), QTextCursor::KeepAnchor);
-    cursor.insertText(LineEndingMap::viewText(QStringView(text).mid(difference.start, difference.newEnd - difference.start)));
+    cursor.setPosition(int(viewStart));
+    cursor.setPosition(int(viewEnd), QTextCursor::KeepAnchor);
+    cursor.insertText(added);
+    // The map follows the change; where its choice of line breaks differs from the note's, it starts over.
+    m_lineEndings.splice(m_fileText, viewStart, viewEnd - viewStart, added);
+    if (m_fileText != text) {
+        m_fileText = text;
+        m_lineEndings = LineEndingMap(m_fileText);
+    }
     m_fileText = text;
-    m_lineEndings = LineEndingMap(m_fileText);
     m_isUpdatingTextView = false;
     const qsizetype length = m_lineEndings.viewLength(m_fileText.size());
     selectInView(std::min(caret, length), std::min(caret, length));

@@ -16,7 +16,6 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextFrame>
 
 #include <algorithm>
 
@@ -135,14 +134,10 @@ void NoteMarkdownPreview::render()
 
 void NoteMarkdownPreview::writeDocument()
 {
-    QTextDocument& document = *m_textView->document();
-    NoteRichTextDocument::write(m_rendering->string, document, m_magnification);
-    QTextFrameFormat frame = document.rootFrame()->frameFormat();
-    frame.setLeftMargin(kHorizontalInset * m_magnification);
-    frame.setRightMargin(kHorizontalInset * m_magnification);
-    frame.setTopMargin(kVerticalInset * m_magnification);
-    frame.setBottomMargin(kVerticalInset * m_magnification);
-    document.rootFrame()->setFrameFormat(frame);
+    const qreal horizontal = kHorizontalInset * m_magnification;
+    const qreal vertical = kVerticalInset * m_magnification;
+    m_textView->setTextInsets(QMarginsF(horizontal, vertical, horizontal, vertical));
+    NoteRichTextDocument::write(m_rendering->string, *m_textView->document(), m_magnification);
 }
 
 void NoteMarkdownPreview::keepingScrollAndCaret(const std::function<void()>& swap, bool keepScroll)
@@ -211,11 +206,10 @@ void NoteMarkdownPreview::toggleChecklistItem(TextRange line)
     const int sourceLine = m_rendering->sourceLines[std::size_t(block.blockNumber())];
 
     // The box changes in the note as it is now, which may be ahead of what is on screen.
-    const std::optional<TextReplacement> inNote =
-        NoteChecklistTick::tick(m_renderedMarkdown, m_document.text(), sourceLine, checked);
-    const std::optional<TextReplacement> onScreen =
-        NoteChecklistTick::tick(m_renderedMarkdown, m_renderedMarkdown, sourceLine, checked);
-    if (!inNote || !onScreen) {
+    const QString& note = m_document.text();
+    const std::optional<NoteChecklistTick::Change> change =
+        NoteChecklistTick::tick(m_renderedMarkdown, note, sourceLine, checked);
+    if (!change) {
         // The line is no longer that item: show the note as it is and drop the tick.
         render();
         return;
@@ -246,9 +240,12 @@ void NoteMarkdownPreview::toggleChecklistItem(TextRange line)
     cursor.insertText(newGlyph, NoteRichTextDocument::charFormat(glyph, m_magnification));
     cursor.endEditBlock();
 
-    m_renderedMarkdown = TextEdit{{*onScreen}, {}}.applied(m_renderedMarkdown);
+    // While the preview shows the note as it is, both share one text.
+    const bool isCurrent = m_renderedMarkdown.constData() == note.constData() && m_renderedMarkdown.size() == note.size();
+    const QString ticked = TextEdit{{change->inNote}, {}}.applied(note);
+    m_renderedMarkdown = isCurrent ? ticked : TextEdit{{change->inRendered}, {}}.applied(m_renderedMarkdown);
     ++m_generation;
-    m_document.applyUserEdit(TextEdit{{*inNote}, {}}.applied(m_document.text()), NoteDocument::EditSource::preview);
+    m_document.applyUserEdit(ticked, NoteDocument::EditSource::preview);
     if (onUserEdit)
         onUserEdit();
 

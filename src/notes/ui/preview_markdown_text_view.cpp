@@ -2,6 +2,7 @@
 
 #include "notes/markdown/note_rich_text_document.h"
 #include "notes/ui/note_text_view_accessible.h"
+#include "notes/ui/preview_text_layout.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -9,7 +10,6 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <QTextFrame>
 #include <QTextLayout>
 
 namespace qm {
@@ -29,8 +29,10 @@ QTextCharFormat lineFormat(const QTextBlock& block)
 
 PreviewMarkdownTextView::PreviewMarkdownTextView(QWidget* parent)
     : QTextEdit(parent)
+    , m_layout(new PreviewTextLayout(document()))
 {
     NoteTextViewAccessible::install();
+    document()->setDocumentLayout(m_layout);
     setReadOnly(true);
     setUndoRedoEnabled(false);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::LinksAccessibleByMouse);
@@ -40,6 +42,11 @@ void PreviewMarkdownTextView::setTextColor(const QColor& colour)
 {
     m_textColor = colour;
     viewport()->update();
+}
+
+void PreviewMarkdownTextView::setTextInsets(const QMarginsF& insets)
+{
+    m_layout->setInsets(insets);
 }
 
 TextRange PreviewMarkdownTextView::lineRange(const QTextBlock& block) const
@@ -112,6 +119,7 @@ void PreviewMarkdownTextView::mousePressEvent(QMouseEvent* event)
             const NoteTextAttributes attributes = NoteRichTextDocument::attributesAt(*document(), index);
             const QTextBlock block = document()->findBlock(index);
             if (attributes.checklistChecked && index < block.position() + attributes.visiblePrefixLength.value_or(0)) {
+                m_isTogglingClick = true;
                 if (onToggleChecklist)
                     onToggleChecklist(lineRange(block));
                 event->accept();
@@ -126,6 +134,11 @@ void PreviewMarkdownTextView::mousePressEvent(QMouseEvent* event)
 
 void PreviewMarkdownTextView::mouseReleaseEvent(QMouseEvent* event)
 {
+    // The end of a click that ticked a box is the box's too.
+    if (std::exchange(m_isTogglingClick, false)) {
+        event->accept();
+        return;
+    }
     QTextEdit::mouseReleaseEvent(event);
     const QString link = std::exchange(m_pressedLink, QString());
     // A click, not a drag that selects text, on the link it started on.
@@ -137,9 +150,9 @@ void PreviewMarkdownTextView::mouseReleaseEvent(QMouseEvent* event)
 
 std::pair<qreal, qreal> PreviewMarkdownTextView::textColumn() const
 {
-    const QTextFrameFormat frame = document()->rootFrame()->frameFormat();
-    const qreal left = frame.leftMargin() - horizontalScrollBar()->value();
-    return {left, std::max(left, viewport()->width() - frame.rightMargin() - horizontalScrollBar()->value())};
+    const QMarginsF& insets = m_layout->insets();
+    const qreal left = insets.left() - horizontalScrollBar()->value();
+    return {left, std::max(left, viewport()->width() - insets.right() - horizontalScrollBar()->value())};
 }
 
 void PreviewMarkdownTextView::forEachVisibleBlock(

@@ -11,6 +11,8 @@ class QTextBlock;
 
 namespace qm {
 
+class PreviewTextLayout;
+
 // The preview's text view: the rendered note, read-only and selectable by
 // mouse and keyboard. It finds the checklist line under a click on its box
 // or at the caret (Ctrl+Return, the accessibility action) and hands it to
@@ -35,6 +37,8 @@ public:
 
     // The colour of the divider rule (the text colour).
     void setTextColor(const QColor& colour);
+    // Space between the view's edges and the text column.
+    void setTextInsets(const QMarginsF& insets);
 
 protected:
     bool event(QEvent* event) override;
@@ -51,8 +55,10 @@ private:
     // Left and right edges of the text column in the viewport.
     std::pair<qreal, qreal> textColumn() const;
 
+    PreviewTextLayout* m_layout;
     QColor m_textColor;
     QString m_pressedLink;
+    bool m_isTogglingClick = false;
     QPoint m_pressPoint;
 };
 

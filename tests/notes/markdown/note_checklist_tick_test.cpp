@@ -47,15 +47,22 @@ TEST(NoteChecklistTick, FindsTheLineInTheNoteAsItIsNow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString current = p(c.current);
-        const std::optional<TextReplacement> change = NoteChecklistTick::tick(p(c.rendered), current, c.line, c.checked);
+        const std::optional<NoteChecklistTick::Change> change =
+            NoteChecklistTick::tick(p(c.rendered), current, c.line, c.checked);
         if (!c.after) {
             EXPECT_FALSE(change.has_value());
             continue;
         }
         ASSERT_TRUE(change.has_value());
-        EXPECT_EQ(change->range.length, 1);
-        const TextEdit edit{{*change}, {}};
+        EXPECT_EQ(change->inNote.range.length, 1);
+        const TextEdit edit{{change->inNote}, {}};
         EXPECT_EQ(edit.applied(current).toStdString(), p(c.after).toStdString());
+        // The same box in what the preview shows.
+        const QString rendered = p(c.rendered);
+        EXPECT_EQ(rendered.mid(change->inRendered.range.location - 1, 3).front(), QLatin1Char('['));
+        EXPECT_EQ(rendered.mid(change->inRendered.range.location - 1, 3).back(), QLatin1Char(']'));
+        if (rendered == current)
+            EXPECT_EQ(change->inRendered, change->inNote);
     }
 }
 
@@ -78,10 +85,11 @@ TEST(NoteChecklistTick, ChangesOneByteOfARichNote)
     const qsizetype toDo = shownLines.indexOf(shownLines.filter(QStringLiteral("to do")).value(0));
     ASSERT_GE(toDo, 0);
 
-    const std::optional<TextReplacement> change =
+    const std::optional<NoteChecklistTick::Change> change =
         NoteChecklistTick::tick(note, note, rendering.sourceLines[std::size_t(toDo)], true);
     ASSERT_TRUE(change.has_value());
-    const TextEdit edit{{*change}, {}};
+    EXPECT_EQ(change->inRendered, change->inNote);
+    const TextEdit edit{{change->inNote}, {}};
     const QString ticked = edit.applied(note);
     const QByteArray before = note.toUtf8();
     const QByteArray after = ticked.toUtf8();

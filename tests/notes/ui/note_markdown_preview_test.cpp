@@ -311,7 +311,7 @@ TEST_F(NoteMarkdownPreviewTest, MagnificationFollowsTheZoomWithinItsRange)
     QTextCursor body(view()->document()->lastBlock());
     body.movePosition(QTextCursor::NextCharacter);
     EXPECT_EQ(body.charFormat().fontPointSize(), 32);
-    EXPECT_EQ(view()->document()->rootFrame()->frameFormat().leftMargin(), 80);
+    EXPECT_EQ(view()->cursorRect(QTextCursor(view()->document()->firstBlock())).left(), 80) << "the insets grow too";
 }
 
 TEST_F(NoteMarkdownPreviewTest, APreviewAloneAppliesFindAndFocusRequestsASecondaryOneDoesNot)

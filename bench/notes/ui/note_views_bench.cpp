@@ -1,0 +1,272 @@
+// The notes' source editor and preview on realistic notes of 100 KiB, 1 MiB
+// and 10 MiB: a keystroke in the source alone and beside the preview, the
+// preview's re-render after a pause (with the longest time the main thread
+// went without returning to its event loop), a checklist tick, and a whole
+// render next to Qt's own Markdown import of the same note.
+#include "support/bench_support.h"
+#include "note_fixture.h"
+
+#include "notes/document/note_document.h"
+#include "notes/document/note_editor_formatting.h"
+#include "notes/document/note_search_model.h"
+#include "notes/ui/markdown_text_view.h"
+#include "notes/ui/note_markdown_editor.h"
+#include "notes/ui/note_markdown_preview.h"
+#include "notes/ui/preview_markdown_text_view.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+namespace qm {
+
+namespace {
+
+constexpr qsizetype KiB = 1024;
+
+const QString& noteOf(qsizetype kibibytes)
+{
+    static std::map<qsizetype, QString> notes;
+    auto found = notes.find(kibibytes);
+    if (found == notes.end())
+        found = notes.emplace(kibibytes, realisticNote(kibibytes * KiB)).first;
+    return found->second;
+}
+
+// The editor, the preview or both side by side in one window, on one note.
+struct Views {
+    Views(const QString& note, bool withEditor, bool withPreview)
+    {
+        document.replaceText(note);
+        auto* row = new QHBoxLayout(&window);
+        if (withEditor) {
+            editor = std::make_unique<NoteMarkdownEditor>(document, formatting, search, QStringLiteral("/n.md"), &window);
+            row->addWidget(editor.get());
+        }
+        if (withPreview) {
+            preview = std::make_unique<NoteMarkdownPreview>(document, formatting, search, QStringLiteral("/n.md"),
+                                                            withEditor, &window);
+            preview->onOpenLink = [](const QUrl&) {};
+            row->addWidget(preview.get());
+        }
+        window.resize(1400, 900);
+        window.show();
+        [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(&window);
+        QCoreApplication::processEvents();
+    }
+
+    ~Views()
+    {
+        preview.reset();
+        editor.reset();
+    }
+
+    // The caret at the end of the paragraph line nearest the middle of the note.
+    void caretInTheMiddle()
+    {
+        MarkdownTextView* view = editor->textView();
+        QTextBlock line = view->document()->findBlockByNumber(view->document()->blockCount() / 2);
+        while (line.isValid() && !line.text().startsWith(QLatin1String("Today")))
+            line = line.next();
+        QTextCursor cursor(line);
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        view->setTextCursor(cursor);
+        view->centerCursor();
+        view->viewport()->repaint();
+    }
+
+    NoteDocument document;
+    NoteEditorFormatting formatting;
+    NoteSearchModel search;
+    QWidget window;
+    std::unique_ptr<NoteMarkdownEditor> editor;
+    std::unique_ptr<NoteMarkdownPreview> preview;
+};
+
+// The longest time the main thread spends away from its event loop: a timer
+// that fires on every pass of the loop notes the gaps between its firings.
+class MainThreadWatch {
+public:
+    MainThreadWatch()
+    {
+        m_beat.setInterval(0);
+        m_beat.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_beat, &QTimer::timeout, [this] { note(); });
+    }
+    void start()
+    {
+        m_clock.start();
+        m_last = 0;
+        m_beat.start();
+    }
+    void stop()
+    {
+        note();
+        m_beat.stop();
+    }
+    double longestMs() const { return double(m_longest) / 1e6; }
+
+private:
+    void note()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+
+    QTimer m_beat;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+void reportNote(benchmark::State& state)
+{
+    state.counters["KiB"] = double(state.range(0));
+}
+
+// One keystroke: typed and erased in turn so the note keeps its size, then painted.
+void typeInto(benchmark::State& state, bool besideThePreview)
+{
+    Views views(noteOf(state.range(0)), true, besideThePreview);
+    views.caretInTheMiddle();
+    MarkdownTextView* view = views.editor->textView();
+    bool insert = true;
+    for (auto _ : state) {
+        QTest::keyClick(view, insert ? Qt::Key_A : Qt::Key_Backspace);
+        view->viewport()->repaint();
+        insert = !insert;
+    }
+    reportNote(state);
+}
+
+void BM_KeystrokeInTheSourceEditor(benchmark::State& state) { typeInto(state, false); }
+void BM_KeystrokeBesideThePreview(benchmark::State& state) { typeInto(state, true); }
+
+// After a keystroke beside the preview and the pause: the time until the
+// preview shows it, and the longest the main thread was held meanwhile.
+void BM_PreviewRerenderAfterAPause(benchmark::State& state)
+{
+    Views views(noteOf(state.range(0)), true, true);
+    views.caretInTheMiddle();
+    views.preview->setRerenderDelay(std::chrono::milliseconds(0));
+    MarkdownTextView* view = views.editor->textView();
+    bool insert = true;
+    bool shown = false;
+    QObject::connect(views.preview.get(), &NoteMarkdownPreview::rendered, [&shown] { shown = true; });
+    double longest = 0;
+    MainThreadWatch watch;
+    for (auto _ : state) {
+        QTest::keyClick(view, insert ? Qt::Key_A : Qt::Key_Backspace);
+        insert = !insert;
+        shown = false;
+        QElapsedTimer clock;
+        clock.start();
+        watch.start();
+        while (!shown)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        views.preview->textView()->viewport()->repaint();
+        watch.stop();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        longest = std::max(longest, watch.longestMs());
+    }
+    state.counters["mainThreadMaxMs"] = longest;
+    reportNote(state);
+}
+
+// A click on a checklist box in the middle of the note, in the preview alone or beside the source.
+void tick(benchmark::State& state, bool besideTheSource)
+{
+    Views views(noteOf(state.range(0)), besideTheSource, true);
+    PreviewMarkdownTextView* view = views.preview->textView();
+    QTextBlock line = view->document()->findBlockByNumber(view->document()->blockCount() / 2);
+    while (line.isValid() && !line.text().startsWith(QChar(0x2610)))
+        line = line.next();
+    QTextCursor cursor(line);
+    view->setTextCursor(cursor);
+    view->ensureCursorVisible();
+    view->viewport()->repaint();
+    const QRect box = view->cursorRect(cursor);
+    const QPoint point(box.left() + 3, box.center().y());
+    int ticks = 0;
+    QObject::connect(&views.document, &NoteDocument::edits, [&ticks] { ++ticks; });
+    for (auto _ : state) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
+        view->viewport()->repaint();
+    }
+    // Every click must have ticked or unticked the box.
+    state.counters["ticks"] = ticks;
+    reportNote(state);
+}
+
+void BM_ChecklistTickInThePreview(benchmark::State& state) { tick(state, false); }
+void BM_ChecklistTickBesideTheSource(benchmark::State& state) { tick(state, true); }
+
+// The preview renders the whole note (another note opened), laid out and painted.
+void BM_PreviewWholeRender(benchmark::State& state)
+{
+    Views views(noteOf(state.range(0)), false, true);
+    const QString& note = noteOf(state.range(0));
+    for (auto _ : state) {
+        views.document.replaceText(note);
+        views.preview->textView()->document()->documentLayout()->documentSize();
+        views.preview->textView()->viewport()->repaint();
+    }
+    reportNote(state);
+}
+
+// Qt's own Markdown import of the same note into a text view, laid out and painted; the program never uses it.
+void BM_QtSetMarkdownInATextView(benchmark::State& state)
+{
+    QTextEdit view;
+    view.setReadOnly(true);
+    view.setUndoRedoEnabled(false);
+    view.resize(700, 900);
+    view.show();
+    [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(&view);
+    const QString& note = noteOf(state.range(0));
+    for (auto _ : state) {
+        view.setMarkdown(note);
+        view.document()->documentLayout()->documentSize();
+        view.viewport()->repaint();
+    }
+    reportNote(state);
+}
+
+void sizes(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Arg(100)->Arg(1024)->Arg(10 * 1024)->Unit(benchmark::kMillisecond);
+}
+
+}
+
+BENCHMARK(BM_KeystrokeInTheSourceEditor)->Apply(sizes)->MinTime(1);
+BENCHMARK(BM_KeystrokeBesideThePreview)->Apply(sizes)->MinTime(1);
+BENCHMARK(BM_PreviewRerenderAfterAPause)->Apply(sizes)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_ChecklistTickInThePreview)->Apply(sizes)->Iterations(20);
+BENCHMARK(BM_ChecklistTickBesideTheSource)->Apply(sizes)->Iterations(20);
+BENCHMARK(BM_PreviewWholeRender)->Apply(sizes)->Iterations(3);
+BENCHMARK(BM_QtSetMarkdownInATextView)->Apply(sizes)->Iterations(3);
+
+}
+
+using namespace qm;
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    return runBenchmarks(argc, argv);
+}
