@@ -1,8 +1,9 @@
 #include "notes/workspace/note_conflict_copy.h"
 
 #include "notes/workspace/note_paths.h"
-#include "platform/atomic_file.h"
-#include "platform/file_timestamp.h"
+#include "platform/exclusive_file.h"
+
+#include <cerrno>
 
 namespace qm {
 
@@ -16,10 +17,13 @@ Result<QString> writeConflictCopy(const QString& notePath, const QString& text)
                                            : QStringLiteral(" (conflict %1)").arg(number);
         const QString name = base + suffix + (extension.isEmpty() ? QString() : u'.' + extension);
         const QString path = folder + u'/' + name;
-        if (FileInfo::entryExists(path))
+        // Created only under a free name, so a file another program makes
+        // under it at the same moment is never replaced.
+        Result<> created = ExclusiveFile::create(path, text.toUtf8());
+        if (!created && created.error().isErrno(EEXIST))
             continue;
-        if (Result<> written = AtomicFile::write(path, text.toUtf8()); !written)
-            return written.error();
+        if (!created)
+            return created.error();
         return path;
     }
 }
