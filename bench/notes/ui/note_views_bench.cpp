@@ -256,8 +256,8 @@ BENCHMARK(BM_KeystrokeBesideThePreview)->Apply(sizes)->MinTime(1);
 BENCHMARK(BM_PreviewRerenderAfterAPause)->Apply(sizes)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_ChecklistTickInThePreview)->Apply(sizes)->Iterations(20);
 BENCHMARK(BM_ChecklistTickBesideTheSource)->Apply(sizes)->Iterations(20);
-BENCHMARK(BM_PreviewWholeRender)->Apply(sizes)->Iterations(3);
-BENCHMARK(BM_QtSetMarkdownInATextView)->Apply(sizes)->Iterations(3);
+BENCHMARK(BM_PreviewWholeRender)->Apply(sizes)->Iterations(2);
+BENCHMARK(BM_QtSetMarkdownInATextView)->Apply(sizes)->Iterations(1);
 
 }
 

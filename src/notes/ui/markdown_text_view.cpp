@@ -1,6 +1,7 @@
 #include "notes/ui/markdown_text_view.h"
 
 #include "notes/ui/note_text_view_accessible.h"
+#include "platform/file_drop_pass.h"
 
 #include <QKeyEvent>
 
@@ -16,6 +17,8 @@ MarkdownTextView::MarkdownTextView(QWidget* parent)
     : QPlainTextEdit(parent)
 {
     NoteTextViewAccessible::install();
+    // Files dropped on the note open in the window; they do not go into the note as paths.
+    FileDrop::leaveToWindow(this);
 }
 
 MarkdownTextView::Command MarkdownTextView::commandOf(const QKeyEvent& event)

@@ -1,6 +1,6 @@
 #include "text_editor/ui/highlighted_syntax_editor.h"
 
-#include "platform/file_drop.h"
+#include "platform/file_drop_pass.h"
 #include "platform/text_document_change.h"
 #include "state/pane_activity.h"
 #include "state/theme_palette.h"
@@ -8,7 +8,6 @@
 #include "text_editor/ui/line_number_ruler_view.h"
 #include "text_editor/ui/syntax_colouring.h"
 
-#include <QDragEnterEvent>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QScrollBar>
@@ -46,6 +45,8 @@ HighlightedSyntaxEditor::HighlightedSyntaxEditor(QWidget* parent)
     m_ruler = new LineNumberRulerView(this);
     connect(m_ruler, &LineNumberRulerView::ruleThicknessChanged, this, &HighlightedSyntaxEditor::layoutRuler);
     connect(document(), &QTextDocument::contentsChange, this, &HighlightedSyntaxEditor::documentContentsChanged);
+    // File drops belong to the window: they open tabs instead of inserting paths.
+    FileDrop::leaveToWindow(this);
 
     Inputs initial;
     initial.lineNumberColor = initial.themeColors.lineNumbers;
@@ -216,33 +217,6 @@ void HighlightedSyntaxEditor::updatePaneVisibility()
         m_isHiddenByPane = false;
         show();
     }
-}
-
-void HighlightedSyntaxEditor::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (FileDrop::isFileDrop(event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    QPlainTextEdit::dragEnterEvent(event);
-}
-
-void HighlightedSyntaxEditor::dragMoveEvent(QDragMoveEvent* event)
-{
-    if (FileDrop::isFileDrop(event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    QPlainTextEdit::dragMoveEvent(event);
-}
-
-void HighlightedSyntaxEditor::dropEvent(QDropEvent* event)
-{
-    if (FileDrop::isFileDrop(event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    QPlainTextEdit::dropEvent(event);
 }
 
 }

@@ -6,6 +6,9 @@
 #include "state/pane_activity.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QTest>
@@ -304,6 +307,22 @@ TEST_F(NoteMarkdownEditorTest, AFocusRequestForItsNoteGivesItTheKeyboard)
     models.formatting.setFocusRequest(NoteModels::noteA());
     QTRY_VERIFY(view()->hasFocus());
     EXPECT_FALSE(models.formatting.focusRequest().has_value());
+}
+
+TEST_F(NoteMarkdownEditorTest, FilesDroppedOnTheNoteAreLeftToTheWindow)
+{
+    open(QStringLiteral("x"));
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))});
+    QDragEnterEvent fileDrag(QPoint(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view()->viewport(), &fileDrag);
+    EXPECT_FALSE(fileDrag.isAccepted());
+
+    QMimeData words;
+    words.setText(QStringLiteral("words"));
+    QDragEnterEvent textDrag(QPoint(10, 10), Qt::CopyAction, &words, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view()->viewport(), &textDrag);
+    EXPECT_TRUE(textDrag.isAccepted());
 }
 
 }
