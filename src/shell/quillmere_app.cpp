@@ -2,6 +2,7 @@
 
 #include "platform/alerts.h"
 #include "platform/file_panels.h"
+#include "notes/ui/note_view.h"
 #include "notes/workspace/notes_workspace_model.h"
 #include "platform/settings_store.h"
 #include "shell/application_palette.h"
@@ -80,7 +81,7 @@ NotesWorkspaceModel& QuillmereApp::notesWorkspace()
 
 QWidget* QuillmereApp::makeNotesPane()
 {
-    auto* pane = new QWidget;
+    auto* pane = new NoteView(*m_notesWorkspace, *m_themeManager, *m_findState, *m_zoomState, m_settings, m_alerts);
     pane->setObjectName(QStringLiteral("notesPane"));
     return pane;
 }

@@ -439,6 +439,14 @@ bool NotesWorkspaceModel::lastSaveFailedOnConflict() const
         || !fileExists(m_selectedNotePath);
 }
 
+bool NotesWorkspaceModel::hasSaveConflict() const
+{
+    if (!hasSelectedNote() || (m_lastSavedContent && *m_lastSavedContent == m_document.text()))
+        return false;
+    const Result<FileTimestamp> date = FileInfo::modificationTime(m_selectedNotePath);
+    return !date || !m_selectedNoteModificationDate || *date != *m_selectedNoteModificationDate;
+}
+
 bool NotesWorkspaceModel::keepEditsAsConflictCopyAndReload()
 {
     if (!hasSelectedNote())

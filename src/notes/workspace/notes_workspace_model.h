@@ -106,6 +106,9 @@ public:
                                                       const FileTimestamp& expectedModificationDate);
     void clearSelection();
     void updateUnsavedChangesFlag();
+    // Whether the open note holds edits its file can no longer take: the
+    // file changed or vanished since the note was read.
+    bool hasSaveConflict() const;
     // Resolves a save conflict without losing either side: the edits go to a
     // new note "<name> (conflict).<ext>" beside the open one, then the open
     // note is read again from disk (or the copy is opened when the note is gone).

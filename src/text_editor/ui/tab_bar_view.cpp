@@ -1,19 +1,15 @@
 #include "text_editor/ui/tab_bar_view.h"
 
+#include "state/tab_strip.h"
 #include "state/theme_manager.h"
 #include "state/theme_palette.h"
 #include "text_editor/model/tab_manager.h"
 #include "text_editor/ui/tab_item.h"
 
 #include <QContextMenuEvent>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QPropertyAnimation>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
-#include <QWheelEvent>
 
 namespace qm {
 
@@ -31,24 +27,10 @@ TabBarView::TabBarView(TabManager& tabManager, ThemeManager& themeManager, QWidg
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    m_strip = new QScrollArea(this);
-    m_strip->setFrameShape(QFrame::NoFrame);
-    m_strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_strip->setWidgetResizable(false);
-    m_strip->viewport()->installEventFilter(this);
+    m_strip = new TabStrip(kScrollAnimationMilliseconds, this);
     layout->addWidget(m_strip);
-
-    m_row = new QWidget;
-    m_rowLayout = new QHBoxLayout(m_row);
-    m_rowLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowLayout->setSpacing(0);
-    m_rowLayout->setSizeConstraint(QLayout::SetFixedSize);
-    m_strip->setWidget(m_row);
-
-    m_scrollAnimation = new QPropertyAnimation(m_strip->horizontalScrollBar(), "value", this);
-    m_scrollAnimation->setDuration(kScrollAnimationMilliseconds);
-    m_scrollAnimation->setEasingCurve(QEasingCurve::InOutQuad);
+    m_row = m_strip->row();
+    m_rowLayout = m_strip->rowLayout();
 
     connect(&m_tabManager, &TabManager::tabsChanged, this, &TabBarView::sync);
     connect(&m_tabManager, &TabManager::selectedTabIndexChanged, this, [this] {
@@ -150,19 +132,6 @@ void TabBarView::showEvent(QShowEvent* event)
     scheduleScrollToSelectedTab();
 }
 
-bool TabBarView::eventFilter(QObject* watched, QEvent* event)
-{
-    // Without scroll bars, the wheel scrolls the strip sideways.
-    if (watched == m_strip->viewport() && event->type() == QEvent::Wheel) {
-        auto* wheel = static_cast<QWheelEvent*>(event);
-        const QPoint delta = wheel->pixelDelta().isNull() ? wheel->angleDelta() / 4 : wheel->pixelDelta();
-        QScrollBar* bar = m_strip->horizontalScrollBar();
-        bar->setValue(bar->value() - (delta.x() != 0 ? delta.x() : delta.y()));
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void TabBarView::scheduleScrollToSelectedTab()
 {
     if (m_isScrollScheduled)
@@ -179,22 +148,9 @@ void TabBarView::scrollToSelectedTab()
     const int index = m_tabManager.selectedTabIndex();
     if (index < 0 || index >= m_items.size())
         return;
-    // Tabs measure their new titles in pending layout requests; the row and
-    // the scroll range follow once those ran.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    m_rowLayout->activate();
+    m_strip->layOutRow();
     const TabItem* item = m_items[index];
-    QScrollBar* bar = m_strip->horizontalScrollBar();
-    const int centred = item->x() + item->width() / 2 - m_strip->viewport()->width() / 2;
-    const int target = std::clamp(centred, bar->minimum(), bar->maximum());
-    m_scrollAnimation->stop();
-    if (!isVisible()) {
-        bar->setValue(target);
-        return;
-    }
-    m_scrollAnimation->setStartValue(bar->value());
-    m_scrollAnimation->setEndValue(target);
-    m_scrollAnimation->start();
+    m_strip->scrollTo(item->x() + item->width() / 2 - m_strip->viewport()->width() / 2);
 }
 
 }

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "state/tab_strip.h"
+
 #include <QList>
 #include <QUuid>
 #include <QWidget>
 
 #include <functional>
 
-class QScrollArea;
 class QHBoxLayout;
-class QPropertyAnimation;
 
 namespace qm {
 
@@ -25,7 +25,7 @@ public:
     TabBarView(TabManager& tabManager, ThemeManager& themeManager, QWidget* parent = nullptr);
 
     QList<TabItem*> items() const { return m_items; }
-    QScrollArea* strip() const { return m_strip; }
+    TabStrip* strip() const { return m_strip; }
     // Runs `operation` with the index of the tab `id` names; nothing when it is gone.
     void performWithIndex(const QUuid& id, const std::function<void(int index)>& operation);
     // The context menu's "Close" for the tab at `index` of the strip.
@@ -33,7 +33,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void sync();
@@ -47,12 +46,11 @@ private:
 
     TabManager& m_tabManager;
     ThemeManager& m_themeManager;
-    QScrollArea* m_strip;
+    TabStrip* m_strip;
     QWidget* m_row;
     QHBoxLayout* m_rowLayout;
     QList<TabItem*> m_items;
     QList<QUuid> m_itemTabIDs;
-    QPropertyAnimation* m_scrollAnimation;
     bool m_isScrollScheduled = false;
 };
 

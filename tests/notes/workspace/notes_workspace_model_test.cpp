@@ -418,6 +418,24 @@ TEST_F(NotesWorkspaceConflicts, QuittingNormallyJustSaves)
     EXPECT_FALSE(exists(path("a (conflict).md")));
 }
 
+TEST_F(NotesWorkspaceConflicts, AConflictIsEditsTheFileChangedOrVanishedUnder)
+{
+    EXPECT_FALSE(model->hasSaveConflict()) << "no edits";
+    writeExternally(path("a.md"), "their text");
+    EXPECT_FALSE(model->hasSaveConflict()) << "a changed file without edits just reloads";
+    model->refreshAfterActivation();
+
+    type("my edits");
+    EXPECT_FALSE(model->hasSaveConflict()) << "edits of an unchanged file save";
+    writeExternally(path("a.md"), "their text again");
+    EXPECT_TRUE(model->hasSaveConflict());
+    QFile::remove(path("a.md"));
+    EXPECT_TRUE(model->hasSaveConflict());
+
+    model->clearSelection();
+    EXPECT_FALSE(model->hasSaveConflict()) << "nothing open";
+}
+
 TEST_F(NotesWorkspaceConflicts, ResolvingKeepsTheEditsAsACopyAndReloadsTheNote)
 {
     type("my edits");

@@ -1,0 +1,158 @@
+#include "notes/ui/note_tab_item.h"
+
+#include "platform/symbol_icons.h"
+
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+
+namespace qm {
+
+namespace {
+constexpr int kLeadingPadding = 14;
+constexpr int kTrailingPadding = 36;
+constexpr int kDotSpacing = 6;
+constexpr int kDotSize = 6;
+constexpr int kCloseFrame = 32;
+constexpr int kCloseTrailingPadding = 4;
+constexpr int kCloseSymbolSize = 10;
+// Inside its frame the cross keeps 12 free on its trailing side and 10 above and below.
+constexpr int kCloseSymbolTrailingPadding = 12;
+}
+
+// The tab's label and click area. It is checked while its tab is selected,
+// which only the bar changes: a click asks, it does not toggle.
+class NoteTabSelectButton : public QAbstractButton {
+public:
+    explicit NoteTabSelectButton(NoteTabItem* item)
+        : QAbstractButton(item)
+        , m_item(item)
+    {
+        setCheckable(true);
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+protected:
+    void nextCheckState() override {}
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        m_item->paintLabel(painter, rect());
+    }
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ToolTip) {
+            auto* help = static_cast<QHelpEvent*>(event);
+            if (m_item->showsUnsavedDot() && m_item->unsavedDotRect().adjusted(-3, -3, 3, 3).contains(help->pos()))
+                QToolTip::showText(help->globalPos(), QStringLiteral("Unsaved changes"), this);
+            else
+                QToolTip::hideText();
+            return true;
+        }
+        return QAbstractButton::event(event);
+    }
+
+private:
+    NoteTabItem* m_item;
+};
+
+namespace {
+
+class NoteTabCloseButton : public QAbstractButton {
+public:
+    explicit NoteTabCloseButton(QWidget* parent)
+        : QAbstractButton(parent)
+    {
+        setFocusPolicy(Qt::TabFocus);
+        setToolTip(QStringLiteral("Close Note"));
+        setAccessibleName(QStringLiteral("Close Note"));
+        setFixedSize(kCloseFrame, kCloseFrame);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const int top = (kCloseFrame - kCloseSymbolSize) / 2;
+        const QRect symbol(kCloseFrame - kCloseSymbolTrailingPadding - kCloseSymbolSize, top, kCloseSymbolSize,
+                           kCloseSymbolSize);
+        icon().paint(&painter, symbol);
+    }
+};
+
+}
+
+NoteTabItem::NoteTabItem(QWidget* parent)
+    : QWidget(parent)
+    , m_select(new NoteTabSelectButton(this))
+    , m_close(new NoteTabCloseButton(this))
+{
+    setFixedSize(tabWidth, tabHeight);
+    m_select->setGeometry(0, 0, tabWidth, tabHeight);
+    m_close->move(tabWidth - kCloseTrailingPadding - kCloseFrame, (tabHeight - kCloseFrame) / 2);
+    m_close->raise();
+
+    connect(m_select, &QAbstractButton::clicked, this, [this] {
+        if (onSelect)
+            onSelect();
+    });
+    connect(m_close, &QAbstractButton::clicked, this, [this] {
+        if (onClose)
+            onClose();
+    });
+}
+
+void NoteTabItem::setContent(const QString& title, bool isSelected, bool showsUnsavedDot, const ThemeColors& colors,
+                             const QColor& separatorColor)
+{
+    const bool coloursChanged = colors.tabText != m_colors.tabText || m_close->icon().isNull();
+    m_title = title;
+    m_isSelected = isSelected;
+    m_showsUnsavedDot = showsUnsavedDot;
+    m_colors = colors;
+    m_separatorColor = separatorColor;
+
+    m_select->setChecked(isSelected);
+    m_select->setAccessibleName(showsUnsavedDot ? title + QStringLiteral(", unsaved changes") : title);
+    if (coloursChanged)
+        m_close->setIcon(SymbolIcons::icon(QStringLiteral("xmark"), colors.tabText));
+    update();
+    m_select->update();
+}
+
+int NoteTabItem::titleRoom() const
+{
+    return tabWidth - kLeadingPadding - kTrailingPadding - (m_showsUnsavedDot ? kDotSpacing + kDotSize : 0);
+}
+
+QString NoteTabItem::shownTitle() const { return fontMetrics().elidedText(m_title, Qt::ElideRight, titleRoom()); }
+
+QRect NoteTabItem::unsavedDotRect() const
+{
+    const int titleWidth = fontMetrics().horizontalAdvance(shownTitle());
+    return {kLeadingPadding + titleWidth + kDotSpacing, (tabHeight - kDotSize) / 2, kDotSize, kDotSize};
+}
+
+void NoteTabItem::paintLabel(QPainter& painter, const QRect& area) const
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(font());
+    painter.setPen(m_isSelected ? m_colors.text : m_colors.tabText);
+    const QRect titleRect(kLeadingPadding, 0, titleRoom(), area.height());
+    painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownTitle());
+    if (m_showsUnsavedDot) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_colors.tabText);
+        painter.drawEllipse(unsavedDotRect());
+    }
+}
+
+void NoteTabItem::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (m_isSelected)
+        painter.fillRect(rect(), m_colors.editorBackground);
+    painter.fillRect(QRect(tabWidth - 1, 0, 1, tabHeight), m_separatorColor);
+}
+
+}

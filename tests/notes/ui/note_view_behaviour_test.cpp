@@ -1,0 +1,289 @@
+// Opening, closing and following notes in the notes window, driven through
+// its tabs and buttons as the user would.
+#include "note_view_fixture.h"
+
+#include "notes/ui/note_search.h"
+#include "notes/ui/note_tab_bar.h"
+#include "notes/ui/note_tab_item.h"
+#include "notes/ui/note_toolbar_row.h"
+#include "notes/workspace/note_paths.h"
+#include "state/pane_activity.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace qm {
+
+using NoteViewBehaviour = NoteViewFixture;
+
+TEST_F(NoteViewBehaviour, OpeningSavesTheOpenNoteFirstThenAddsATab)
+{
+    addNote(QStringLiteral("a.md"), "a");
+    addNote(QStringLiteral("b.md"), "b");
+    show();
+    EXPECT_EQ(tabTitles(), QStringList{QStringLiteral("a")}) << "the note open at start";
+    type(QStringLiteral("edited a"));
+
+    view->openNote(path(QStringLiteral("b.md")), false);
+    EXPECT_EQ(TestFiles::read(path(QStringLiteral("a.md"))), QByteArray("edited a"));
+    EXPECT_EQ(selectedName(), QStringLiteral("b.md"));
+    EXPECT_EQ(tabTitles(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_FALSE(view->formatting().focusRequest()) << "a single click in the sidebar keeps the focus there";
+
+    clickTab(QStringLiteral("a"));
+    EXPECT_EQ(selectedName(), QStringLiteral("a.md"));
+    EXPECT_EQ(view->formatting().focusRequest(), documentID(QStringLiteral("a.md"))) << "a tab focuses the editor";
+    EXPECT_EQ(tabTitles().size(), 2);
+}
+
+TEST_F(NoteViewBehaviour, OpeningTheOpenNoteOnlyAsksForFocus)
+{
+    addNote(QStringLiteral("a.md"));
+    show();
+    view->closeTab(path(QStringLiteral("a.md")));
+    view->openNote(path(QStringLiteral("a.md")), false);
+    const QStringList before = view->openNoteURLs();
+    type(QStringLiteral("unsaved"));
+
+    view->openNote(path(QStringLiteral("a.md")), true);
+    EXPECT_EQ(view->openNoteURLs(), before);
+    EXPECT_EQ(TestFiles::read(path(QStringLiteral("a.md"))), QByteArray("text")) << "nothing saved";
+    EXPECT_EQ(view->formatting().focusRequest(), documentID(QStringLiteral("a.md")));
+}
+
+TEST_F(NoteViewBehaviour, AFailedSwitchLeavesTabsAndSelectionAndShowsTheMessage)
+{
+    addNote(QStringLiteral("a.md"));
+    addNote(QStringLiteral("b.md"), QByteArray("\xff\xfe\x00", 3));
+    show();
+    view->openNote(path(QStringLiteral("b.md")), true);
+    EXPECT_EQ(selectedName(), QStringLiteral("a.md"));
+    EXPECT_EQ(tabTitles(), QStringList{QStringLiteral("a")});
+    EXPECT_FALSE(view->formatting().focusRequest());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.requests.isEmpty(); }));
+    EXPECT_EQ(alerts.requests[0].title, QStringLiteral("Notes"));
+    EXPECT_EQ(alerts.requests[0].message, QStringLiteral("The note uses an unsupported text encoding."));
+    ASSERT_EQ(alerts.requests[0].buttons.size(), 1);
+    EXPECT_EQ(alerts.requests[0].buttons[0].title, QStringLiteral("OK"));
+    EXPECT_TRUE(model->errorMessage().isEmpty()) << "dismissing clears the message";
+}
+
+TEST_F(NoteViewBehaviour, ClosingATabOpensItsNeighbour)
+{
+    struct Case {
+        const char* name;
+        const char* selected;
+        const char* closed;
+        const char* selectedAfter;
+        QStringList tabsAfter;
+    };
+    const Case cases[] = {
+        {"an unselected tab just goes", "a.md", "b", "a.md", {QStringLiteral("a"), QStringLiteral("c")}},
+        {"the selected middle tab gives way to the right", "b.md", "b", "c.md", {QStringLiteral("a"), QStringLiteral("c")}},
+        {"the selected last tab gives way to the left", "c.md", "c", "b.md", {QStringLiteral("a"), QStringLiteral("b")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NoteViewHarness fixture;
+        fixture.openThree(QString::fromLatin1(c.selected));
+        fixture.closeTab(QString::fromLatin1(c.closed));
+        EXPECT_EQ(fixture.selectedName(), QString::fromLatin1(c.selectedAfter));
+        EXPECT_EQ(fixture.tabTitles(), c.tabsAfter);
+    }
+}
+
+TEST_F(NoteViewBehaviour, ClosingAnUnselectedTabSavesNothing)
+{
+    openThree(QStringLiteral("a.md"));
+    type(QStringLiteral("unsaved"));
+    closeTab(QStringLiteral("b"));
+    EXPECT_EQ(TestFiles::read(path(QStringLiteral("a.md"))), QByteArray("text of a.md"));
+    EXPECT_TRUE(model->hasUnsavedChanges());
+}
+
+TEST_F(NoteViewBehaviour, ClosingTheOnlyTabSavesAndShowsTheEmptyState)
+{
+    addNote(QStringLiteral("a.md"));
+    show();
+    type(QStringLiteral("last words"));
+    closeTab(QStringLiteral("a"));
+    EXPECT_EQ(TestFiles::read(path(QStringLiteral("a.md"))), QByteArray("last words"));
+    EXPECT_FALSE(model->hasSelectedNote());
+    EXPECT_TRUE(tabTitles().isEmpty());
+    EXPECT_TRUE(shows<QWidget>(QStringLiteral("Select a note or create a new one")));
+}
+
+TEST_F(NoteViewBehaviour, ATabStaysWhenItsNoteCannotBeSaved)
+{
+    openThree(QStringLiteral("b.md"));
+    type(QStringLiteral("my edits"));
+    TestFiles::writeExternally(path(QStringLiteral("b.md")), "their text");
+    closeTab(QStringLiteral("b"));
+    EXPECT_EQ(selectedName(), QStringLiteral("b.md"));
+    EXPECT_EQ(tabTitles().size(), 3);
+
+    model->setErrorMessage(QString());
+    view->closeTab(path(QStringLiteral("a.md")));
+    view->closeTab(path(QStringLiteral("c.md")));
+    closeTab(QStringLiteral("b"));
+    EXPECT_EQ(selectedName(), QStringLiteral("b.md")) << "the only tab neither";
+    EXPECT_EQ(tabTitles(), QStringList{QStringLiteral("b")});
+}
+
+TEST_F(NoteViewBehaviour, ASaveConflictOffersToKeepTheEditsAsACopy)
+{
+    addNote(QStringLiteral("a.md"), "original");
+    addNote(QStringLiteral("b.md"));
+    show();
+    type(QStringLiteral("my edits"));
+    TestFiles::writeExternally(path(QStringLiteral("a.md")), "their text");
+    alerts.answers = {1};
+    view->openNote(path(QStringLiteral("b.md")), false);
+    EXPECT_EQ(selectedName(), QStringLiteral("a.md")) << "the switch stops";
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.requests.isEmpty(); }));
+    const AlertRequest& alert = alerts.requests[0];
+    EXPECT_EQ(alert.title, QStringLiteral("Notes"));
+    ASSERT_EQ(alert.buttons.size(), 2);
+    EXPECT_EQ(alert.buttons[0].title, QStringLiteral("OK"));
+    EXPECT_EQ(alert.buttons[1].title, QStringLiteral("Keep My Edits as a Copy"));
+    EXPECT_EQ(TestFiles::read(path(QStringLiteral("a.md"))), QByteArray("their text"));
+    EXPECT_EQ(TestFiles::read(path(QStringLiteral("a (conflict).md"))), QByteArray("my edits"));
+    EXPECT_EQ(model->document().text(), QStringLiteral("their text"));
+    EXPECT_FALSE(model->hasUnsavedChanges());
+
+    view->openNote(path(QStringLiteral("b.md")), false);
+    EXPECT_EQ(selectedName(), QStringLiteral("b.md")) << "switching works again";
+}
+
+TEST_F(NoteViewBehaviour, OKLeavesTheConflictAsItWas)
+{
+    addNote(QStringLiteral("a.md"), "original");
+    show();
+    type(QStringLiteral("my edits"));
+    TestFiles::writeExternally(path(QStringLiteral("a.md")), "their text");
+    EXPECT_FALSE(model->saveSelectedNoteNow());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.requests.isEmpty(); }));
+    EXPECT_EQ(alerts.requests[0].buttons.size(), 2);
+    EXPECT_TRUE(model->hasUnsavedChanges());
+    EXPECT_FALSE(TestFiles::exists(path(QStringLiteral("a (conflict).md"))));
+
+    // Other failures offer nothing more.
+    model->keepEditsAsConflictCopyAndReload();
+    model->setErrorMessage(QStringLiteral("Unable to refresh notes: Permission denied"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.requests.size() == 2; }));
+    EXPECT_EQ(alerts.requests[1].buttons.size(), 1);
+}
+
+TEST_F(NoteViewBehaviour, TheSelectionChangeResetsTheEditorAndDropsVanishedTabs)
+{
+    openThree(QStringLiteral("a.md"));
+    click(QStringLiteral("Edit"));
+    view->formatting().post(documentID(QStringLiteral("a.md")), NoteFormattingAction::of(NoteFormattingAction::Kind::bold));
+    QFile::remove(path(QStringLiteral("b.md")));
+    EXPECT_EQ(tabTitles().size(), 3) << "a vanished file keeps its tab until the selection changes";
+
+    clickTab(QStringLiteral("c"));
+    EXPECT_EQ(tabTitles(), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+    EXPECT_FALSE(view->isEditing()) << "every newly selected note starts in the preview";
+    EXPECT_TRUE(shows(QStringLiteral("Edit")));
+    EXPECT_FALSE(view->formatting().request());
+}
+
+TEST_F(NoteViewBehaviour, ANoteTheModelSelectsGetsATab)
+{
+    addNote(QStringLiteral("a.md"));
+    addNote(QStringLiteral("b.md"));
+    show();
+    model->openNote(path(QStringLiteral("b.md")));
+    EXPECT_EQ(tabTitles(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_TRUE(tab(QStringLiteral("b"))->isSelected());
+}
+
+TEST_F(NoteViewBehaviour, TheFirstAppearanceLeavesOnlyTheOpenNotesTab)
+{
+    addNote(QStringLiteral("a.md"));
+    addNote(QStringLiteral("b.md"));
+    model->loadWorkspace();
+    model->openNote(path(QStringLiteral("b.md")));
+    ASSERT_EQ(view->openNoteURLs().size(), 2);
+    view->show();
+    EXPECT_EQ(view->openNoteURLs(), QStringList{path(QStringLiteral("b.md"))});
+    view->hide();
+    view->openNote(path(QStringLiteral("a.md")), false);
+    view->show();
+    EXPECT_EQ(view->openNoteURLs().size(), 2) << "only the first time";
+}
+
+TEST_F(NoteViewBehaviour, FindOpensTheBarForANoteAndOtherwiseFallsBack)
+{
+    addNote(QStringLiteral("a.MD"));
+    show();
+    findState.setPresented(true);
+    EXPECT_TRUE(view->noteSearch().isPresented()) << "the extension is compared in lower case";
+    EXPECT_TRUE(view->findBar()->isVisibleTo(view.get()));
+    view->findBar()->closeButton()->click();
+    EXPECT_FALSE(view->findBar()->isVisibleTo(view.get()));
+    EXPECT_FALSE(findState.isPresented());
+
+    model->clearSelection();
+    findState.setPresented(true);
+    EXPECT_FALSE(findState.isPresented()) << "nothing to find in";
+    EXPECT_FALSE(view->findBar()->isVisibleTo(view.get()));
+}
+
+TEST_F(NoteViewBehaviour, FindInAnotherPaneLeavesTheNotesAlone)
+{
+    show();
+    PaneActivity::setPaneActive(view.get(), false);
+    findState.setPresented(true);
+    EXPECT_TRUE(findState.isPresented()) << "the text editor's find bar stays";
+    EXPECT_FALSE(view->noteSearch().isPresented());
+}
+
+TEST_F(NoteViewBehaviour, SwitchingLayoutsStoresWhatThePreviewStillHolds)
+{
+    addNote(QStringLiteral("a.md"), "- [ ] task");
+    show();
+    int flushes = 0;
+    model->document().setPendingEditsHandler([&] {
+        ++flushes;
+        model->document().clearPendingEditsHandler();
+        model->document().applyUserEdit(QStringLiteral("- [x] task"), NoteDocument::EditSource::preview);
+    });
+    click(QStringLiteral("Side-by-Side Preview"));
+    EXPECT_EQ(flushes, 1);
+    EXPECT_EQ(model->document().text(), QStringLiteral("- [x] task"));
+    EXPECT_EQ(view->formatting().focusRequest(), documentID(QStringLiteral("a.md")));
+
+    model->document().setPendingEditsHandler([&] {
+        ++flushes;
+        model->document().clearPendingEditsHandler();
+    });
+    click(QStringLiteral("Side-by-Side Preview"));
+    view->formatting().setFocusRequest(std::nullopt);
+    click(QStringLiteral("Edit"));
+    EXPECT_EQ(flushes, 2);
+    EXPECT_EQ(view->formatting().focusRequest(), documentID(QStringLiteral("a.md"))) << "Edit asks for focus too";
+}
+
+TEST_F(NoteViewBehaviour, OpeningAnotherNoteEndsEditingInTheTextView)
+{
+    addNote(QStringLiteral("a.md"));
+    addNote(QStringLiteral("b.md"));
+    show();
+    auto* editor = new QPlainTextEdit(view->editorContentHost());
+    view->editorContentHost()->layout()->addWidget(editor);
+    editor->show();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    editor->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->hasFocus(); }));
+    view->openNote(path(QStringLiteral("b.md")), false);
+    EXPECT_FALSE(editor->hasFocus());
+}
+
+}

@@ -1,0 +1,154 @@
+// The notes window's content: which controls exist in which state, the
+// derived separator colour and font scale, and the stored settings read live.
+#include "note_view_fixture.h"
+
+#include "notes/ui/note_empty_state.h"
+#include "notes/ui/note_formatting_toolbar.h"
+#include "notes/ui/note_search.h"
+#include "notes/ui/note_status_bar.h"
+#include "notes/ui/note_toolbar_row.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolButton>
+
+namespace qm {
+
+TEST(NoteViewValues, FontScaleClampsTheNotesSizeAndFollowsTheZoom)
+{
+    struct Case {
+        double zoom;
+        double notesSize;
+        double scale;
+    };
+    const Case cases[] = {
+        {12, 14, 1.0},       {12, 10, 10.0 / 14.0}, {12, 8, 10.0 / 14.0}, {12, 40, 2.0},
+        {12, 28, 2.0},       {24, 14, 2.0},         {8, 21, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << ", notes " << c.notesSize);
+        EXPECT_DOUBLE_EQ(NoteView::fontScale(c.zoom, c.notesSize), c.scale);
+    }
+}
+
+TEST(NoteViewValues, TheSeparatorIsBlackOrWhiteAtSixteenPercent)
+{
+    EXPECT_EQ(NoteView::separatorColor(ThemeManager::Theme::light), QColor::fromRgbF(0, 0, 0, 0.16f));
+    EXPECT_EQ(NoteView::separatorColor(ThemeManager::Theme::dark), QColor::fromRgbF(1, 1, 1, 0.16f));
+}
+
+using NoteViewLayout = NoteViewFixture;
+
+TEST_F(NoteViewLayout, WithoutANoteTheRowHoldsOnlyTheTabsNewNoteAndTheTwoSwitches)
+{
+    show();
+    EXPECT_TRUE(shows(QStringLiteral("New Note")));
+    EXPECT_TRUE(shows(QStringLiteral("Hide Sidebar")));
+    EXPECT_TRUE(shows(QStringLiteral("Side-by-Side Preview")));
+    EXPECT_FALSE(shows(QStringLiteral("Rename Note")));
+    EXPECT_FALSE(shows(QStringLiteral("Edit")));
+    EXPECT_FALSE(view->formattingToolbar()->isVisibleTo(view.get()));
+    EXPECT_TRUE(view->emptyState()->isVisibleTo(view.get()));
+    EXPECT_EQ(view->emptyState()->messageLabel()->text(), QStringLiteral("No notes yet"));
+    EXPECT_EQ(view->emptyState()->accessibleName(), QStringLiteral("No notes yet"));
+    EXPECT_EQ(view->toolbarRow()->height(), 44);
+}
+
+TEST_F(NoteViewLayout, WithNotesButNoneOpenTheEmptyStateInvitesToSelect)
+{
+    addNote(QStringLiteral("a.md"));
+    show();
+    model->clearSelection();
+    EXPECT_TRUE(view->emptyState()->isVisibleTo(view.get()));
+    EXPECT_EQ(view->emptyState()->messageLabel()->text(), QStringLiteral("Select a note or create a new one"));
+}
+
+TEST_F(NoteViewLayout, TheFormattingToolbarWorksOnlyWhereTheSourceEditorShows)
+{
+    addNote(QStringLiteral("a.md"));
+    show();
+    ASSERT_TRUE(model->hasSelectedNote());
+    EXPECT_TRUE(shows(QStringLiteral("Rename Note")));
+    EXPECT_TRUE(view->formattingToolbar()->isVisibleTo(view.get()));
+    EXPECT_FALSE(view->formattingToolbar()->isEnabled()) << "the preview alone";
+    EXPECT_EQ(view->formattingToolbar()->documentID(), documentID(QStringLiteral("a.md")));
+    EXPECT_FALSE(view->emptyState()->isVisibleTo(view.get()));
+
+    click(QStringLiteral("Edit"));
+    EXPECT_TRUE(view->isEditing());
+    EXPECT_TRUE(shows(QStringLiteral("Preview")));
+    EXPECT_TRUE(view->formattingToolbar()->isEnabled());
+
+    click(QStringLiteral("Preview"));
+    click(QStringLiteral("Side-by-Side Preview"));
+    EXPECT_TRUE(view->isSplitView());
+    EXPECT_FALSE(view->isEditing());
+    EXPECT_TRUE(view->formattingToolbar()->isEnabled()) << "side by side, whatever Edit says";
+    EXPECT_FALSE(shows(QStringLiteral("Edit")));
+    EXPECT_FALSE(shows(QStringLiteral("Preview")));
+    EXPECT_TRUE(view->toolbarRow()->editButtonSpace()->isVisibleTo(view.get()));
+    QToolButton* split = control<QToolButton>(QStringLiteral("Side-by-Side Preview"));
+    EXPECT_EQ(split->toolTip(), QStringLiteral("Hide Side-by-Side Preview"));
+    EXPECT_EQ(split->accessibleDescription(), QStringLiteral("On"));
+    EXPECT_TRUE(split->isChecked());
+    EXPECT_EQ(settings.store().value(NoteView::splitViewKey).toBool(), true) << "kept across launches";
+
+    click(QStringLiteral("Side-by-Side Preview"));
+    EXPECT_EQ(split->toolTip(), QStringLiteral("Show Editor and Preview Side by Side"));
+    EXPECT_EQ(split->accessibleDescription(), QStringLiteral("Off"));
+    EXPECT_FALSE(split->isChecked());
+}
+
+TEST_F(NoteViewLayout, StoredSettingsChangedElsewhereShowAtOnce)
+{
+    addNote(QStringLiteral("a.md"));
+    show();
+    settings.store().setValue(NoteView::splitViewKey, true);
+    EXPECT_TRUE(view->toolbarRow()->editButtonSpace()->isVisibleTo(view.get()));
+    EXPECT_TRUE(view->formattingToolbar()->isEnabled());
+
+    EXPECT_DOUBLE_EQ(view->fontScale(), 1.0);
+    settings.store().setValue(NoteView::notesFontSizeKey, 21.0);
+    EXPECT_DOUBLE_EQ(view->fontScale(), 1.5);
+    zoom.zoomIn();
+    EXPECT_DOUBLE_EQ(view->fontScale(), 14.0 / 12.0 * 1.5);
+    settings.store().setValue(NoteView::notesFontSizeKey, QStringLiteral("large"));
+    EXPECT_DOUBLE_EQ(view->notesFontSize(), 14.0) << "anything but a number is the default";
+}
+
+TEST_F(NoteViewLayout, TheSeparatorsFollowTheTheme)
+{
+    show();
+    EXPECT_EQ(view->separatorColor(), NoteView::separatorColor(ThemeManager::Theme::light));
+    theme.setCurrentTheme(ThemeManager::Theme::dark);
+    EXPECT_EQ(view->separatorColor(), NoteView::separatorColor(ThemeManager::Theme::dark));
+    EXPECT_EQ(view->statusBar()->palette().color(QPalette::Window), ThemeColors::dark().tabBackground);
+}
+
+TEST_F(NoteViewLayout, TheSidebarFillsTheLeftOfTheSplitWhileShown)
+{
+    show();
+    auto* sidebar = new QLabel(QStringLiteral("sidebar"));
+    view->setSidebar(sidebar);
+    EXPECT_EQ(view->splitter()->indexOf(sidebar->parentWidget()), 0);
+    EXPECT_TRUE(sidebar->isVisibleTo(view.get()));
+
+    click(QStringLiteral("Hide Sidebar"));
+    EXPECT_FALSE(view->isSidebarVisible());
+    EXPECT_FALSE(sidebar->isVisibleTo(view.get()));
+    EXPECT_EQ(control(QStringLiteral("Show Sidebar"))->toolTip(), QStringLiteral("Show Sidebar"));
+    click(QStringLiteral("Show Sidebar"));
+    EXPECT_TRUE(sidebar->isVisibleTo(view.get()));
+}
+
+TEST_F(NoteViewLayout, TheStatusBarCountsTheOpenNote)
+{
+    addNote(QStringLiteral("a.md"), "three small words");
+    show();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return view->statusBar()->label()->text() == QStringLiteral("Words: 3  |  Characters: 17");
+    })) << qPrintable(view->statusBar()->label()->text());
+}
+
+}
