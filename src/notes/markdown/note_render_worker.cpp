@@ -25,4 +25,10 @@ bool NoteRenderWorker::start(const QString& markdown, const QColor& textColor, s
     return true;
 }
 
+void NoteRenderWorker::release(std::shared_ptr<const Rendering> rendering)
+{
+    if (rendering)
+        QThreadPool::globalInstance()->start([rendering = std::move(rendering)]() mutable { rendering.reset(); });
+}
+
 }

@@ -38,6 +38,9 @@ public:
     bool start(const QString& markdown, const QColor& textColor, std::shared_ptr<const Rendering> shown,
                quint64 generation);
 
+    // Lets go of a rendering off the main thread: freeing a long note's takes tens of milliseconds.
+    static void release(std::shared_ptr<const Rendering> rendering);
+
 signals:
     // On the main thread, once per render started.
     void finished(const NoteRenderWorker::Result& result);

@@ -125,7 +125,8 @@ void NoteMarkdownPreview::render()
     m_rerenderTimer.stop();
     ++m_generation;
     m_renderedMarkdown = m_document.text();
-    m_rendering = std::make_shared<Rendering>(NoteMarkdownRenderer::render(m_renderedMarkdown, m_textColor));
+    NoteRenderWorker::release(std::exchange(
+        m_rendering, std::make_shared<Rendering>(NoteMarkdownRenderer::render(m_renderedMarkdown, m_textColor))));
     m_lastRevision = m_document.revision();
     m_lastRenderedTextColor = m_textColor;
     keepingScrollAndCaret([this] { writeDocument(); }, true);
@@ -176,7 +177,7 @@ void NoteMarkdownPreview::showRerender(const NoteRenderWorker::Result& result)
                 },
                 true);
         }
-        m_rendering = std::const_pointer_cast<Rendering>(result.rendering);
+        NoteRenderWorker::release(std::exchange(m_rendering, std::const_pointer_cast<Rendering>(result.rendering)));
         m_renderedMarkdown = result.markdown;
         ++m_generation;
         emit rendered();
