@@ -51,12 +51,13 @@ struct Views {
         document.replaceText(note);
         auto* row = new QHBoxLayout(&window);
         if (withEditor) {
-            editor = std::make_unique<NoteMarkdownEditor>(document, formatting, search, QStringLiteral("/n.md"), &window);
+            editor = std::make_unique<NoteMarkdownEditor>(document, formatting, search, QStringLiteral("/n.md"),
+                                                          ThemeColors::light(), 1.0, &window);
             row->addWidget(editor.get());
         }
         if (withPreview) {
             preview = std::make_unique<NoteMarkdownPreview>(document, formatting, search, QStringLiteral("/n.md"),
-                                                            withEditor, &window);
+                                                            withEditor, ThemeColors::light(), 1.0, &window);
             preview->onOpenLink = [](const QUrl&) {};
             row->addWidget(preview.get());
         }

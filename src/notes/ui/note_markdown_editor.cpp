@@ -48,7 +48,8 @@ Difference differenceOf(QStringView before, QStringView after)
 }
 
 NoteMarkdownEditor::NoteMarkdownEditor(NoteDocument& document, NoteEditorFormatting& formatting,
-                                       NoteSearchModel& search, const QString& documentID, QWidget* parent)
+                                       NoteSearchModel& search, const QString& documentID, const ThemeColors& colors,
+                                       double fontScale, QWidget* parent)
     : NoteTextViewHost(new MarkdownTextView, parent)
     , m_document(document)
     , m_formatting(formatting)
@@ -99,8 +100,8 @@ NoteMarkdownEditor::NoteMarkdownEditor(NoteDocument& document, NoteEditorFormatt
     connect(&m_formatting, &NoteEditorFormatting::requestChanged, this, &NoteMarkdownEditor::applyFormattingRequest);
     connect(&m_formatting, &NoteEditorFormatting::focusRequestChanged, this, &NoteMarkdownEditor::applyFocusRequest);
 
-    setColors(ThemeColors::light());
-    setFontScale(1);
+    setColors(colors);
+    setFontScale(fontScale);
     // The first load takes the text whatever the revision.
     load();
     updatePaneVisibility();

@@ -29,7 +29,8 @@ public:
     static constexpr double baseFontSize = 14;
 
     NoteMarkdownEditor(NoteDocument& document, NoteEditorFormatting& formatting, NoteSearchModel& search,
-                       const QString& documentID, QWidget* parent = nullptr);
+                       const QString& documentID, const ThemeColors& colors, double fontScale,
+                       QWidget* parent = nullptr);
 
     // The note shown (its standardized file path). Another note loads its
     // text, clears the undo history and runs the current find request again.

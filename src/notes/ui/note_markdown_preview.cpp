@@ -34,7 +34,7 @@ constexpr char16_t kCheckedBox = 0x2611;
 
 NoteMarkdownPreview::NoteMarkdownPreview(NoteDocument& document, NoteEditorFormatting& formatting,
                                          NoteSearchModel& search, const QString& documentID, bool isSecondary,
-                                         QWidget* parent)
+                                         const ThemeColors& colors, double fontScale, QWidget* parent)
     : NoteTextViewHost(new PreviewMarkdownTextView, parent)
     , m_document(document)
     , m_formatting(formatting)
@@ -70,7 +70,9 @@ NoteMarkdownPreview::NoteMarkdownPreview(NoteDocument& document, NoteEditorForma
     connect(&m_search, &NoteSearchModel::requestChanged, this, &NoteMarkdownPreview::applySearchRequest);
     connect(&m_formatting, &NoteEditorFormatting::focusRequestChanged, this, &NoteMarkdownPreview::applyFocusRequest);
 
-    setColors(ThemeColors::light());
+    m_magnification = std::clamp(fontScale, minimumMagnification, maximumMagnification);
+    // The first render, in the colours and at the size it is shown in.
+    setColors(colors);
     updatePaneVisibility();
     applySearchRequest();
     applyFocusRequest();

@@ -36,7 +36,8 @@ public:
     static constexpr double maximumMagnification = 4.0;
 
     NoteMarkdownPreview(NoteDocument& document, NoteEditorFormatting& formatting, NoteSearchModel& search,
-                        const QString& documentID, bool isSecondary, QWidget* parent = nullptr);
+                        const QString& documentID, bool isSecondary, const ThemeColors& colors, double fontScale,
+                        QWidget* parent = nullptr);
 
     // The note shown (its standardized file path). Another note forgets the
     // last find request, so the current one runs again on it.

@@ -28,7 +28,7 @@ protected:
         models.load(text);
         editor.reset();
         editor = std::make_unique<NoteMarkdownEditor>(models.document, models.formatting, models.search, documentID,
-                                                      &pane);
+                                                      ThemeColors::light(), 1.0, &pane);
         editor->onUserEdit = [this] { ++userEditCallbacks; };
         editor->resize(600, 400);
         pane.resize(600, 400);

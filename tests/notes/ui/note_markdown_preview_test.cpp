@@ -31,7 +31,8 @@ protected:
     {
         models.load(text);
         preview = std::make_unique<NoteMarkdownPreview>(models.document, models.formatting, models.search,
-                                                        NoteModels::noteA(), isSecondary, &pane);
+                                                        NoteModels::noteA(), isSecondary, ThemeColors::light(), 1.0,
+                                                        &pane);
         preview->onUserEdit = [this] { ++userEditCallbacks; };
         preview->onOpenLink = [this](const QUrl& url) { opened.append(url); };
         renders = std::make_unique<QSignalSpy>(preview.get(), &NoteMarkdownPreview::rendered);
@@ -47,7 +48,7 @@ protected:
     void addEditor()
     {
         editor = std::make_unique<NoteMarkdownEditor>(models.document, models.formatting, models.search,
-                                                      NoteModels::noteA(), &pane);
+                                                      NoteModels::noteA(), ThemeColors::light(), 1.0, &pane);
         pane.layout()->addWidget(editor.get());
         editor->show();
         editor->textView()->setFocus();
@@ -380,13 +381,17 @@ bool near(const QColor& a, const QColor& b)
 
 TEST_F(NoteMarkdownPreviewTest, QuoteBandsAndDividersArePaintedInBothThemes)
 {
-    open(QStringLiteral("Before the quote\n> first quoted line\n> second quoted line\n\n---\nAfter the divider"));
+    open(QStringLiteral("# Notes\nBefore the **quote**, a [link](https://a.b)\n> first quoted line\n"
+                        "> second quoted line\n\n---\n- [x] done\n- [ ] to do\nAfter the divider"));
+    addEditor();
     for (const auto& [name, colors] : {std::pair{"light", ThemeColors::light()}, std::pair{"dark", ThemeColors::dark()}}) {
         SCOPED_TRACE(name);
         preview->setColors(colors);
+        editor->setColors(colors);
         const QImage image = view()->viewport()->grab().toImage();
+        // QM_SCREENSHOT_DIR keeps what a person would see, to look at.
         if (const QByteArray folder = qgetenv("QM_SCREENSHOT_DIR"); !folder.isEmpty())
-            image.save(QString::fromLocal8Bit(folder) + QStringLiteral("/preview-%1.png").arg(QLatin1String(name)));
+            pane.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/side-by-side-%1.png").arg(QLatin1String(name)));
 
         const QAbstractTextDocumentLayout* layout = view()->document()->documentLayout();
         const auto rowOf = [&](int line) {
@@ -399,14 +404,14 @@ TEST_F(NoteMarkdownPreviewTest, QuoteBandsAndDividersArePaintedInBothThemes)
         const int right = view()->viewport()->width() - 41;
 
         // The band spans the text column, right up to its inset, on both quote lines and the blank line after.
-        for (int line : {1, 2, 3})
+        for (int line : {2, 3, 4})
             EXPECT_TRUE(near(pixel(right, rowOf(line).center().y()), band)) << "line " << line;
-        EXPECT_TRUE(near(pixel(41, rowOf(1).bottom() - 1), band)) << "no gap at the column's left";
-        EXPECT_TRUE(near(pixel(right, rowOf(0).center().y()), colors.editorBackground)) << "not above";
-        EXPECT_TRUE(near(pixel(right + 3, rowOf(1).center().y()), colors.editorBackground)) << "not in the inset";
+        EXPECT_TRUE(near(pixel(41, rowOf(2).bottom() - 1), band)) << "no gap at the column's left";
+        EXPECT_TRUE(near(pixel(right, rowOf(1).center().y()), colors.editorBackground)) << "not above";
+        EXPECT_TRUE(near(pixel(right + 3, rowOf(2).center().y()), colors.editorBackground)) << "not in the inset";
 
         // The rule: 35 % of the text colour through the middle of the divider line, across the column.
-        const QRectF divider = rowOf(4);
+        const QRectF divider = rowOf(5);
         const QColor rule = blended(colors.editorText, 0.35, colors.editorBackground);
         bool found = false;
         for (int y = int(divider.top()); y < int(divider.bottom()) && !found; ++y)
