@@ -7,6 +7,8 @@
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace qm {
@@ -31,6 +33,18 @@ NotesFontSizeStepper::NotesFontSizeStepper(SettingsStore& settings, QWidget* par
     });
     showStoredSize();
 }
+
+double NotesFontSizeStepper::value() const { return NotesFontSize::stored(m_settings); }
+
+void NotesFontSizeStepper::setValue(double size)
+{
+    if (std::isfinite(size))
+        NotesFontSize::store(m_settings, std::clamp(size, NotesFontSize::minimum, NotesFontSize::maximum));
+}
+
+double NotesFontSizeStepper::minimum() const { return NotesFontSize::minimum; }
+
+double NotesFontSizeStepper::maximum() const { return NotesFontSize::maximum; }
 
 void NotesFontSizeStepper::stepBy(int steps)
 {

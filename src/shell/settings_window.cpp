@@ -12,6 +12,7 @@
 #include "state/theme_manager.h"
 #include "state/theme_palette.h"
 
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -20,6 +21,8 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qm {
 
@@ -53,7 +56,28 @@ SettingsWindow::SettingsWindow(ThemeManager& themeManager, NotesWorkspaceModel& 
     connect(&m_themeManager, &ThemeManager::currentThemeChanged, this, &SettingsWindow::applyTheme);
     applyTheme();
     setFixedWidth(width);
-    resize(width, sizeHint().height());
+    fitHeight();
+}
+
+void SettingsWindow::fitHeight()
+{
+    // Wrapped texts need the height they take at the window's one width.
+    const int height = m_sections->totalHeightForWidth(width);
+    setMinimumHeight(height);
+    resize(width, std::max(height, this->height()));
+}
+
+void SettingsWindow::showEvent(QShowEvent* event)
+{
+    fitHeight();
+    QWidget::showEvent(event);
+}
+
+void SettingsWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitHeight();
 }
 
 QVBoxLayout* SettingsWindow::addSection(const QString& title)

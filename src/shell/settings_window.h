@@ -37,7 +37,12 @@ public:
     SegmentedPicker* openingViewPicker() const { return m_openingViewPicker; }
     FolderPathLabel* folderPathLabel() const { return m_folderPath; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
+    void fitHeight();
     QVBoxLayout* addSection(const QString& title);
     QLabel* addSecondaryText(QVBoxLayout* section, const QString& text);
     QPushButton* makeButton(const QString& title, const QString& symbol = {});

@@ -116,6 +116,11 @@ TEST_F(SettingsWindowTest, ShowsItsFiveSectionsAndEveryControlByNameAtAFixedWidt
         "Export includes the Notes folder location (relative to your home folder), headings, note assignments, and note "
         "order. Note files and folder contents are not included. If the saved folder differs from the current one, "
         "import asks you to choose a Notes folder; its files are not changed.")));
+    // Every wrapped text shows whole at the window's one width.
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->wordWrap())
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+    }
     auto* choose = qobject_cast<QPushButton*>(AccessibleTree::findWidget(window.get(), QStringLiteral("Choose Folder…")));
     ASSERT_NE(choose, nullptr);
     EXPECT_FALSE(choose->icon().isNull());
@@ -168,6 +173,18 @@ TEST_F(SettingsWindowTest, TheFontSizeStepperStoresWholeStepsAndStopsAtItsLimits
     EXPECT_EQ(stepperName(), QStringLiteral("Notes font size: 14 pt"));
     QTest::keyClick(stepper, Qt::Key_Up);
     EXPECT_EQ(storedSize(), 15.0);
+
+    // Assistive tools read and set it as a value within the limits.
+    QAccessibleInterface* element = AccessibleTree::find(window.get(), QStringLiteral("Notes font size: 15 pt"));
+    ASSERT_NE(element, nullptr);
+    ASSERT_NE(element->valueInterface(), nullptr);
+    EXPECT_EQ(element->valueInterface()->currentValue().toDouble(), 15.0);
+    EXPECT_EQ(element->valueInterface()->minimumValue().toDouble(), 10.0);
+    EXPECT_EQ(element->valueInterface()->maximumValue().toDouble(), 28.0);
+    element->valueInterface()->setCurrentValue(20.0);
+    EXPECT_EQ(storedSize(), 20.0);
+    element->valueInterface()->setCurrentValue(40.0);
+    EXPECT_EQ(storedSize(), 28.0);
 }
 
 TEST_F(SettingsWindowTest, OpenAtLaunchStoresTheRawValueTheNextLaunchReads)
