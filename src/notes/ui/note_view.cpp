@@ -11,6 +11,7 @@
 #include "notes/workspace/notes_workspace_model.h"
 #include "platform/settings_store.h"
 #include "state/find_state.h"
+#include "state/notes_font_size.h"
 #include "state/theme_palette.h"
 #include "state/zoom_state.h"
 
@@ -136,7 +137,7 @@ void NoteView::connectModels()
     connect(&m_themeManager, &ThemeManager::currentThemeChanged, this, &NoteView::applyTheme);
     connect(&m_zoomState, &ZoomState::fontSizeChanged, this, &NoteView::applyFontScale);
     connect(&m_settings, &SettingsStore::changed, this, [this](const QString& key) {
-        if (key == notesFontSizeKey)
+        if (key == NotesFontSize::key)
             applyFontScale();
         else if (key == splitViewKey)
             refresh();
@@ -172,12 +173,7 @@ double NoteView::fontScale(double zoomFontSize, double notesFontSize)
 
 double NoteView::fontScale() const { return fontScale(m_zoomState.fontSize(), notesFontSize()); }
 
-double NoteView::notesFontSize() const
-{
-    bool isNumber = false;
-    const double size = m_settings.value(notesFontSizeKey, defaultNotesFontSize).toDouble(&isNumber);
-    return isNumber ? size : defaultNotesFontSize;
-}
+double NoteView::notesFontSize() const { return NotesFontSize::stored(m_settings); }
 
 bool NoteView::isSplitView() const { return m_settings.value(splitViewKey, false).toBool(); }
 

@@ -38,8 +38,6 @@ class NoteView : public QWidget {
     Q_OBJECT
 public:
     static inline const QString splitViewKey = QStringLiteral("notesSplitView");
-    static inline const QString notesFontSizeKey = QStringLiteral("notesFontSize");
-    static constexpr double defaultNotesFontSize = 14;
 
     NoteView(NotesWorkspaceModel& model, ThemeManager& themeManager, FindState& findState, ZoomState& zoomState,
              SettingsStore& settings, Alerts& alerts, QWidget* parent = nullptr);

@@ -7,6 +7,7 @@
 #include "notes/ui/note_search.h"
 #include "notes/ui/note_status_bar.h"
 #include "notes/ui/note_toolbar_row.h"
+#include "state/notes_font_size.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -109,11 +110,11 @@ TEST_F(NoteViewLayout, StoredSettingsChangedElsewhereShowAtOnce)
     EXPECT_TRUE(view->formattingToolbar()->isEnabled());
 
     EXPECT_DOUBLE_EQ(view->fontScale(), 1.0);
-    settings.store().setValue(NoteView::notesFontSizeKey, 21.0);
+    settings.store().setValue(NotesFontSize::key, 21.0);
     EXPECT_DOUBLE_EQ(view->fontScale(), 1.5);
     zoom.zoomIn();
     EXPECT_DOUBLE_EQ(view->fontScale(), 14.0 / 12.0 * 1.5);
-    settings.store().setValue(NoteView::notesFontSizeKey, QStringLiteral("large"));
+    settings.store().setValue(NotesFontSize::key, QStringLiteral("large"));
     EXPECT_DOUBLE_EQ(view->notesFontSize(), 14.0) << "anything but a number is the default";
 }
 
