@@ -26,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <memory>
 
@@ -96,7 +97,9 @@ struct Views {
 };
 
 // The longest time the main thread spends away from its event loop: a timer
-// that fires on every pass of the loop notes the gaps between its firings.
+// that fires on every pass of the loop notes the gaps between its firings,
+// in wall time and in the main thread's own processor time (which leaves out
+// the time other programs on a busy machine took the processor).
 class MainThreadWatch {
 public:
     MainThreadWatch()
@@ -109,6 +112,7 @@ public:
     {
         m_clock.start();
         m_last = 0;
+        m_lastCpu = threadCpuNanoseconds();
         m_beat.start();
     }
     void stop()
@@ -117,19 +121,32 @@ public:
         m_beat.stop();
     }
     double longestMs() const { return double(m_longest) / 1e6; }
+    double longestCpuMs() const { return double(m_longestCpu) / 1e6; }
 
 private:
+    static qint64 threadCpuNanoseconds()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    }
+
     void note()
     {
         const qint64 now = m_clock.nsecsElapsed();
+        const qint64 cpu = threadCpuNanoseconds();
         m_longest = std::max(m_longest, now - m_last);
+        m_longestCpu = std::max(m_longestCpu, cpu - m_lastCpu);
         m_last = now;
+        m_lastCpu = cpu;
     }
 
     QTimer m_beat;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
+    qint64 m_lastCpu = 0;
     qint64 m_longest = 0;
+    qint64 m_longestCpu = 0;
 };
 
 void reportNote(benchmark::State& state)
@@ -166,7 +183,6 @@ void BM_PreviewRerenderAfterAPause(benchmark::State& state)
     bool insert = true;
     bool shown = false;
     QObject::connect(views.preview.get(), &NoteMarkdownPreview::rendered, [&shown] { shown = true; });
-    double longest = 0;
     MainThreadWatch watch;
     for (auto _ : state) {
         QTest::keyClick(view, insert ? Qt::Key_A : Qt::Key_Backspace);
@@ -180,9 +196,9 @@ void BM_PreviewRerenderAfterAPause(benchmark::State& state)
         views.preview->textView()->viewport()->repaint();
         watch.stop();
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-        longest = std::max(longest, watch.longestMs());
     }
-    state.counters["mainThreadMaxMs"] = longest;
+    state.counters["mainThreadMaxMs"] = watch.longestMs();
+    state.counters["mainThreadMaxCpuMs"] = watch.longestCpuMs();
     reportNote(state);
 }
 
