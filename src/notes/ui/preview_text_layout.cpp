@@ -12,13 +12,6 @@
 
 namespace qm {
 
-namespace {
-
-// Without a page width the text is not wrapped.
-constexpr qreal kUnwrappedWidth = 1e7;
-
-}
-
 PreviewTextLayout::PreviewTextLayout(QTextDocument* document)
     : QAbstractTextDocumentLayout(document)
 {
@@ -111,10 +104,14 @@ void PreviewTextLayout::layOutAll()
 qreal PreviewTextLayout::layOutBlock(const QTextBlock& block) const
 {
     QTextLayout* layout = block.layout();
+    // The view gives its width once shown; laying a long note out for no width would be wasted.
+    if (m_width <= 0) {
+        layout->clearLayout();
+        return 0;
+    }
     layout->setTextOption(document()->defaultTextOption());
     const qreal indent = block.blockFormat().leftMargin();
-    const qreal width = m_width > 0 ? m_width : kUnwrappedWidth;
-    const qreal available = std::max<qreal>(1, width - m_insets.left() - m_insets.right() - indent);
+    const qreal available = std::max<qreal>(1, m_width - m_insets.left() - m_insets.right() - indent);
     qreal height = 0;
     layout->beginLayout();
     for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {

@@ -13,7 +13,7 @@ namespace qm {
 // moves the others by the change in height. It knows what the preview's
 // rich text uses: blocks with a left margin (quotes) inside the text
 // column's insets, wrapped at the document's page width; no tables, frames
-// or floats.
+// or floats. Until the view gives it a width it lays nothing out.
 class PreviewTextLayout : public QAbstractTextDocumentLayout {
     Q_OBJECT
 public:
