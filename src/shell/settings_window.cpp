@@ -30,6 +30,14 @@ namespace {
 const QString kDefaultOpeningViewKey = QStringLiteral("defaultOpeningView");
 
 QString escapedForButton(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
+// Notes beside a control read a size smaller than the controls.
+void useCalloutFont(QWidget* widget)
+{
+    QFont font = widget->font();
+    font.setPointSizeF(font.pointSizeF() - 1);
+    widget->setFont(font);
+}
 }
 
 SettingsWindow::SettingsWindow(ThemeManager& themeManager, NotesWorkspaceModel& notesWorkspace,
@@ -162,6 +170,7 @@ void SettingsWindow::buildNotesFolder()
 {
     QVBoxLayout* section = addSection(QStringLiteral("Notes folder"));
     m_folderPath = new FolderPathLabel(this);
+    useCalloutFont(m_folderPath);
     m_folderPath->setPath(m_notesWorkspace.rootURL());
     section->addWidget(m_folderPath);
     m_secondaryTexts.append(m_folderPath);
@@ -182,10 +191,10 @@ void SettingsWindow::buildNotesFolder()
 void SettingsWindow::buildNotesSettings()
 {
     QVBoxLayout* section = addSection(QStringLiteral("Notes settings"));
-    addSecondaryText(section, QStringLiteral(
+    useCalloutFont(addSecondaryText(section, QStringLiteral(
         "Export includes the Notes folder location (relative to your home folder), headings, note assignments, and "
         "note order. Note files and folder contents are not included. If the saved folder differs from the current "
-        "one, import asks you to choose a Notes folder; its files are not changed."));
+        "one, import asks you to choose a Notes folder; its files are not changed.")));
     auto* row = new QHBoxLayout;
     QPushButton* exportButton = makeButton(QStringLiteral("Export…"), QStringLiteral("square.and.arrow.up"));
     runAfterClick(exportButton, &AppSettings::exportOrganization);
