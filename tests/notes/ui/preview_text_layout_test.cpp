@@ -1,0 +1,121 @@
+#include "notes/markdown/note_markdown_renderer.h"
+#include "notes/markdown/note_rich_text_document.h"
+#include "notes/ui/preview_text_layout.h"
+
+#include <QRandomGenerator>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+namespace qm {
+
+namespace {
+
+const QString note = QStringLiteral(
+    "# A title that is long enough to wrap over more than one line at this width\n"
+    "Some **bold** text and a [link](https://a.b) in a paragraph\n"
+    "> a quote line that wraps because it goes on and on and on and on\n"
+    "\n"
+    "- [ ] item\n"
+    "    + [x] nested item\n"
+    "```\n"
+    "code\n"
+    "```\n"
+    "---\n"
+    "end");
+
+struct Laid {
+    QTextDocument document;
+    PreviewTextLayout* layout;
+
+    explicit Laid(qreal width)
+        : layout(new PreviewTextLayout(&document))
+    {
+        document.setDocumentLayout(layout);
+        layout->setInsets(QMarginsF(40, 32, 40, 32));
+        document.setPageSize(QSizeF(width, -1));
+    }
+
+    QList<QRectF> blocks() const
+    {
+        QList<QRectF> rects;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+            rects.append(layout->blockBoundingRect(block));
+        return rects;
+    }
+};
+
+}
+
+TEST(PreviewTextLayout, EditsLayOutTheSameAsAFreshLayout)
+{
+    const QString pieces[] = {QStringLiteral("\n"), QStringLiteral("> "), QStringLiteral("# "),
+                              QStringLiteral(" and some more words to wrap the line"), QStringLiteral("\n\n"),
+                              QStringLiteral("- [ ] ")};
+    QRandomGenerator random(21);
+    QString markdown = note;
+    Laid edited(300);
+    NoteAttributedString shown = NoteMarkdownRenderer::renderAttributedString(markdown, Qt::black);
+    NoteRichTextDocument::write(shown, edited.document);
+    for (int step = 0; step < 120; ++step) {
+        const qsizetype at = random.bounded(int(markdown.size()) + 1);
+        if (random.bounded(3) == 0 && at < markdown.size())
+            markdown.remove(at, random.bounded(1, 15));
+        else
+            markdown.insert(at, pieces[random.bounded(int(std::size(pieces)))]);
+        const NoteAttributedString next = NoteMarkdownRenderer::renderAttributedString(markdown, Qt::black);
+        if (const std::optional<NoteRenderingChange> change = NoteRenderingChange::between(shown, next))
+            NoteRichTextDocument::replace(edited.document, next, *change);
+        shown = next;
+
+        Laid fresh(300);
+        NoteRichTextDocument::write(shown, fresh.document);
+        ASSERT_EQ(edited.blocks(), fresh.blocks()) << "step " << step << ": " << markdown.toStdString();
+        ASSERT_EQ(edited.layout->documentSize(), fresh.layout->documentSize()) << "step " << step;
+    }
+}
+
+TEST(PreviewTextLayout, BlocksStackInsideTheInsetsAndHitTestsFindTheirText)
+{
+    Laid laid(400);
+    NoteRichTextDocument::write(NoteMarkdownRenderer::renderAttributedString(note, Qt::black), laid.document);
+    const QList<QRectF> rects = laid.blocks();
+    EXPECT_EQ(rects.first().top(), 32);
+    for (qsizetype i = 1; i < rects.size(); ++i)
+        EXPECT_EQ(rects[i].top(), rects[i - 1].bottom()) << "block " << i;
+    EXPECT_EQ(laid.layout->documentSize().height(), rects.last().bottom() + 32);
+
+    // The quote's lines start at its indent, inside the left inset, and wrap within the right one.
+    const QTextBlock quote = laid.document.findBlockByNumber(2);
+    ASSERT_GT(quote.layout()->lineCount(), 1);
+    for (int i = 0; i < quote.layout()->lineCount(); ++i) {
+        EXPECT_EQ(quote.layout()->lineAt(i).x(), 40 + NoteMarkdownRenderer::quoteIndent);
+        EXPECT_LE(quote.layout()->lineAt(i).naturalTextWidth(), 400 - 80 - NoteMarkdownRenderer::quoteIndent + 1);
+    }
+
+    // A point on a block's first line finds that block's text; one below everything finds the end.
+    for (const int number : {0, 4, 8}) {
+        const QTextBlock block = laid.document.findBlockByNumber(number);
+        const QRectF rect = laid.layout->blockBoundingRect(block);
+        const int position = laid.layout->hitTest(QPointF(41, rect.top() + 2), Qt::FuzzyHit);
+        EXPECT_EQ(laid.document.findBlock(position).blockNumber(), number);
+    }
+    EXPECT_EQ(laid.layout->hitTest(QPointF(399, 1e6), Qt::FuzzyHit), laid.document.characterCount() - 1);
+    EXPECT_EQ(laid.layout->hitTest(QPointF(5, 5), Qt::ExactHit), -1) << "the inset holds no text";
+}
+
+TEST(PreviewTextLayout, NothingIsLaidOutBeforeThereIsAWidth)
+{
+    QTextDocument document;
+    auto* layout = new PreviewTextLayout(&document);
+    document.setDocumentLayout(layout);
+    NoteRichTextDocument::write(NoteMarkdownRenderer::renderAttributedString(note, Qt::black), document);
+    EXPECT_EQ(document.firstBlock().layout()->lineCount(), 0);
+    document.setPageSize(QSizeF(500, -1));
+    EXPECT_GT(document.firstBlock().layout()->lineCount(), 0);
+    EXPECT_GT(layout->documentSize().height(), 0);
+}
+
+}
