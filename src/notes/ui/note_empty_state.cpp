@@ -29,6 +29,7 @@ NoteEmptyState::NoteEmptyState(QWidget* parent)
 
     m_symbol->setFixedSize(kSymbolSize, kSymbolSize);
     m_message->setTextFormat(Qt::PlainText);
+    m_newNote->setAccessibleName(QStringLiteral("New Note"));
     m_newNote->setAutoDefault(false);
     connect(m_newNote, &QPushButton::clicked, this, [this] {
         if (onNewNote)

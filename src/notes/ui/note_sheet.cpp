@@ -34,6 +34,7 @@ NoteSheet::NoteSheet(QWidget* parent)
     buttons->addWidget(m_confirm);
     column->addLayout(buttons);
 
+    m_cancel->setAccessibleName(QStringLiteral("Cancel"));
     // Return anywhere in the sheet presses the confirming button, Escape rejects.
     m_cancel->setAutoDefault(false);
     m_confirm->setAutoDefault(false);

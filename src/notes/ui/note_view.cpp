@@ -1,5 +1,6 @@
 #include "notes/ui/note_view.h"
 
+#include "notes/ui/note_editor_content.h"
 #include "notes/ui/note_empty_state.h"
 #include "notes/ui/note_formatting_toolbar.h"
 #include "notes/ui/note_search.h"
@@ -73,7 +74,6 @@ NoteView::NoteView(NotesWorkspaceModel& model, ThemeManager& themeManager, FindS
     buildSheets();
     connectModels();
     applyTheme();
-    applyFontScale();
     refresh();
     if (!m_model.errorMessage().isEmpty())
         scheduleErrorAlert();
@@ -106,11 +106,12 @@ void NoteView::buildNoteColumn(QWidget* column)
     m_editorArea = new QStackedWidget(column);
     m_editorArea->setMinimumWidth(kEditorAreaMinimumWidth);
     m_emptyState = new NoteEmptyState(m_editorArea);
+    m_emptyState->onNewNote = [this] { m_model.createNote(); };
     m_editorArea->addWidget(m_emptyState);
-    m_editorContentHost = new QWidget(m_editorArea);
-    auto* contentLayout = new QVBoxLayout(m_editorContentHost);
-    contentLayout->setContentsMargins(0, 0, 0, 0);
-    m_editorArea->addWidget(m_editorContentHost);
+    m_editorContent = new NoteEditorContent(m_model.document(), m_formatting, m_noteSearch, m_editorArea);
+    // Every edit in the editor or the preview is saved after the pause.
+    m_editorContent->onUserEdit = [this] { m_model.scheduleAutosave(); };
+    m_editorArea->addWidget(m_editorContent);
     stack->addWidget(m_editorArea, 1);
 
     m_statusBar = new NoteStatusBar(m_model.document().statistics(), column);
@@ -119,6 +120,7 @@ void NoteView::buildNoteColumn(QWidget* column)
     NoteTabBar* tabs = m_toolbarRow->tabBar();
     tabs->onSelect = [this](const QString& url) { openNote(url, true); };
     tabs->onClose = [this](const QString& url) { closeTab(url); };
+    m_toolbarRow->onNewNote = [this] { m_model.createNote(); };
     m_toolbarRow->onToggleSidebar = [this] { toggleSidebar(); };
     m_toolbarRow->onToggleSplitView = [this] { toggleSplitView(); };
     // The note open when the row was last built.
@@ -135,11 +137,9 @@ void NoteView::buildNoteColumn(QWidget* column)
 void NoteView::connectModels()
 {
     connect(&m_themeManager, &ThemeManager::currentThemeChanged, this, &NoteView::applyTheme);
-    connect(&m_zoomState, &ZoomState::fontSizeChanged, this, &NoteView::applyFontScale);
+    connect(&m_zoomState, &ZoomState::fontSizeChanged, this, &NoteView::refresh);
     connect(&m_settings, &SettingsStore::changed, this, [this](const QString& key) {
-        if (key == NotesFontSize::key)
-            applyFontScale();
-        else if (key == splitViewKey)
+        if (key == NotesFontSize::key || key == splitViewKey)
             refresh();
     });
     connect(&m_findState, &FindState::isPresentedChanged, this, [this](bool presented) {
@@ -150,6 +150,7 @@ void NoteView::connectModels()
     connect(&m_model, &NotesWorkspaceModel::selectedNoteURLChanged, this, &NoteView::handleSelectionChange);
     connect(&m_model, &NotesWorkspaceModel::hasUnsavedChangesChanged, this, &NoteView::refresh);
     connect(&m_model, &NotesWorkspaceModel::notesChanged, this, &NoteView::refresh);
+    connect(&m_model, &NotesWorkspaceModel::noteURLChanges, this, &NoteView::handleNoteURLChange);
     connect(&m_model, &NotesWorkspaceModel::errorMessageChanged, this, [this](const QString& message) {
         if (!message.isEmpty())
             scheduleErrorAlert();
@@ -210,12 +211,6 @@ void NoteView::applyTheme()
     refresh();
 }
 
-void NoteView::applyFontScale()
-{
-    // The editor and preview take the scale once they are hosted here.
-    refresh();
-}
-
 void NoteView::refresh()
 {
     const bool hasSelectedNote = m_model.hasSelectedNote();
@@ -232,7 +227,13 @@ void NoteView::refresh()
     m_formattingToolbar->setEnabled(m_isEditing || isSplit);
 
     m_emptyState->setHasNotes(!m_model.notes().isEmpty());
-    m_editorArea->setCurrentWidget(hasSelectedNote ? m_editorContentHost : static_cast<QWidget*>(m_emptyState));
+    if (hasSelectedNote) {
+        m_editorContent->setContent(documentID(m_model.selectedNoteURL()), m_isEditing, isSplit,
+                                    m_themeManager.currentColors(), fontScale());
+        m_editorArea->setCurrentWidget(m_editorContent);
+    } else {
+        m_editorArea->setCurrentWidget(m_emptyState);
+    }
 }
 
 void NoteView::setEditing(bool isEditing)

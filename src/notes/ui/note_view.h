@@ -3,6 +3,7 @@
 #include "notes/document/note_editor_formatting.h"
 #include "notes/document/note_search_model.h"
 #include "notes/workspace/note_heading.h"
+#include "notes/workspace/note_url_change.h"
 #include "state/theme_manager.h"
 
 #include <QStringList>
@@ -17,6 +18,7 @@ namespace qm {
 
 class Alerts;
 class FindState;
+class NoteEditorContent;
 class NoteEmptyState;
 class NoteFormattingToolbar;
 class NoteSearch;
@@ -77,6 +79,8 @@ public:
     // The tabs become the open note alone.
     void restoreSelectionTab();
     void handleSelectionChange(const QString& url);
+    // The tabs follow a note the model renamed or moved to the Trash.
+    void handleNoteURLChange(const NoteURLChange& change);
     // Opens the find bar for the open note when Find was asked for.
     void syncFindBar();
     void closeFindBar();
@@ -86,14 +90,20 @@ public:
 
     // ---- Dialogs -------------------------------------------------------------------
     void beginRename(const QString& url);
+    void commitRename();
     void cancelRename();
     void beginNewHeading();
     void beginRenameHeading(const NoteHeading& heading);
+    void commitHeading();
     void cancelHeading();
     void beginInsertLink(const QString& url);
     // Sends the typed address to the note it was typed for, if that note is still open.
     void commitLink();
     void cancelLink();
+    // Deletes an empty note at once; one that holds text after the user confirms.
+    void requestDelete(const QString& url);
+    void confirmDelete();
+    void cancelDelete();
 
     const std::optional<QString>& renameTargetURL() const { return m_renameTargetURL; }
     const QString& renameText() const { return m_renameText; }
@@ -104,6 +114,8 @@ public:
     const QString& linkURL() const { return m_linkURL; }
     const std::optional<QString>& linkTargetDocumentID() const { return m_linkTargetDocumentID; }
     bool isLinkPresented() const { return m_isLinkPresented; }
+    const std::optional<QString>& deleteTargetURL() const { return m_deleteTargetURL; }
+    bool isDeleteConfirmationPresented() const { return m_isDeleteConfirmationPresented; }
 
     // ---- Parts ---------------------------------------------------------------------
     QSplitter* splitter() const { return m_splitter; }
@@ -111,7 +123,7 @@ public:
     NoteSearch* findBar() const { return m_findBar; }
     NoteFormattingToolbar* formattingToolbar() const { return m_formattingToolbar; }
     NoteEmptyState* emptyState() const { return m_emptyState; }
-    QWidget* editorContentHost() const { return m_editorContentHost; }
+    NoteEditorContent* editorContent() const { return m_editorContent; }
     NoteStatusBar* statusBar() const { return m_statusBar; }
     NoteSheet* renameSheet() const { return m_renameSheet; }
     NoteSheet* headingSheet() const { return m_headingSheet; }
@@ -128,7 +140,6 @@ private:
     void applyTheme();
     // Brings every control in line with the window's and the model's state.
     void refresh();
-    void applyFontScale();
     void setEditing(bool isEditing);
 
     // Stores what a view still holds before the editor or preview may go.
@@ -143,6 +154,7 @@ private:
     // The "Notes" alert for the model's message; once dismissed the message is cleared.
     void scheduleErrorAlert();
     void presentErrorAlert();
+    void presentDeleteConfirmation();
 
     NotesWorkspaceModel& m_model;
     ThemeManager& m_themeManager;
@@ -157,6 +169,8 @@ private:
     std::optional<QString> m_renameTargetURL;
     QString m_renameText;
     bool m_isRenamePresented = false;
+    std::optional<QString> m_deleteTargetURL;
+    bool m_isDeleteConfirmationPresented = false;
     QString m_headingTitle;
     std::optional<NoteHeading> m_headingToRename;
     bool m_isHeadingPresented = false;
@@ -182,7 +196,7 @@ private:
     QWidget* m_secondSeparator = nullptr;
     QStackedWidget* m_editorArea = nullptr;
     NoteEmptyState* m_emptyState = nullptr;
-    QWidget* m_editorContentHost = nullptr;
+    NoteEditorContent* m_editorContent = nullptr;
     NoteStatusBar* m_statusBar = nullptr;
     NoteSheet* m_renameSheet = nullptr;
     NoteSheet* m_headingSheet = nullptr;

@@ -100,6 +100,32 @@ void NoteView::handleSelectionChange(const QString& url)
         syncFindBar();
 }
 
+void NoteView::handleNoteURLChange(const NoteURLChange& change)
+{
+    const QString from = NotePaths::key(change.url);
+    if (change.kind == NoteURLChange::Kind::deleted) {
+        m_openNoteURLs.removeIf([&](const QString& tab) { return NotePaths::key(tab) == from; });
+        refresh();
+        return;
+    }
+    const QString to = NotePaths::key(change.newURL);
+    QStringList tabs;
+    QStringList keys;
+    for (const QString& tab : std::as_const(m_openNoteURLs)) {
+        const QString url = NotePaths::key(tab) == from ? change.newURL : tab;
+        // A note that had a tab under each name keeps the first.
+        const QString key = NotePaths::key(url);
+        if (keys.contains(key))
+            continue;
+        keys.append(key);
+        tabs.append(url);
+    }
+    if (m_model.hasSelectedNote() && NotePaths::key(m_model.selectedNoteURL()) == to && !keys.contains(to))
+        tabs.append(change.newURL);
+    m_openNoteURLs = tabs;
+    refresh();
+}
+
 void NoteView::syncFindBar()
 {
     // Find is the shown pane's: the hidden notes pane neither opens its bar

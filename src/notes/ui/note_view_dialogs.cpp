@@ -27,10 +27,12 @@ void NoteView::buildSheets()
 {
     m_renameSheet = new NoteSheet(this);
     m_renameSheet->onTextEdited = [this](const QString& text) { m_renameText = text; };
+    m_renameSheet->onCommit = [this] { commitRename(); };
     m_renameSheet->onCancel = [this] { cancelRename(); };
 
     m_headingSheet = new NoteSheet(this);
     m_headingSheet->onTextEdited = [this](const QString& text) { m_headingTitle = text; };
+    m_headingSheet->onCommit = [this] { commitHeading(); };
     m_headingSheet->onCancel = [this] { cancelHeading(); };
 
     m_linkSheet = new NoteSheet(this);
@@ -47,6 +49,17 @@ void NoteView::beginRename(const QString& url)
     m_renameText = NotePaths::baseName(url);
     m_isRenamePresented = true;
     m_renameSheet->present(kRenameSheet, m_renameText);
+}
+
+void NoteView::commitRename()
+{
+    if (!m_renameTargetURL)
+        return;
+    // The model trims, keeps the extension and refuses what it must; the
+    // tabs follow a rename through its notice.
+    m_model.renameNote(*m_renameTargetURL, m_renameText);
+    m_isRenamePresented = false;
+    m_renameSheet->dismiss();
 }
 
 void NoteView::cancelRename()
@@ -72,6 +85,17 @@ void NoteView::beginRenameHeading(const NoteHeading& heading)
     m_headingTitle = heading.title;
     m_isHeadingPresented = true;
     m_headingSheet->present(kRenameHeadingSheet, m_headingTitle);
+}
+
+void NoteView::commitHeading()
+{
+    if (m_headingToRename)
+        m_model.renameHeading(m_headingToRename->id, m_headingTitle);
+    else
+        m_model.addHeading(m_headingTitle);
+    m_isHeadingPresented = false;
+    m_headingToRename.reset();
+    m_headingSheet->dismiss();
 }
 
 void NoteView::cancelHeading()
@@ -109,6 +133,50 @@ void NoteView::cancelLink()
     m_isLinkPresented = false;
     m_linkSheet->dismiss();
 }
+
+// ---- Delete ------------------------------------------------------------------------------
+
+void NoteView::requestDelete(const QString& url)
+{
+    const std::optional<bool> holdsText = m_model.deletionCheck(url);
+    if (!holdsText)
+        return; // the model's message says why
+    if (!*holdsText) {
+        m_model.deleteNote(url);
+        return;
+    }
+    m_deleteTargetURL = url;
+    m_isDeleteConfirmationPresented = true;
+    // After the menu or click that asked has finished.
+    QTimer::singleShot(0, this, &NoteView::presentDeleteConfirmation);
+}
+
+void NoteView::presentDeleteConfirmation()
+{
+    if (!m_isDeleteConfirmationPresented)
+        return;
+    const QString name = m_deleteTargetURL ? NotePaths::baseName(*m_deleteTargetURL) : QStringLiteral("note");
+    AlertRequest request;
+    request.title = QStringLiteral("Delete \u201C") + name + QStringLiteral("\u201D?");
+    request.message = QStringLiteral("This note contains text. This action cannot be undone.");
+    request.buttons = {{QStringLiteral("Delete"), AlertRequest::Role::destructive},
+                       {QStringLiteral("Cancel"), AlertRequest::Role::cancel}};
+    const int answer = m_alerts.ask(request);
+    m_isDeleteConfirmationPresented = false;
+    if (answer == 0)
+        confirmDelete();
+    else
+        cancelDelete();
+}
+
+void NoteView::confirmDelete()
+{
+    if (m_deleteTargetURL)
+        m_model.deleteNote(*m_deleteTargetURL);
+    m_deleteTargetURL.reset();
+}
+
+void NoteView::cancelDelete() { m_deleteTargetURL.reset(); }
 
 // ---- "Notes" alert -------------------------------------------------------------------------
 

@@ -2,7 +2,12 @@
 // its tabs and buttons as the user would.
 #include "note_view_fixture.h"
 
+#include "notes/ui/markdown_text_view.h"
+#include "notes/ui/note_editor_content.h"
+#include "notes/ui/note_markdown_editor.h"
+#include "notes/ui/note_markdown_preview.h"
 #include "notes/ui/note_search.h"
+#include "notes/ui/preview_markdown_text_view.h"
 #include "notes/ui/note_tab_bar.h"
 #include "notes/ui/note_tab_item.h"
 #include "notes/ui/note_toolbar_row.h"
@@ -11,7 +16,7 @@
 
 #include <QFile>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -270,20 +275,48 @@ TEST_F(NoteViewBehaviour, SwitchingLayoutsStoresWhatThePreviewStillHolds)
     EXPECT_EQ(view->formatting().focusRequest(), documentID(QStringLiteral("a.md"))) << "Edit asks for focus too";
 }
 
-TEST_F(NoteViewBehaviour, OpeningAnotherNoteEndsEditingInTheTextView)
+TEST_F(NoteViewBehaviour, OpeningAnotherNoteEndsEditingInTheSourceEditor)
 {
     addNote(QStringLiteral("a.md"));
     addNote(QStringLiteral("b.md"));
     show();
-    auto* editor = new QPlainTextEdit(view->editorContentHost());
-    view->editorContentHost()->layout()->addWidget(editor);
-    editor->show();
+    click(QStringLiteral("Side-by-Side Preview"));
+    MarkdownTextView* editor = view->editorContent()->editor()->textView();
     view->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
     editor->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor->hasFocus(); }));
     view->openNote(path(QStringLiteral("b.md")), false);
+    EXPECT_EQ(view->editorContent()->editor()->textView(), editor) << "the same editor shows the other note";
     EXPECT_FALSE(editor->hasFocus());
+}
+
+TEST_F(NoteViewBehaviour, TypedTextIsOnDiskAfterThePause)
+{
+    addNote(QStringLiteral("a.md"), "");
+    show();
+    click(QStringLiteral("Edit"));
+    MarkdownTextView* editor = view->editorContent()->editor()->textView();
+    QTest::keyClicks(editor, QStringLiteral("Hello"));
+    EXPECT_TRUE(model->hasUnsavedChanges());
+    EXPECT_TRUE(tab(QStringLiteral("a"))->showsUnsavedDot());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return TestFiles::read(path(QStringLiteral("a.md"))) == "Hello"; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !tab(QStringLiteral("a"))->showsUnsavedDot(); }));
+}
+
+TEST_F(NoteViewBehaviour, ATickInThePreviewChangesOneByteOnDisk)
+{
+    addNote(QStringLiteral("a.md"), "# List\r\n- [ ] milk\r\n");
+    show();
+    NoteMarkdownPreview* preview = view->editorContent()->preview();
+    ASSERT_NE(preview, nullptr) << "a note opens in the preview";
+    PreviewMarkdownTextView* text = preview->textView();
+    QTextCursor box(text->document());
+    box.setPosition(int(text->document()->toRawText().indexOf(QChar(0x2610))));
+    const QRect at = text->cursorRect(box);
+    QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, QPoint(at.left() + 3, at.center().y()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return TestFiles::read(path(QStringLiteral("a.md"))) == "# List\r\n- [x] milk\r\n"; }))
+        << TestFiles::read(path(QStringLiteral("a.md"))).constData();
 }
 
 }

@@ -1,11 +1,13 @@
 // The notes window's sheets and alerts, answered through their controls.
 #include "note_view_fixture.h"
 
+#include "notes/ui/note_empty_state.h"
 #include "notes/ui/note_sheet.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 
 namespace qm {
 
@@ -112,14 +114,14 @@ TEST_F(NoteViewDialogs, AHyperlinkGoesTrimmedToTheNoteItWasTypedFor)
         QTest::keyClick(sheet->field(), Qt::Key_Return);
         EXPECT_FALSE(sheet->isVisible());
         EXPECT_FALSE(fixture.view->linkTargetDocumentID());
-        const auto& request = fixture.view->formatting().request();
+        // The source editor of the note carries the request out.
+        const QString note = fixture.model->document().text();
         if (!c.inserted) {
-            EXPECT_FALSE(request);
+            EXPECT_EQ(note, QStringLiteral("text"));
             continue;
         }
-        ASSERT_TRUE(request);
-        EXPECT_EQ(request->documentID, fixture.documentID(QStringLiteral("a.md")));
-        EXPECT_EQ(request->action, NoteFormattingAction::link(*c.inserted));
+        EXPECT_TRUE(note.contains(QStringLiteral("](") + *c.inserted + u')')) << qPrintable(note);
+        EXPECT_FALSE(note.contains(QStringLiteral("( "))) << qPrintable(note);
     }
 }
 
@@ -143,6 +145,146 @@ TEST_F(NoteViewDialogs, AMessageFromBeforeTheWindowIsShownToo)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.requests.isEmpty(); }));
     EXPECT_EQ(alerts.requests[0].message,
               QStringLiteral("Unable to restore the saved Notes folder: No such file or directory"));
+}
+
+TEST_F(NoteViewDialogs, NewNoteCreatesUntitledAndOpensIt)
+{
+    show();
+    ASSERT_TRUE(shows<QWidget>(QStringLiteral("No notes yet")));
+    QPushButton* newNote = control<QPushButton>(QStringLiteral("New Note"));
+    ASSERT_NE(newNote, nullptr);
+    QTest::mouseClick(newNote, Qt::LeftButton);
+    EXPECT_TRUE(TestFiles::exists(path(QStringLiteral("Untitled.md"))));
+    EXPECT_EQ(selectedName(), QStringLiteral("Untitled.md"));
+    EXPECT_EQ(tabTitles(), QStringList{QStringLiteral("Untitled")});
+    EXPECT_FALSE(view->emptyState()->isVisibleTo(view.get()));
+
+    click(QStringLiteral("New Note"));
+    EXPECT_EQ(selectedName(), QStringLiteral("Untitled 2.md"));
+    EXPECT_EQ(tabTitles(), (QStringList{QStringLiteral("Untitled"), QStringLiteral("Untitled 2")}));
+}
+
+TEST_F(NoteViewDialogs, RenamingTheOpenNoteRenamesItsTab)
+{
+    addNote(QStringLiteral("ideas.md"), "my ideas");
+    show();
+    click(QStringLiteral("Rename Note"));
+    retype(view->renameSheet(), QStringLiteral("  plans "));
+    QTest::keyClick(view->renameSheet()->field(), Qt::Key_Return);
+    EXPECT_FALSE(view->renameSheet()->isVisible());
+    EXPECT_EQ(TestFiles::read(path(QStringLiteral("plans.md"))), QByteArray("my ideas"));
+    EXPECT_FALSE(TestFiles::exists(path(QStringLiteral("ideas.md"))));
+    EXPECT_EQ(selectedName(), QStringLiteral("plans.md"));
+    EXPECT_EQ(tabTitles(), QStringList{QStringLiteral("plans")});
+}
+
+TEST_F(NoteViewDialogs, ARefusedNameClosesTheSheetAndShowsWhy)
+{
+    addNote(QStringLiteral("ideas.md"));
+    addNote(QStringLiteral("plans.md"));
+    show();
+    struct Case {
+        const char* typed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"   ", "Enter a valid note name."},
+        {"plans", "A note with that name already exists."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        alerts.requests.clear();
+        view->beginRename(path(QStringLiteral("ideas.md")));
+        retype(view->renameSheet(), QString::fromLatin1(c.typed));
+        press(view->renameSheet()->confirmButton());
+        EXPECT_FALSE(view->renameSheet()->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.requests.isEmpty(); }));
+        EXPECT_EQ(alerts.requests[0].message, QString::fromLatin1(c.message));
+        EXPECT_TRUE(TestFiles::exists(path(QStringLiteral("ideas.md"))));
+    }
+}
+
+TEST_F(NoteViewDialogs, TabsFollowRenamesAndDeletions)
+{
+    openThree(QStringLiteral("a.md"));
+    // A note with a tab under both names keeps the first.
+    view->handleNoteURLChange(NoteURLChange::renamed(path(QStringLiteral("c.md")), path(QStringLiteral("b.md"))));
+    EXPECT_EQ(tabTitles(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+
+    // The open note renamed while no tab shows it gets one at the end.
+    view->closeTab(path(QStringLiteral("b.md")));
+    model->renameNote(path(QStringLiteral("a.md")), QStringLiteral("z"));
+    EXPECT_EQ(tabTitles(), QStringList{QStringLiteral("z")});
+    view->handleNoteURLChange(NoteURLChange::renamed(path(QStringLiteral("x.md")), path(QStringLiteral("z.md"))));
+    EXPECT_EQ(tabTitles(), QStringList{QStringLiteral("z")});
+
+    // A deletion removes every tab naming the note, in whatever form.
+    view->openNote(path(QStringLiteral("b.md")), false);
+    view->openNote(folder + QStringLiteral("/./z.md"), false);
+    ASSERT_EQ(view->openNoteURLs().size(), 3);
+    view->handleNoteURLChange(NoteURLChange::deleted(path(QStringLiteral("z.md"))));
+    EXPECT_EQ(view->openNoteURLs(), QStringList{path(QStringLiteral("b.md"))});
+}
+
+TEST_F(NoteViewDialogs, AnEmptyNoteIsDeletedWithoutAskingANoteWithTextAfterConfirming)
+{
+    addNote(QStringLiteral("empty.md"), "");
+    addNote(QStringLiteral("ideas.md"), "my ideas");
+    show();
+    view->requestDelete(path(QStringLiteral("empty.md")));
+    EXPECT_FALSE(TestFiles::exists(path(QStringLiteral("empty.md"))));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(alerts.requests.isEmpty());
+
+    alerts.answers = {1};
+    view->requestDelete(path(QStringLiteral("ideas.md")));
+    EXPECT_TRUE(view->isDeleteConfirmationPresented());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.requests.size() == 1; }));
+    const AlertRequest& confirmation = alerts.requests[0];
+    EXPECT_EQ(confirmation.title, QStringLiteral("Delete \u201Cideas\u201D?"));
+    EXPECT_EQ(confirmation.message, QStringLiteral("This note contains text. This action cannot be undone."));
+    ASSERT_EQ(confirmation.buttons.size(), 2);
+    EXPECT_EQ(confirmation.buttons[0].title, QStringLiteral("Delete"));
+    EXPECT_EQ(confirmation.buttons[0].role, AlertRequest::Role::destructive);
+    EXPECT_EQ(confirmation.buttons[1].title, QStringLiteral("Cancel"));
+    EXPECT_TRUE(TestFiles::exists(path(QStringLiteral("ideas.md")))) << "Cancel deletes nothing";
+    EXPECT_FALSE(view->deleteTargetURL());
+    EXPECT_FALSE(view->isDeleteConfirmationPresented());
+
+    alerts.answers = {0};
+    view->requestDelete(path(QStringLiteral("ideas.md")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !TestFiles::exists(path(QStringLiteral("ideas.md"))); }));
+    EXPECT_TRUE(TestFiles::exists(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                                  + QStringLiteral("/Trash/files/ideas.md")))
+        << "in the Trash";
+    EXPECT_TRUE(tabTitles().isEmpty());
+    EXPECT_FALSE(model->hasSelectedNote());
+    EXPECT_TRUE(shows<QWidget>(QStringLiteral("No notes yet")));
+}
+
+TEST_F(NoteViewDialogs, HeadingsAreCreatedAndRenamedThroughTheSheet)
+{
+    show();
+    view->beginNewHeading();
+    retype(view->headingSheet(), QStringLiteral("Work"));
+    QTest::keyClick(view->headingSheet()->field(), Qt::Key_Return);
+    EXPECT_FALSE(view->headingSheet()->isVisible());
+    ASSERT_EQ(model->headings().size(), 1);
+    EXPECT_EQ(model->headings()[0].title, QStringLiteral("Work"));
+
+    view->beginRenameHeading(model->headings()[0]);
+    retype(view->headingSheet(), QStringLiteral("Home"));
+    press(view->headingSheet()->confirmButton());
+    EXPECT_EQ(model->headings()[0].title, QStringLiteral("Home"));
+    EXPECT_FALSE(view->headingToRename());
+
+    view->beginNewHeading();
+    retype(view->headingSheet(), QStringLiteral("Home"));
+    press(view->headingSheet()->confirmButton());
+    EXPECT_FALSE(view->headingSheet()->isVisible()) << "closed, whatever the outcome";
+    EXPECT_EQ(model->headings().size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.requests.isEmpty(); }));
+    EXPECT_FALSE(alerts.requests[0].message.isEmpty());
 }
 
 }

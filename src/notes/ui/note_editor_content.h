@@ -1,0 +1,61 @@
+#pragma once
+
+#include "state/theme_colors.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QSplitter;
+
+namespace qm {
+
+class NoteDocument;
+class NoteEditorFormatting;
+class NoteMarkdownEditor;
+class NoteMarkdownPreview;
+class NoteSearchModel;
+
+// The editor area of the open note: its rendered preview, its Markdown
+// source, or both side by side, each half at least 200 wide. Another layout
+// replaces the views; another note is shown by the views already there.
+class NoteEditorContent : public QWidget {
+    Q_OBJECT
+public:
+    enum class Layout { preview, editor, sideBySide };
+    static constexpr int minimumPaneWidth = 200;
+
+    NoteEditorContent(NoteDocument& document, NoteEditorFormatting& formatting, NoteSearchModel& search,
+                      QWidget* parent = nullptr);
+
+    // Side by side wins over editing.
+    static Layout layoutFor(bool isEditing, bool isSplit);
+
+    void setContent(const QString& documentID, bool isEditing, bool isSplit, const ThemeColors& colors,
+                    double fontScale);
+
+    // After each user edit in the editor or the preview.
+    std::function<void()> onUserEdit;
+
+    Layout currentLayout() const { return m_layout; }
+    NoteMarkdownEditor* editor() const { return m_editor; }
+    NoteMarkdownPreview* preview() const { return m_preview; }
+    // The side-by-side split; none in the other layouts.
+    QSplitter* splitter() const { return m_splitter; }
+
+private:
+    void build(Layout layout, const QString& documentID, const ThemeColors& colors, double fontScale);
+    void userEdited();
+
+    NoteDocument& m_document;
+    NoteEditorFormatting& m_formatting;
+    NoteSearchModel& m_search;
+    Layout m_layout = Layout::preview;
+    ThemeColors m_colors;
+    bool m_isBuilt = false;
+    NoteMarkdownEditor* m_editor = nullptr;
+    NoteMarkdownPreview* m_preview = nullptr;
+    QSplitter* m_splitter = nullptr;
+};
+
+}
