@@ -1,6 +1,7 @@
 #include "platform/file_drop.h"
 
 #include <QMimeData>
+#include <QObject>
 
 namespace qm {
 
@@ -18,6 +19,14 @@ QList<QUrl> fileURLs(const QMimeData* mimeData)
 }
 
 bool isFileDrop(const QMimeData* mimeData) { return !fileURLs(mimeData).isEmpty(); }
+
+namespace {
+constexpr const char* kTakesFileDrops = "quillmereTakesFileDrops";
+}
+
+void setTakesFileDrops(QObject* widget) { widget->setProperty(kTakesFileDrops, true); }
+
+bool takesFileDrops(const QObject* widget) { return widget && widget->property(kTakesFileDrops).toBool(); }
 
 }
 

@@ -4,6 +4,7 @@
 #include <QUrl>
 
 class QMimeData;
+class QObject;
 
 namespace qm {
 
@@ -13,6 +14,11 @@ namespace FileDrop {
 
 QList<QUrl> fileURLs(const QMimeData* mimeData);
 bool isFileDrop(const QMimeData* mimeData);
+
+// A widget that takes file drags itself: the window's own file drop leaves
+// the drags over it alone, also those from other programs.
+void setTakesFileDrops(QObject* widget);
+bool takesFileDrops(const QObject* widget);
 
 }
 

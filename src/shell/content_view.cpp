@@ -149,6 +149,12 @@ bool ContentView::eventFilter(QObject* watched, QEvent* event)
             m_dropHighlight->setTargeted(false);
         return false;
     }
+    // A target inside that takes files itself (a notes sidebar header) gets
+    // them, and the window neither highlights nor opens them.
+    if (FileDrop::takesFileDrops(widget)) {
+        m_dropHighlight->setTargeted(false);
+        return false;
+    }
     auto* drop = static_cast<QDropEvent*>(event);
     if (drop->source())
         return false;

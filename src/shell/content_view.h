@@ -57,7 +57,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // Files dragged in from other programs come here first wherever they
-    // hover, so no text view takes them as text; drags inside the program
+    // hover, so no text view takes them as text, unless the widget under them
+    // takes files itself (FileDrop::takesFileDrops); drags inside the program
     // (notes onto headings) go to their targets and end here when unclaimed.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -1,10 +1,13 @@
+#include "platform/file_drop.h"
 #include "shell/content_view.h"
 #include "state/pane_activity.h"
 #include "state/theme_manager.h"
 #include "shell/toolbar_view.h"
 #include "support/temporary_settings.h"
 
+#include <QDragEnterEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -143,6 +146,55 @@ TEST(ContentView, HasTheMinimumSize)
     TemporarySettings settings;
     Window window(settings.store());
     EXPECT_EQ(window.view->minimumSize(), QSize(400, 300));
+}
+
+// A drop target inside the window that takes files itself, as the notes
+// sidebar's headers do.
+class FileCatcher : public QWidget {
+public:
+    explicit FileCatcher(QWidget* parent)
+        : QWidget(parent)
+    {
+        setAcceptDrops(true);
+        FileDrop::setTakesFileDrops(this);
+    }
+    QList<QUrl> dropped;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override { event->acceptProposedAction(); }
+    void dropEvent(QDropEvent* event) override
+    {
+        dropped = event->mimeData()->urls();
+        event->acceptProposedAction();
+    }
+};
+
+TEST(ContentView, FilesFromOtherProgramsGoToATargetThatTakesThemItself)
+{
+    TemporarySettings settings;
+    Window window(settings.store());
+    auto* catcher = new FileCatcher(window.notes);
+    window.notes->layout()->addWidget(catcher);
+    window.view->setShowsNotesView(true);
+    window.view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.view.get()));
+
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.md"))});
+    // Dragged in from another program: no source inside this one.
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(catcher, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_FALSE(window.view->isTargeted()) << "the window does not offer to open them";
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(catcher, &drop);
+    EXPECT_EQ(catcher->dropped, files.urls());
+
+    // Anywhere else the window takes them.
+    QDragEnterEvent elsewhere(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.notesField, &elsewhere);
+    EXPECT_TRUE(elsewhere.isAccepted());
+    EXPECT_TRUE(window.view->isTargeted());
 }
 
 }

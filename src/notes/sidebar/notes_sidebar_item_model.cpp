@@ -142,10 +142,17 @@ Qt::ItemFlags NotesSidebarItemModel::flags(const QModelIndex& index) const
     const Node* found = node(index);
     if (!found)
         return Qt::NoItemFlags;
-    // Only notes are chosen and dragged; folders and headers are neither.
-    if (found->kind == RowKind::note)
+    // Only notes are chosen and dragged; folders only open and close. A
+    // header is drawn by its own widget, and moving through the rows with
+    // the keys passes over it.
+    switch (found->kind) {
+    case RowKind::note:
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
-    return Qt::ItemIsEnabled;
+    case RowKind::folder:
+        return Qt::ItemIsEnabled;
+    default:
+        return Qt::NoItemFlags;
+    }
 }
 
 QStringList NotesSidebarItemModel::mimeTypes() const { return {QStringLiteral("text/uri-list")}; }
@@ -209,6 +216,16 @@ QModelIndex NotesSidebarItemModel::headerIndex(const std::optional<QUuid>& headi
             return createIndex(found.row, 0, static_cast<quintptr>(top));
     }
     return {};
+}
+
+QModelIndexList NotesSidebarItemModel::folderIndexes() const
+{
+    QModelIndexList folders;
+    for (size_t i = 0; i < m_nodes.size(); ++i) {
+        if (m_nodes[i].kind == RowKind::folder)
+            folders.append(createIndex(m_nodes[i].row, 0, static_cast<quintptr>(i)));
+    }
+    return folders;
 }
 
 }

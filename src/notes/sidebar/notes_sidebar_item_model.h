@@ -46,6 +46,8 @@ public:
     QModelIndex indexForNote(const QString& path) const;
     // The header row of a group: none for "Unsorted".
     QModelIndex headerIndex(const std::optional<QUuid>& headingId) const;
+    // Every folder row, in every group.
+    QModelIndexList folderIndexes() const;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;

@@ -1,0 +1,251 @@
+#include "notes/ui/notes_sidebar_list.h"
+
+#include "notes/sidebar/notes_sidebar_item_model.h"
+#include "notes/ui/note_tree_row_delegate.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+namespace qm {
+
+namespace {
+
+using Rows = NotesSidebarItemModel;
+
+// A folder appears once per group it holds notes of; its expansion belongs
+// to that appearance.
+QString folderKey(const QModelIndex& folder)
+{
+    QModelIndex header = folder;
+    while (header.parent().isValid())
+        header = header.parent();
+    const auto heading = Rows::headingId(header);
+    return (heading ? heading->toString() : QString()) + u'\n' + Rows::path(folder);
+}
+
+}
+
+NotesSidebarList::NotesSidebarList(NotesSidebarItemModel& rows, QWidget* parent)
+    : QTreeView(parent)
+    , m_rows(rows)
+    , m_delegate(new NoteTreeRowDelegate(this))
+{
+    setHeaderHidden(true);
+    setRootIsDecorated(false);
+    setUniformRowHeights(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setExpandsOnDoubleClick(false);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTextElideMode(Qt::ElideRight);
+    setItemDelegate(m_delegate);
+    setModel(&m_rows);
+    m_delegate->setHeaderHeight(0);
+
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) { rememberExpansion(index, true); });
+    connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+        // Groups are always open; a heading hides its notes through its own button.
+        if (Rows::isHeader(index))
+            expand(index);
+        else
+            rememberExpansion(index, false);
+    });
+    connect(&m_rows, &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { m_scrollPosition = verticalScrollBar()->value(); });
+    connect(&m_rows, &QAbstractItemModel::modelReset, this, &NotesSidebarList::restoreAfterReset);
+    restoreAfterReset();
+}
+
+bool NotesSidebarList::isNoteRow(const QModelIndex& index) const
+{
+    return index.isValid() && Rows::rowKind(index) == Rows::RowKind::note;
+}
+
+void NotesSidebarList::rememberExpansion(const QModelIndex& index, bool expanded)
+{
+    if (Rows::rowKind(index) != Rows::RowKind::folder)
+        return;
+    if (expanded)
+        m_expandedFolders.insert(folderKey(index));
+    else
+        m_expandedFolders.remove(folderKey(index));
+}
+
+// A rebuild keeps what the user sees: expanded folders, the selection and
+// where the list was scrolled to.
+void NotesSidebarList::restoreAfterReset()
+{
+    rebuildHeaders();
+    const QSet<QString> expanded = m_expandedFolders;
+    for (int row = 0; row < m_rows.rowCount(); ++row)
+        expand(m_rows.index(row, 0));
+    if (!expanded.isEmpty()) {
+        for (const QModelIndex& folder : m_rows.folderIndexes()) {
+            if (expanded.contains(folderKey(folder)))
+                expand(folder);
+        }
+    }
+    selectShownNote();
+    executeDelayedItemsLayout();
+    verticalScrollBar()->setValue(m_scrollPosition);
+}
+
+void NotesSidebarList::rebuildHeaders()
+{
+    int height = 0;
+    for (int row = 0; row < m_rows.rowCount(); ++row) {
+        const QModelIndex header = m_rows.index(row, 0);
+        // The view only forgets a widget it is given in place of another.
+        if (QWidget* previous = indexWidget(header)) {
+            previous->hide();
+            previous->deleteLater();
+        }
+        QWidget* widget = makeHeader ? makeHeader(header) : nullptr;
+        if (widget)
+            height = std::max(height, widget->sizeHint().height());
+        setIndexWidget(header, widget);
+    }
+    if (height > 0)
+        m_delegate->setHeaderHeight(height);
+    scheduleDelayedItemsLayout();
+}
+
+void NotesSidebarList::showSelectedNote(const QString& path)
+{
+    m_selectedPath = path;
+    selectShownNote();
+    if (const QModelIndex index = m_rows.indexForNote(path); index.isValid())
+        scrollTo(index);
+}
+
+void NotesSidebarList::selectShownNote()
+{
+    const QModelIndex index = m_rows.indexForNote(m_selectedPath);
+    m_isShowingSelection = true;
+    if (index.isValid())
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    else
+        selectionModel()->clearSelection();
+    m_isShowingSelection = false;
+}
+
+// Moving through the list with the keys chooses each note reached.
+void NotesSidebarList::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTreeView::currentChanged(current, previous);
+    if (!m_isShowingSelection && isNoteRow(current) && Rows::path(current) != m_selectedPath && onChooseNote)
+        onChooseNote(Rows::path(current));
+}
+
+// The selection shown is the workspace's; what the user does only asks for it.
+QItemSelectionModel::SelectionFlags NotesSidebarList::selectionCommand(const QModelIndex&, const QEvent*) const
+{
+    return QItemSelectionModel::NoUpdate;
+}
+
+void NotesSidebarList::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Delete)) {
+        if (onDeleteCommand)
+            onDeleteCommand();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (m_rows.indexForNote(m_selectedPath).isValid() && onReturn)
+            onReturn(m_selectedPath);
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+// A note row is chosen when the button comes up over it without a drag, so a
+// drag leaves the open note as it is.
+void NotesSidebarList::mousePressEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!isNoteRow(index) || event->button() != Qt::LeftButton) {
+        m_pressedNote = QPersistentModelIndex();
+        QTreeView::mousePressEvent(event);
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    m_pressedNote = index;
+    m_pressPosition = event->position().toPoint();
+    event->accept();
+}
+
+void NotesSidebarList::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_pressedNote.isValid()) {
+        QTreeView::mouseMoveEvent(event);
+        return;
+    }
+    if ((event->buttons() & Qt::LeftButton)
+        && (event->position().toPoint() - m_pressPosition).manhattanLength() >= QApplication::startDragDistance()) {
+        const QModelIndex dragged = m_pressedNote;
+        m_pressedNote = QPersistentModelIndex();
+        startNoteDrag(dragged);
+    }
+    event->accept();
+}
+
+void NotesSidebarList::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!m_pressedNote.isValid() && !isNoteRow(index)) {
+        QTreeView::mouseReleaseEvent(event);
+        return;
+    }
+    const bool chosen = m_pressedNote.isValid() && index == m_pressedNote;
+    m_pressedNote = QPersistentModelIndex();
+    event->accept();
+    if (chosen && Rows::path(index) != m_selectedPath && onChooseNote)
+        onChooseNote(Rows::path(index));
+}
+
+void NotesSidebarList::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    event->accept();
+    if (event->button() != Qt::LeftButton || !index.isValid())
+        return;
+    if (isNoteRow(index)) {
+        if (onDoubleClickNote)
+            onDoubleClickNote(Rows::path(index));
+    } else if (Rows::rowKind(index) == Rows::RowKind::folder) {
+        setExpanded(index, !isExpanded(index));
+    }
+}
+
+// Only note rows have a menu; folders, headers' gaps and empty space have none.
+void NotesSidebarList::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QModelIndex index = indexAt(event->pos());
+    if (!isNoteRow(index) || !onNoteContextMenu) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    onNoteContextMenu(Rows::path(index), event->globalPos());
+}
+
+void NotesSidebarList::startNoteDrag(const QModelIndex& index)
+{
+    QMimeData* data = m_rows.mimeData({index});
+    if (!data)
+        return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    const QRect row = visualRect(index);
+    if (!row.isEmpty())
+        drag->setPixmap(viewport()->grab(row));
+    drag->exec(Qt::CopyAction, Qt::CopyAction);
+}
+
+}
