@@ -38,6 +38,8 @@ public:
     void remove(qsizetype at, qsizetype length);
     // Swaps in a text of the same length; the runs stay where they are.
     void replaceText(const QString& sameLengthText);
+    // One unit swapped for another, keeping its attributes.
+    void replaceCharacter(qsizetype at, QChar character) { m_text[at] = character; }
 
     NoteTextAttributes attributesAt(qsizetype index) const;
     // Start of every run, in order: for repeated lookups by position.

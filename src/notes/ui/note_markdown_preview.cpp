@@ -225,11 +225,9 @@ void NoteMarkdownPreview::toggleChecklistItem(TextRange line)
         m_rendering = std::make_shared<Rendering>(*m_rendering);
     NoteAttributedString& string = m_rendering->string;
     string.modify(block.position(), contentLength, [checked](NoteTextAttributes& a) { a.checklistChecked = checked; });
-    const NoteTextAttributes glyph = string.attributesAt(boxPosition);
     const QString oldGlyph = string.string().mid(boxPosition, 1);
-    const QString newGlyph = QString(QChar(checked ? kCheckedBox : kUncheckedBox));
-    string.remove(boxPosition, 1);
-    string.insert(boxPosition, newGlyph, glyph);
+    const QChar newGlyph(checked ? kCheckedBox : kUncheckedBox);
+    string.replaceCharacter(boxPosition, newGlyph);
 
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
@@ -238,9 +236,10 @@ void NoteMarkdownPreview::toggleChecklistItem(TextRange line)
     QTextCharFormat state;
     state.setProperty(NoteRichTextDocument::checklistCheckedProperty, checked);
     cursor.mergeCharFormat(state);
+    // The new glyph takes the old one's format, its new state included.
     cursor.setPosition(int(boxPosition));
     cursor.setPosition(int(boxPosition + 1), QTextCursor::KeepAnchor);
-    cursor.insertText(newGlyph, NoteRichTextDocument::charFormat(glyph, m_magnification));
+    cursor.insertText(QString(newGlyph), cursor.charFormat());
     cursor.endEditBlock();
 
     // While the preview shows the note as it is, both share one text.
@@ -252,7 +251,7 @@ void NoteMarkdownPreview::toggleChecklistItem(TextRange line)
     if (onUserEdit)
         onUserEdit();
 
-    QAccessibleTextUpdateEvent update(m_textView, int(boxPosition), oldGlyph, newGlyph);
+    QAccessibleTextUpdateEvent update(m_textView, int(boxPosition), oldGlyph, QString(newGlyph));
     QAccessible::updateAccessibility(&update);
 }
 

@@ -91,6 +91,11 @@ TEST_F(NoteMarkdownPreviewTest, ClickingABoxTicksItInTheNoteAndNowhereElse)
     EXPECT_EQ(renders->size(), 0) << "the preview is not rendered again";
     EXPECT_TRUE(shown().contains(QStringLiteral("\u2611  milk and honey")));
     EXPECT_FALSE(models.document.hasPendingEditsHandler()) << "nothing is left to write";
+    // The preview now reads exactly as a render of the ticked note would.
+    QTextDocument fresh;
+    NoteRichTextDocument::write(NoteMarkdownRenderer::renderAttributedString(text(), ThemeColors::light().editorText),
+                                fresh);
+    EXPECT_TRUE(NoteRichTextDocument::read(*view()->document()) == NoteRichTextDocument::read(fresh));
 
     // The nested item keeps its four spaces and its marker; clicking its indentation ticks it too.
     click(positionOf(QStringLiteral("    \u2610  nested")) + 1);
