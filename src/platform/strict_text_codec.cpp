@@ -308,6 +308,10 @@ std::optional<QString> decodeUtf16(const Byte* in, size_t n, bool bigEndian)
 {
     if (n % 2 != 0)
         return std::nullopt;
+    // Qt's byte swapping copies from its source even for no units, and an
+    // empty input may have no memory at all.
+    if (n == 0)
+        return QString();
     const size_t units = n / 2;
     QString text(static_cast<qsizetype>(units), Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
@@ -326,6 +330,8 @@ std::optional<QByteArray> encodeUtf16(QStringView text, bool bigEndian)
     const auto n = static_cast<size_t>(text.size());
     if (!isWellFormedUtf16Units(units, n))
         return std::nullopt;
+    if (n == 0)
+        return QByteArray();
     QByteArray bytes(static_cast<qsizetype>(n * 2), Qt::Uninitialized);
     if (bigEndian)
         qToBigEndian<quint16>(units, static_cast<qsizetype>(n), bytes.data());
@@ -366,6 +372,8 @@ std::optional<QByteArray> encodeUtf32(QStringView text, bool bigEndian)
     if (!isWellFormedUtf16Units(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())))
         return std::nullopt;
     const QList<uint> scalars = text.toUcs4();
+    if (scalars.isEmpty())
+        return QByteArray();
     QByteArray bytes(scalars.size() * 4, Qt::Uninitialized);
     if (bigEndian)
         qToBigEndian<quint32>(scalars.constData(), scalars.size(), bytes.data());

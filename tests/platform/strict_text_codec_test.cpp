@@ -186,6 +186,17 @@ TEST(StrictTextCodec, LongMixedTextRoundTripsThroughEveryUnicodeEncoding)
     EXPECT_EQ(StrictTextCodec::decode(QByteArray(1000, 'x') + "\xC3\xA9", E::utf8), QString(1000, u'x') + text(u"\u00E9"));
 }
 
+// Nothing in, nothing out, in every encoding; an empty input may have no
+// memory at all, which the byte swapping must not read (found by fuzzing).
+TEST(StrictTextCodec, EmptyInputIsEmptyTextAndEmptyTextNoBytes)
+{
+    for (const E encoding : {E::utf8, E::utf16LittleEndian, E::utf16BigEndian, E::utf32LittleEndian, E::utf32BigEndian,
+                             E::isoLatin1, E::windowsCP1252, E::macOSRoman}) {
+        EXPECT_EQ(StrictTextCodec::decode(QByteArrayView(), encoding), QString()) << int(encoding);
+        EXPECT_EQ(StrictTextCodec::encode(QStringView(), encoding), QByteArray()) << int(encoding);
+    }
+}
+
 // The byte checks walk 16-byte blocks: the byte that decides must count
 // wherever it falls, in a block or in the short tail.
 TEST(StrictTextCodec, ByteChecksSeeEveryPosition)
