@@ -1,0 +1,100 @@
+// Saves one file over and over, the way a user's session would, until it is
+// killed: "text FILE" opens the file in a text-editor tab and saves it with
+// Save; "note FOLDER" opens the folder's note and lets its autosave write each
+// edit. "once" as a third argument saves a single time and exits. After the
+// first save it prints "saving" so the fault test knows when to aim.
+#include "notes/workspace/notes_workspace_model.h"
+#include "platform/file_panels.h"
+#include "platform/settings_store.h"
+#include "saving_contents.h"
+#include "text_editor/model/tab_manager.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace qm {
+namespace {
+
+class NoPanels : public FilePanels {
+public:
+    std::optional<QString> chooseFileToOpen(const FilePanelRequest&) override { return std::nullopt; }
+    std::optional<QString> chooseSaveLocation(const FilePanelRequest&) override { return std::nullopt; }
+    std::optional<QString> chooseFolder(const FilePanelRequest&) override { return std::nullopt; }
+};
+
+void announce()
+{
+    std::puts("saving");
+    std::fflush(stdout);
+}
+
+int saveTextFile(SettingsStore& settings, const QString& file, const QString& sessionFolder, bool once)
+{
+    NoPanels panels;
+    TabManager::Options options;
+    options.sessionFilePath = sessionFolder + QStringLiteral("/previous-session.json");
+    options.savesSessionAtQuit = false;
+    TabManager tabs(settings, panels, options);
+    tabs.openFile(QUrl::fromLocalFile(file));
+    if (!tabs.currentTab() || tabs.currentTab()->fileURL.isEmpty())
+        return 2;
+    for (int round = 0;; ++round) {
+        tabs.updateCurrentTabContent(SavingContents::text(round % 2 ? 'b' : 'a', SavingContents::textEditorFileSize));
+        if (!tabs.saveTab(tabs.selectedTabIndex()))
+            return 3;
+        if (once)
+            return 0;
+        if (round == 0)
+            announce();
+    }
+}
+
+int autosaveNote(SettingsStore& settings, const QString& folder, bool once)
+{
+    NotesWorkspaceModel::Options options;
+    options.defaultFolder = folder;
+    options.autosaveDelay = std::chrono::milliseconds(1);
+    options.observeApplication = false;
+    NotesWorkspaceModel notes(settings, options);
+    notes.loadWorkspace();
+    if (!notes.hasSelectedNote())
+        return 2;
+    for (int round = 0;; ++round) {
+        notes.document().applyUserEdit(SavingContents::text(round % 2 ? 'b' : 'a', SavingContents::noteSize),
+                                       NoteDocument::EditSource::editor);
+        notes.scheduleAutosave();
+        while (notes.hasUnsavedChanges() && notes.errorMessage().isEmpty())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (!notes.errorMessage().isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(notes.errorMessage()));
+            return 3;
+        }
+        if (once)
+            return 0;
+        if (round == 0)
+            announce();
+    }
+}
+
+}
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() < 3)
+        return 64;
+    QTemporaryDir home;
+    qm::SettingsStore settings(home.filePath(QStringLiteral("settings.conf")));
+    qm::SettingsStore::setStandardForTesting(&settings);
+    const bool once = arguments.size() > 3 && arguments[3] == QStringLiteral("once");
+    if (arguments[1] == QStringLiteral("text"))
+        return qm::saveTextFile(settings, arguments[2], home.path(), once);
+    if (arguments[1] == QStringLiteral("note"))
+        return qm::autosaveNote(settings, arguments[2], once);
+    return 64;
+}
