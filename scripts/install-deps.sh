@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Quillmere needs to build, test and run.
+# Installs the Debian packages Quillmere needs to build, test and run (clang, its sanitizer and fuzzer
+# runtimes and valgrind for the guards in .ci/run).
 set -euo pipefail
 packages=(g++ cmake ninja-build ccache qt6-base-dev qt6-svg-dev libgtest-dev libgmock-dev libbenchmark-dev
-          xvfb xauth fonts-dejavu-core)
+          xvfb xauth fonts-dejavu-core
+          clang-14 libclang-rt-14-dev valgrind)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
