@@ -14,15 +14,20 @@ double FileTimestamp::toSecondsSince(std::int64_t epoch) const
     return static_cast<double>(seconds - epoch) + static_cast<double>(nanoseconds) / 1e9;
 }
 
-FileTimestamp FileTimestamp::fromSecondsSince(std::int64_t epoch, double value)
+std::optional<FileTimestamp> FileTimestamp::fromSecondsSince(std::int64_t epoch, double value)
 {
+    // Far beyond any file system's dates, and within what the seconds hold
+    // once the epoch is added.
+    constexpr double kLimit = 0x1p62;
+    if (!std::isfinite(value) || std::abs(value) >= kLimit || std::abs(double(epoch)) >= kLimit)
+        return std::nullopt;
     double whole = std::floor(value);
     auto nanos = static_cast<std::int64_t>(std::llround((value - whole) * 1e9));
     if (nanos >= 1000000000) {
         whole += 1;
         nanos -= 1000000000;
     }
-    return {static_cast<std::int64_t>(whole) + epoch, static_cast<std::int32_t>(nanos)};
+    return FileTimestamp{static_cast<std::int64_t>(whole) + epoch, static_cast<std::int32_t>(nanos)};
 }
 
 QDateTime FileTimestamp::toDateTime() const

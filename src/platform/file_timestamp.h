@@ -22,9 +22,11 @@ struct FileTimestamp {
     // Seconds since an epoch (given in seconds since 1970) as a double; the
     // nearer the epoch, the more of the nanoseconds survive.
     double toSecondsSince(std::int64_t epoch) const;
-    static FileTimestamp fromSecondsSince(std::int64_t epoch, double value);
+    // None for a value no file could have (beyond billions of years, or not
+    // a number at all).
+    static std::optional<FileTimestamp> fromSecondsSince(std::int64_t epoch, double value);
     double toSecondsSince1970() const { return toSecondsSince(0); }
-    static FileTimestamp fromSecondsSince1970(double value) { return fromSecondsSince(0, value); }
+    static std::optional<FileTimestamp> fromSecondsSince1970(double value) { return fromSecondsSince(0, value); }
     QDateTime toDateTime() const;
     static FileTimestamp fromDateTime(const QDateTime& dateTime);
 };

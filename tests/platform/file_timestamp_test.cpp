@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -44,11 +46,18 @@ TEST(FileTimestamp, MissingFilesHaveNoTimeAndSayWhy)
 TEST(FileTimestamp, ConvertsToAndFromSecondsAndDates)
 {
     const FileTimestamp stamp{1700000000, 123456789};
-    const FileTimestamp back = FileTimestamp::fromSecondsSince1970(stamp.toSecondsSince1970());
-    EXPECT_EQ(back.seconds, stamp.seconds);
-    EXPECT_NEAR(back.nanoseconds, stamp.nanoseconds, 1000);
+    const std::optional<FileTimestamp> back = FileTimestamp::fromSecondsSince1970(stamp.toSecondsSince1970());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->seconds, stamp.seconds);
+    EXPECT_NEAR(back->nanoseconds, stamp.nanoseconds, 1000);
     EXPECT_EQ(stamp.toDateTime().toMSecsSinceEpoch(), 1700000000123LL);
     EXPECT_EQ(FileTimestamp::fromDateTime(stamp.toDateTime()), (FileTimestamp{1700000000, 123000000}));
+
+    // Numbers from a file that no date could be (found by fuzzing the session).
+    for (const double impossible : {7.2e55, -1e300, 0x1p62, std::numeric_limits<double>::infinity(),
+                                    std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_FALSE(FileTimestamp::fromSecondsSince1970(impossible)) << impossible;
+    EXPECT_TRUE(FileTimestamp::fromSecondsSince1970(-1e15));
 }
 
 TEST(FileInfoKind, TellsRegularFilesFromFoldersAndDevices)

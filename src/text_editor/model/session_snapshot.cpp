@@ -64,6 +64,7 @@ std::optional<SavedTab> savedTab(const QJsonValue& value, int index, QString* er
                          QStringLiteral("the value for key \"fileBookmark\" is not valid Base64")});
         }
     }
+    // A number no file's date could be is no date: the tab is not autosaved.
     if (const auto seconds = fields.optionalNumber(kFileModificationDate))
         tab.fileModificationDate = SessionSnapshot::dateFromSecondsSinceReferenceDate(*seconds);
     tab.hasBOM = fields.optionalBool(kHasBOM);
@@ -189,15 +190,18 @@ double SessionSnapshot::secondsSinceReferenceDate(FileTimestamp date)
     return date.toSecondsSince(kReferenceDate);
 }
 
-FileTimestamp SessionSnapshot::dateFromSecondsSinceReferenceDate(double seconds)
+std::optional<FileTimestamp> SessionSnapshot::dateFromSecondsSinceReferenceDate(double seconds)
 {
     return FileTimestamp::fromSecondsSince(kReferenceDate, seconds);
 }
 
 bool SessionSnapshot::sameStoredDate(FileTimestamp stored, FileTimestamp fileDate)
 {
+    if (stored == fileDate)
+        return true;
     auto asStored = [](FileTimestamp date) { return dateFromSecondsSinceReferenceDate(secondsSinceReferenceDate(date)); };
-    return stored == fileDate || asStored(stored) == asStored(fileDate);
+    const std::optional<FileTimestamp> storedForm = asStored(stored);
+    return storedForm && storedForm == asStored(fileDate);
 }
 
 }

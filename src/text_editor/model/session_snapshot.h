@@ -42,7 +42,8 @@ struct SessionSnapshot {
 
     // The date as the JSON number holds it.
     static double secondsSinceReferenceDate(FileTimestamp date);
-    static FileTimestamp dateFromSecondsSinceReferenceDate(double seconds);
+    // None for a number no file's date could be.
+    static std::optional<FileTimestamp> dateFromSecondsSinceReferenceDate(double seconds);
     // Whether a file's date is the one a snapshot stored, to the precision
     // the snapshot keeps.
     static bool sameStoredDate(FileTimestamp stored, FileTimestamp fileDate);

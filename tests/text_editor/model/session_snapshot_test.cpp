@@ -42,7 +42,7 @@ TEST(SessionSnapshot, DatesAreSecondsSince2001)
     // approximately; the comparison knows that.
     const FileTimestamp exact{1765000000, 123456789};
     const FileTimestamp stored
-        = SessionSnapshot::dateFromSecondsSinceReferenceDate(SessionSnapshot::secondsSinceReferenceDate(exact));
+        = *SessionSnapshot::dateFromSecondsSinceReferenceDate(SessionSnapshot::secondsSinceReferenceDate(exact));
     EXPECT_TRUE(SessionSnapshot::sameStoredDate(stored, exact));
     EXPECT_TRUE(SessionSnapshot::sameStoredDate(exact, exact));
     EXPECT_FALSE(SessionSnapshot::sameStoredDate(stored, {exact.seconds, exact.nanoseconds + 1000}));
@@ -84,6 +84,17 @@ TEST(SessionSnapshot, ReadingRules)
             EXPECT_FALSE(snapshot.error().description.isEmpty()) << row.name;
         }
     }
+}
+
+// A date no file could have reads as no date, so the tab is never autosaved
+// against it (found by fuzzing: it overflowed the seconds).
+TEST(SessionSnapshot, AnImpossibleDateIsNoDate)
+{
+    const Result<SessionSnapshot> snapshot = SessionSnapshot::fromJson(
+        R"({"tabs":[{"content":"a","isEdited":true,"fileModificationDate":7.2e55}],"selectedTabIndex":0})");
+    ASSERT_TRUE(snapshot.ok());
+    EXPECT_EQ(snapshot->tabs.at(0).fileModificationDate, std::nullopt);
+    EXPECT_FALSE(snapshot->toJson().contains("fileModificationDate"));
 }
 
 
