@@ -68,7 +68,10 @@ void NotesWorkspaceModel::restoreFolderFromBookmark()
 {
     if (!m_settings.contains(folderBookmarkKey))
         return;
-    const auto resolved = Bookmark::resolve(m_settings.value(folderBookmarkKey).toByteArray());
+    // A chosen folder that is missing now (a drive not mounted, a share not
+    // up yet) stays chosen: loading reports it. Only a setting that names no
+    // folder at all falls back to the default.
+    const auto resolved = Bookmark::namedPath(m_settings.value(folderBookmarkKey).toByteArray());
     if (!resolved) {
         m_settings.remove(folderBookmarkKey);
         m_rootPath = m_options.defaultFolder;

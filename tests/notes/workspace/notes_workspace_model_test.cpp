@@ -44,9 +44,30 @@ TEST_F(NotesWorkspaceLifecycle, TheRealDefaultFolderIsInDocuments)
     EXPECT_TRUE(NotesWorkspaceModel::defaultNotesFolder().startsWith(QString::fromLocal8Bit(qgetenv("HOME"))));
 }
 
-TEST_F(NotesWorkspaceLifecycle, ASavedFolderThatIsGoneFallsBackToTheDefault)
+// An unmounted drive or a share not up yet at start: the choice stays, the
+// load says what is wrong, and no note goes to the default folder instead.
+TEST_F(NotesWorkspaceLifecycle, AChosenFolderMissingAtStartStaysChosenAndIsReported)
 {
-    settings.store().setValue(NotesWorkspaceModel::folderBookmarkKey, Bookmark::create(temporary.path() + "/gone"));
+    const QString chosen = temporary.path() + "/Unmounted/Notes";
+    settings.store().setValue(NotesWorkspaceModel::folderBookmarkKey, Bookmark::create(chosen));
+    loadedModel();
+    EXPECT_EQ(model->rootURL(), chosen);
+    EXPECT_EQ(model->errorMessage(), QStringLiteral("Unable to load the notes folder: No such file or directory"));
+    EXPECT_TRUE(settings.store().contains(NotesWorkspaceModel::folderBookmarkKey));
+    EXPECT_FALSE(exists(chosen));
+    EXPECT_FALSE(exists(folder));
+
+    // The next start, with the drive back, finds the notes there.
+    makeFolder(chosen);
+    write(chosen + "/found.md", "here");
+    loadedModel();
+    EXPECT_EQ(model->errorMessage(), QString());
+    EXPECT_EQ(model->selectedNoteURL(), chosen + "/found.md");
+}
+
+TEST_F(NotesWorkspaceLifecycle, AnUnreadableFolderSettingFallsBackToTheDefault)
+{
+    settings.store().setValue(NotesWorkspaceModel::folderBookmarkKey, QByteArray("not a bookmark"));
     makeModel();
     EXPECT_EQ(model->rootURL(), folder);
     EXPECT_FALSE(settings.store().contains(NotesWorkspaceModel::folderBookmarkKey));
@@ -281,6 +302,21 @@ TEST_F(NotesWorkspaceSaving, ANoteThatCannotBeReadLeavesThePreviousNoteOpen)
     EXPECT_FALSE(model->openNote(path("pipe.md")));
     EXPECT_EQ(model->errorMessage(), QStringLiteral("Unable to open the note: The item is not a regular file."));
     EXPECT_EQ(model->selectedNoteURL(), path("a.md"));
+}
+
+// A pipe named like a note, left by another program: the scan, a search over
+// it and a rescan go on as if it were not there.
+TEST_F(NotesWorkspaceSaving, APipeNamedLikeANoteBlocksNeitherScanNorSearch)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("x.md")).constData(), 0600), 0);
+    model->loadWorkspace();
+    EXPECT_EQ(model->errorMessage(), QString());
+    EXPECT_EQ(flattenNoteURLs(model->notes()), (QStringList{path("a.md"), path("b.md")}));
+
+    const NoteContentIndex::SearchResult found
+        = model->contentIndex().search(QStringLiteral("beta"), {path("x.md"), path("a.md"), path("b.md")});
+    EXPECT_EQ(found.matchingPaths, QSet<QString>{path("b.md")});
+    EXPECT_TRUE(found.firstError.endsWith(QStringLiteral("The item is not a regular file."))) << found.firstError.toStdString();
 }
 
 TEST_F(NotesWorkspaceSaving, ClearingTheSelectionDropsThePendingAutosave)
