@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/alerts.h"
 #include "platform/file_panels.h"
 
 namespace qm {
@@ -10,6 +11,12 @@ public:
     std::optional<QString> chooseFileToOpen(const FilePanelRequest&) override { return std::nullopt; }
     std::optional<QString> chooseSaveLocation(const FilePanelRequest&) override { return std::nullopt; }
     std::optional<QString> chooseFolder(const FilePanelRequest&) override { return std::nullopt; }
+};
+
+// Every question answers with its first button.
+class NoAlerts : public Alerts {
+public:
+    int ask(const AlertRequest&) override { return 0; }
 };
 
 // The process's peak resident memory so far, in MiB.

@@ -26,6 +26,21 @@ void print(const QString& line)
     std::fflush(stdout);
 }
 
+QString excerpt(const QString& value)
+{
+    constexpr qsizetype kLongest = 60;
+    QString shown = value.size() <= kLongest ? value : value.left(kLongest);
+    // Never half a surrogate pair at the cut.
+    if (shown.size() < value.size() && !shown.isEmpty() && shown.back().isHighSurrogate())
+        shown.chop(1);
+    // Each report stays one line.
+    for (QChar& c : shown) {
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    }
+    return shown.size() < value.size() ? shown + QStringLiteral("…") : shown;
+}
+
 Sink setSink(Sink sink)
 {
     Sink previous = std::move(currentSink());

@@ -16,6 +16,9 @@ void print(const QString& line);
 // Installs a sink and returns the previous one; an empty sink restores stdout.
 Sink setSink(Sink sink);
 
+// A value read from a file, cut to a length a line can show ("…" marks the cut).
+QString excerpt(const QString& value);
+
 }
 
 }

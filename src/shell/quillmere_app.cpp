@@ -43,7 +43,7 @@ void QuillmereApp::createModels()
         return;
     m_themeManager = std::make_unique<ThemeManager>(m_settings);
     m_applicationPalette = std::make_unique<ApplicationPalette>(*m_themeManager);
-    m_tabManager = std::make_unique<TabManager>(m_settings, m_panels);
+    m_tabManager = std::make_unique<TabManager>(m_settings, m_panels, m_alerts);
     m_findState = std::make_unique<FindState>();
     m_zoomState = std::make_unique<ZoomState>();
     m_notesWorkspace = std::make_unique<NotesWorkspaceModel>(m_settings);

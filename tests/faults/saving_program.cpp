@@ -4,6 +4,7 @@
 // edit. "once" as a third argument saves a single time and exits. After the
 // first save it prints "saving" so the fault test knows when to aim.
 #include "notes/workspace/notes_workspace_model.h"
+#include "platform/alerts.h"
 #include "platform/file_panels.h"
 #include "platform/settings_store.h"
 #include "saving_contents.h"
@@ -25,6 +26,12 @@ public:
     std::optional<QString> chooseFolder(const FilePanelRequest&) override { return std::nullopt; }
 };
 
+// Nothing asks: the file changes only by this program's own saves.
+class NoAlerts : public Alerts {
+public:
+    int ask(const AlertRequest&) override { return -1; }
+};
+
 void announce()
 {
     std::puts("saving");
@@ -34,10 +41,11 @@ void announce()
 int saveTextFile(SettingsStore& settings, const QString& file, const QString& sessionFolder, bool once)
 {
     NoPanels panels;
+    NoAlerts alerts;
     TabManager::Options options;
     options.sessionFilePath = sessionFolder + QStringLiteral("/previous-session.json");
     options.savesSessionAtQuit = false;
-    TabManager tabs(settings, panels, options);
+    TabManager tabs(settings, panels, alerts, options);
     tabs.openFile(QUrl::fromLocalFile(file));
     if (!tabs.currentTab() || tabs.currentTab()->fileURL.isEmpty())
         return 2;

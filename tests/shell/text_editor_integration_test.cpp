@@ -1,6 +1,7 @@
 #include "test_app.h"
 
 #include "shell/content_view.h"
+#include "support/scripted_alerts.h"
 #include "shell/text_editor_file_buttons.h"
 #include "shell/toolbar_view.h"
 #include "state/theme_manager.h"
@@ -171,12 +172,13 @@ TEST(TextEditorIntegration, SessionRestoreIsOfferedUntilTheFirstChange)
 
     TemporarySettings settings;
     ScriptedFilePanels panels;
+    ScriptedAlerts alerts;
     ThemeManager theme(settings.store());
     TabManager::Options options;
     options.sessionFilePath = sessionPath;
     options.savesSessionAtQuit = false;
     {
-        TabManager tabs(settings.store(), panels, options);
+        TabManager tabs(settings.store(), panels, alerts, options);
         TextEditorFileButtons buttons(tabs, theme);
         EXPECT_TRUE(buttons.restoreButton()->isEnabled());
         QTest::mouseClick(buttons.restoreButton(), Qt::LeftButton);
@@ -184,7 +186,7 @@ TEST(TextEditorIntegration, SessionRestoreIsOfferedUntilTheFirstChange)
         EXPECT_FALSE(buttons.restoreButton()->isEnabled()) << "once per run";
     }
     {
-        TabManager tabs(settings.store(), panels, options);
+        TabManager tabs(settings.store(), panels, alerts, options);
         TextEditorFileButtons buttons(tabs, theme);
         tabs.newTab();
         EXPECT_FALSE(buttons.restoreButton()->isEnabled()) << "any change in this run turns it off";

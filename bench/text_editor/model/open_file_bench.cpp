@@ -39,13 +39,14 @@ void openBigFile(benchmark::State& state, const QByteArray& line)
     const QString path = makeFile(folder, line);
     SettingsStore settings(folder.filePath(QStringLiteral("settings.conf")));
     NoPanels panels;
+    NoAlerts alerts;
     TabManager::Options options;
     options.sessionFilePath = folder.filePath(QStringLiteral("session.json"));
     options.savesSessionAtQuit = false;
 
     const double before = peakResidentMiB();
     for (auto _ : state) {
-        TabManager manager(settings, panels, options);
+        TabManager manager(settings, panels, alerts, options);
         manager.openFile(path);
         if (manager.currentTab()->content.isEmpty())
             state.SkipWithError("the file did not open");

@@ -34,11 +34,12 @@ void saveSession(benchmark::State& state, Save save)
     QTemporaryDir folder;
     SettingsStore settings(folder.filePath(QStringLiteral("settings.conf")));
     NoPanels panels;
+    NoAlerts alerts;
     TabManager::Options options;
     options.sessionFilePath = folder.filePath(QStringLiteral("appdata/previous-session.json"));
     options.sessionSaveDelay = std::chrono::hours(1);
     options.savesSessionAtQuit = false;
-    TabManager manager(settings, panels, options);
+    TabManager manager(settings, panels, alerts, options);
     // Two texts that differ, so every round has a change to write.
     const QString texts[2] = {text(state.range(0), u'a'), text(state.range(0), u'b')};
     const double before = peakResidentMiB();

@@ -26,11 +26,6 @@ namespace qm {
 
 namespace {
 
-class NoAlerts : public Alerts {
-public:
-    int ask(const AlertRequest&) override { return 0; }
-};
-
 struct Editor {
     explicit Editor(const QByteArray& bytes, const QString& name)
         : settings(folder.filePath(QStringLiteral("settings.ini")))
@@ -39,7 +34,7 @@ struct Editor {
         TabManager::Options options;
         options.sessionFilePath = folder.filePath(QStringLiteral("session.json"));
         options.savesSessionAtQuit = false;
-        tabs = std::make_unique<TabManager>(settings, panels, options);
+        tabs = std::make_unique<TabManager>(settings, panels, alerts, options);
         view = std::make_unique<EditorView>(*tabs, theme, findState, zoomState, alerts);
         view->resize(1000, 700);
         view->show();

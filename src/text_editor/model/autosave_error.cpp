@@ -2,16 +2,6 @@
 
 namespace qm {
 
-QString caseName(AutosaveError error)
-{
-    switch (error) {
-    case AutosaveError::fileChangedOutsideApp: return QStringLiteral("fileChangedOutsideApp");
-    case AutosaveError::modificationDateUnavailable: return QStringLiteral("modificationDateUnavailable");
-    }
-    Q_UNREACHABLE();
-    return QString();
-}
-
 QString description(AutosaveError error)
 {
     switch (error) {

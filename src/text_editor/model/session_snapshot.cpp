@@ -2,6 +2,7 @@
 
 #include "platform/json_fields.h"
 #include "platform/json_writer.h"
+#include "platform/printed_lines.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -72,7 +73,7 @@ std::optional<SavedTab> savedTab(const QJsonValue& value, int index, QString* er
         tab.encoding = textFileEncodingFromRawValue(*encoding);
         if (!tab.encoding) {
             fields.fail(
-                {JsonProblem::Kind::invalid, kEncoding, QStringLiteral("\"%1\" is not a text encoding").arg(*encoding)});
+                {JsonProblem::Kind::invalid, kEncoding, QStringLiteral("\"%1\" is not a text encoding").arg(PrintedLines::excerpt(*encoding))});
         }
     }
     if (!fields.ok()) {

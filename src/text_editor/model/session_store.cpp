@@ -66,9 +66,10 @@ std::optional<SessionWrite> SessionStore::sessionWrite()
     write.generation = m_sessionGeneration;
     write.snapshot = m_takeSnapshot();
     write.path = *path;
-    write.unrestoredBytes = unrestoredSessionToKeep();
-    if (!write.unrestoredBytes.isEmpty())
-        write.unrestoredPath = QFileInfo(*path).absolutePath() + QLatin1Char('/') + unrestoredSessionFileName;
+    if (auto keep = sessionToKeepAside(*path)) {
+        write.keptAsidePath = std::move(keep->first);
+        write.keptAsideBytes = std::move(keep->second);
+    }
     return write;
 }
 
@@ -125,21 +126,28 @@ void SessionStore::applySessionWriteResult(const SessionWriteResult& result)
 }
 
 // A snapshot of the previous run with unsaved edits that this run did not
-// restore: the first write of the run keeps it aside.
-QByteArray SessionStore::unrestoredSessionToKeep() const
+// restore, or a session file this run could not read (its readable tabs may
+// hold unsaved text): the first write of the run keeps it aside.
+std::optional<std::pair<QString, QByteArray>> SessionStore::sessionToKeepAside(const QString& sessionPath) const
 {
-    if (m_hasRestoredPreviousSession || !m_previousSession)
-        return QByteArray();
+    if (m_previousSessionBytes.isEmpty())
+        return std::nullopt;
+    const QString folder = QFileInfo(sessionPath).absolutePath() + QLatin1Char('/');
+    if (!m_previousSession)
+        return std::pair(folder + unreadableSessionFileName, m_previousSessionBytes);
+    if (m_hasRestoredPreviousSession)
+        return std::nullopt;
     const auto& tabs = m_previousSession->tabs;
     if (std::none_of(tabs.cbegin(), tabs.cend(), [](const SavedTab& tab) { return tab.isEdited; }))
-        return QByteArray();
-    return m_previousSessionBytes;
+        return std::nullopt;
+    return std::pair(folder + unrestoredSessionFileName, m_previousSessionBytes);
 }
 
 std::optional<SessionSnapshot> SessionStore::loadPreviousSession()
 {
-    auto fail = [](const Error& error) -> std::optional<SessionSnapshot> {
-        PrintedLines::print(QStringLiteral("Error restoring previous session: ") + error.description);
+    auto fail = [this](const Error& error) -> std::optional<SessionSnapshot> {
+        m_previousSessionFailure = QStringLiteral("Error restoring previous session: ") + error.description;
+        PrintedLines::print(m_previousSessionFailure);
         return std::nullopt;
     };
     const Result<QString> path = sessionFileURL();
@@ -157,10 +165,10 @@ std::optional<SessionSnapshot> SessionStore::loadPreviousSession()
     } else {
         return std::nullopt;
     }
+    m_previousSessionBytes = bytes;
     Result<SessionSnapshot> snapshot = SessionSnapshot::fromJson(bytes);
     if (!snapshot)
         return fail(snapshot.error());
-    m_previousSessionBytes = bytes;
     return std::move(*snapshot);
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QTimer;
 
@@ -22,7 +23,7 @@ class SettingsStore;
 // Where the text editor's tabs are kept between runs: "previous-session.json",
 // written one delay after the last change (on the writer's thread) or at once,
 // and the previous run's snapshot as loaded at the start. Failures are
-// printed (PrintedLines), never shown.
+// printed (PrintedLines); the tab manager shows a failed load.
 class SessionStore : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +33,9 @@ public:
     // Where a snapshot with unsaved edits that was never restored is kept
     // when a new run first replaces it (beside the session file).
     static inline const QString unrestoredSessionFileName = QStringLiteral("previous-session-unrestored.json");
+    // Where a session file this run could not read is kept when the run first
+    // replaces it, so the unsaved text of its readable tabs is not lost.
+    static inline const QString unreadableSessionFileName = QStringLiteral("previous-session-unreadable.json");
 
     // `sessionFilePath` empty: "previous-session.json" in the application data
     // folder. `takeSnapshot` gives the tabs as they are now. Loads the
@@ -46,6 +50,8 @@ public:
     Result<QString> sessionFileURL() const;
     // Loaded once at the start; none when there was none or it was unreadable.
     const std::optional<SessionSnapshot>& previousSession() const { return m_previousSession; }
+    // The printed line when the previous session could not be read.
+    const QString& previousSessionFailure() const { return m_previousSessionFailure; }
     // The previous session was restored: its unsaved edits live on in this run.
     void setPreviousSessionRestored() { m_hasRestoredPreviousSession = true; }
 
@@ -69,7 +75,9 @@ private:
     // The current tabs as a write; none (with the line printed) when the
     // session file has no place.
     std::optional<SessionWrite> sessionWrite();
-    QByteArray unrestoredSessionToKeep() const;
+    // What the first write of this run keeps aside, and where; none when
+    // nothing needs keeping.
+    std::optional<std::pair<QString, QByteArray>> sessionToKeepAside(const QString& sessionPath) const;
     void takeSessionWriteResults();
     void applySessionWriteResult(const SessionWriteResult& result);
 
@@ -84,9 +92,11 @@ private:
     // The generation of the newest background write not yet reported.
     std::optional<quint64> m_pendingSessionWrite;
     std::optional<SessionSnapshot> m_previousSession;
-    // The previous snapshot's bytes as loaded, kept aside before the first
-    // write of this run replaces an unrestored snapshot with unsaved edits.
+    // The previous session file's bytes as loaded, kept aside before the
+    // first write of this run replaces an unrestored snapshot with unsaved
+    // edits, or one that could not be read.
     QByteArray m_previousSessionBytes;
+    QString m_previousSessionFailure;
     bool m_hasRestoredPreviousSession = false;
 
     // Last: destroyed first, so no write outlives the state above.

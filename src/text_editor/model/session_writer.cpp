@@ -83,8 +83,8 @@ std::optional<SessionWriteResult> SessionWriter::write(const SessionWrite& write
         return result;
     // The previous run's unsaved text must not vanish before the user had a
     // chance to restore it: the first write of a run keeps it aside.
-    if (!m_hasWritten && !write.unrestoredBytes.isEmpty()) {
-        result.written = AtomicFile::write(write.unrestoredPath, write.unrestoredBytes, {.mode = kSessionFileMode});
+    if (!m_hasWritten && !write.keptAsideBytes.isEmpty()) {
+        result.written = AtomicFile::write(write.keptAsidePath, write.keptAsideBytes, {.mode = kSessionFileMode});
         if (!result.written)
             return result;
     }

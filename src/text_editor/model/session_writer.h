@@ -20,10 +20,10 @@ struct SessionWrite {
     quint64 generation = 0;
     SessionSnapshot snapshot;
     QString path;
-    // The previous run's snapshot, to keep at `unrestoredPath` before this
-    // run first replaces it; empty when there is nothing to keep.
-    QByteArray unrestoredBytes;
-    QString unrestoredPath;
+    // The previous run's session file, to keep at `keptAsidePath` before
+    // this run's first write replaces it; empty when nothing is kept.
+    QByteArray keptAsideBytes;
+    QString keptAsidePath;
 };
 
 struct SessionWriteResult {

@@ -1,7 +1,6 @@
 #include "text_editor/model/tab_file.h"
 
 #include "platform/atomic_file.h"
-#include "text_editor/model/autosave_error.h"
 #include "text_editor/model/text_codec.h"
 
 #include <QFileInfo>
@@ -14,7 +13,7 @@ Result<WholeFile> read(const QString& path)
 {
     Result<WholeFile> file = WholeFile::read(path);
     if (file && file->changedDuringRead())
-        return Error::system(caseName(AutosaveError::fileChangedOutsideApp));
+        return Error::system(QStringLiteral("The file was changed by another program while it was read."));
     return file;
 }
 

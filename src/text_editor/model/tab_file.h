@@ -13,8 +13,8 @@ namespace qm {
 // encoding, and the texts of their failures.
 namespace TabFile {
 
-// Reads a regular file whole; fails with fileChangedOutsideApp when its
-// date changed during the read.
+// Reads a regular file whole; fails when its date changed during the read
+// (another program was writing it).
 Result<WholeFile> read(const QString& path);
 
 // Writes the tab's text in its encoding (with its mark when hasBOM)

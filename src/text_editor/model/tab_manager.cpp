@@ -1,5 +1,6 @@
 #include "text_editor/model/tab_manager.h"
 
+#include "platform/alerts.h"
 #include "platform/bookmark.h"
 #include "platform/file_panels.h"
 #include "platform/printed_lines.h"
@@ -10,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -18,17 +20,21 @@ namespace qm {
 // ---------------------------------------------------------------------------
 // Lifecycle
 
-TabManager::TabManager(SettingsStore& settings, FilePanels& panels, QObject* parent)
-    : TabManager(settings, panels, Options{}, parent)
+TabManager::TabManager(SettingsStore& settings, FilePanels& panels, Alerts& alerts, QObject* parent)
+    : TabManager(settings, panels, alerts, Options{}, parent)
 {
 }
 
-TabManager::TabManager(SettingsStore& settings, FilePanels& panels, const Options& options, QObject* parent)
-    : QObject(parent), m_panels(panels), m_options(options)
+TabManager::TabManager(SettingsStore& settings, FilePanels& panels, Alerts& alerts, const Options& options,
+                       QObject* parent)
+    : QObject(parent), m_panels(panels), m_alerts(alerts), m_options(options)
 {
     m_session = std::make_unique<SessionStore>(settings, m_options.sessionFilePath, m_options.sessionSaveDelay,
                                                [this] { return snapshot(); });
     m_tabs.append(Tab::empty());
+    // Shown once the window is up, as the first thing the run has to say.
+    if (const QString& failure = m_session->previousSessionFailure(); !failure.isEmpty())
+        QTimer::singleShot(0, this, [this, failure] { showFailure(failure); });
 
     // Pending autosaves are not written at quit; the snapshot keeps the text.
     if (m_options.savesSessionAtQuit && QCoreApplication::instance()) {
@@ -117,7 +123,7 @@ void TabManager::openFile(const QUrl& url)
 {
     PublishScope scope(*this);
     if (!url.isLocalFile()) {
-        PrintedLines::print(QStringLiteral("Error opening dropped item: expected a file URL"));
+        reportFailure(QStringLiteral("Error opening dropped item: expected a file URL"));
         return;
     }
     const QString path = url.toLocalFile();
@@ -144,7 +150,7 @@ void TabManager::openFile(const QUrl& url)
     if (!text) {
         if (access)
             Bookmark::stopAccessing(path);
-        PrintedLines::print(QStringLiteral("Error opening file: ") + error.description);
+        reportFailure(QStringLiteral("Error opening file: ") + error.description);
         return;
     }
     if (!file->stableDate()) {
@@ -277,17 +283,52 @@ bool TabManager::saveTab(int index)
     if (!m_tabs.at(index).hasFile())
         return saveTabAs(index);
 
-    PublishScope scope(*this);
+    // The question runs its own event loop: the tab is found again after it.
+    const QUuid id = m_tabs.at(index).id;
     const QString path = m_tabs.at(index).filePath();
-    if (const Result<> written = TabFile::write(m_tabs.at(index), path); !written) {
-        PrintedLines::print(QStringLiteral("Error saving file: ") + written.error().description);
+    if (!confirmOverwritingOutsideChanges(m_tabs.at(index), path))
+        return false;
+    PublishScope scope(*this);
+    const std::optional<int> current = indexOfTab(id);
+    if (!current || m_tabs.at(*current).filePath() != path)
+        return false;
+    if (const Result<> written = TabFile::write(m_tabs.at(*current), path); !written) {
+        reportFailure(QStringLiteral("Error saving file: ") + written.error().description);
         return false;
     }
-    mutableTab(index).isEdited = false;
-    refreshModificationDate(index, path);
-    cancelAutosave(m_tabs.at(index).id);
+    mutableTab(*current).isEdited = false;
+    refreshModificationDate(*current, path);
+    cancelAutosave(id);
     m_session->scheduleSessionSave();
     return true;
+}
+
+bool TabManager::confirmOverwritingOutsideChanges(const Tab& tab, const QString& path)
+{
+    if (!tab.fileModificationDate || !tab.hasFile()
+        || TabNaming::comparisonKey(tab.filePath()) != TabNaming::comparisonKey(path))
+        return true;
+    const Result<FileTimestamp> current = FileInfo::modificationTime(path);
+    if (!current || *current == *tab.fileModificationDate)
+        return true;
+    AlertRequest question;
+    question.title = QStringLiteral("“%1” was changed by another program since it was opened. Save anyway?")
+                         .arg(tab.fileName());
+    question.buttons = {{QStringLiteral("Save Anyway"), AlertRequest::Role::destructive},
+                        {QStringLiteral("Cancel"), AlertRequest::Role::cancel}};
+    return m_alerts.ask(question) == 0;
+}
+
+void TabManager::reportFailure(const QString& line)
+{
+    PrintedLines::print(line);
+    // Not inside the operation: an alert runs its own event loop.
+    QTimer::singleShot(0, this, [this, line] { showFailure(line); });
+}
+
+void TabManager::showFailure(const QString& line)
+{
+    m_alerts.ask({line, QString(), {{QStringLiteral("OK"), AlertRequest::Role::cancel}}});
 }
 
 bool TabManager::saveTabAs(int index)
@@ -305,16 +346,19 @@ bool TabManager::saveTabAs(int index)
     if (!chosen)
         return false;
 
+    const QString path = QFileInfo(*chosen).absoluteFilePath();
+    if (const std::optional<int> current = indexOfTab(id);
+        !current || !confirmOverwritingOutsideChanges(m_tabs.at(*current), path))
+        return false;
     PublishScope scope(*this);
     const std::optional<int> current = indexOfTab(id);
     if (!current)
         return false;
-    const QString path = QFileInfo(*chosen).absoluteFilePath();
     const bool access = Bookmark::startAccessing(path);
     if (const Result<> written = TabFile::write(m_tabs.at(*current), path); !written) {
         if (access)
             Bookmark::stopAccessing(path);
-        PrintedLines::print(QStringLiteral("Error saving file: ") + written.error().description);
+        reportFailure(QStringLiteral("Error saving file: ") + written.error().description);
         return false;
     }
     Tab& tab = mutableTab(*current);
@@ -374,7 +418,7 @@ void TabManager::reopenTab(const QUuid& id, TextFileEncoding encoding)
         setHasChangedThisLaunch();
         m_session->scheduleSessionSave();
     } else {
-        PrintedLines::print(QStringLiteral("Error reopening file with %1: %2").arg(displayName(encoding), error.description));
+        reportFailure(QStringLiteral("Error reopening file with %1: %2").arg(displayName(encoding), error.description));
     }
     if (access)
         Bookmark::stopAccessing(path);

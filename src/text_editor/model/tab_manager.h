@@ -22,6 +22,7 @@ class QTimer;
 
 namespace qm {
 
+class Alerts;
 class FilePanels;
 class SettingsStore;
 
@@ -30,7 +31,9 @@ class SettingsStore;
 // operations (tab_manager.cpp), the delayed autosave of edited files
 // (tab_manager_autosave.cpp) and the tabs' side of the session snapshot
 // (tab_manager_session.cpp; the file itself is the SessionStore's).
-// Failures are printed as single lines (PrintedLines), never shown.
+// Failures are printed as single lines (PrintedLines); those of what the user
+// asked for (open, save, reopen, the previous session) are also shown as an
+// alert once the operation is over.
 //
 // Signals are emitted once at the end of each operation, after the state is
 // consistent.
@@ -52,8 +55,9 @@ public:
 
     // Loads the previous session (without restoring it) and starts with one
     // empty tab.
-    TabManager(SettingsStore& settings, FilePanels& panels, const Options& options, QObject* parent = nullptr);
-    TabManager(SettingsStore& settings, FilePanels& panels, QObject* parent = nullptr);
+    TabManager(SettingsStore& settings, FilePanels& panels, Alerts& alerts, const Options& options,
+               QObject* parent = nullptr);
+    TabManager(SettingsStore& settings, FilePanels& panels, Alerts& alerts, QObject* parent = nullptr);
     ~TabManager() override;
 
     // --- published state
@@ -94,7 +98,8 @@ public:
     void closeTab(int index);
     void discardChangesAndCloseTab(int index);
     // Writes the tab to its file (an untitled tab goes through Save As).
-    // Returns whether it was saved.
+    // When another program changed the file since the tab read or wrote it,
+    // asks first. Returns whether it was saved.
     bool saveTab(int index);
     // Asks for a place with the "Save File" panel and writes the tab there.
     bool saveTabAs(int index);
@@ -165,6 +170,14 @@ private:
 
 
     void autosave(const QUuid& tabID);
+    // Whether to write the tab over `path`: yes unless another program
+    // changed the file since the tab last read or wrote it and the user
+    // answers "Cancel".
+    bool confirmOverwritingOutsideChanges(const Tab& tab, const QString& path);
+    // A failure of what the user asked for: printed now, shown once the
+    // operation is over.
+    void reportFailure(const QString& line);
+    void showFailure(const QString& line);
     // `index` must be valid.
     void refreshModificationDate(int index, const QString& path);
     void setHasChangedThisLaunch();
@@ -176,6 +189,7 @@ private:
     SessionSnapshot snapshot() const;
 
     FilePanels& m_panels;
+    Alerts& m_alerts;
     Options m_options;
 
     QList<Tab> m_tabs;

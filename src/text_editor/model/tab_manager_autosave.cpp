@@ -54,7 +54,7 @@ void TabManager::autosave(const QUuid& tabID)
     const Result<FileTimestamp> current = FileInfo::modificationTime(path);
     Result<> written = current ? Result<>() : current.error();
     if (current && *current != *tab.fileModificationDate)
-        written = Error::system(caseName(AutosaveError::fileChangedOutsideApp));
+        written = Error::system(description(AutosaveError::fileChangedOutsideApp));
     else if (current)
         written = TabFile::write(tab, path);
 

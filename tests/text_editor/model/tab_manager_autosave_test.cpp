@@ -41,7 +41,7 @@ TEST_F(AutosaveTest, EveryEditRestartsTheDelay)
     // edits took: a slow machine only makes it later.
     TabManager::Options slower = options();
     slower.autosaveDelay = std::chrono::milliseconds(400);
-    TabManager manager(m_settings.store(), m_panels, slower);
+    TabManager manager(m_settings.store(), m_panels, m_alerts, slower);
     const QString file = writeFile(QStringLiteral("b.txt"), "old");
     manager.openFile(file);
     QElapsedTimer sinceLastEdit;
@@ -74,6 +74,10 @@ TEST_F(AutosaveTest, SaveOrCloseBeforeTheDelayWritesNothingMore)
     EXPECT_EQ(TestFiles::read(path(QStringLiteral("closed.txt"))), "old");
 }
 
+// The printed line names the refusal in words.
+const QString kRefusedAutosave = QStringLiteral(
+    "Error autosaving file: The file changed outside the app; autosave was skipped to avoid overwriting it.");
+
 TEST_F(AutosaveTest, AFileChangedOutsideIsNotOverwritten)
 {
     const QUuid id = openAndEdit(QStringLiteral("c.txt"), "old", QStringLiteral("mine"));
@@ -83,15 +87,18 @@ TEST_F(AutosaveTest, AFileChangedOutsideIsNotOverwritten)
     ASSERT_TRUE(waitForAutosave(id));
     EXPECT_EQ(TestFiles::read(file), "old");
     EXPECT_TRUE(tab(id).isEdited);
-    EXPECT_EQ(takePrinted(), QStringList({"Error autosaving file: fileChangedOutsideApp"}));
+    EXPECT_EQ(takePrinted(), QStringList({kRefusedAutosave}));
 
     // Every later autosave is refused the same way, until a manual Save.
     m_manager->updateCurrentTabContent(QStringLiteral("mine 2"));
     ASSERT_TRUE(waitForAutosave(id));
     EXPECT_EQ(TestFiles::read(file), "old");
-    EXPECT_EQ(takePrinted(), QStringList({"Error autosaving file: fileChangedOutsideApp"}));
+    EXPECT_EQ(takePrinted(), QStringList({kRefusedAutosave}));
 
+    // The manual save asks first; after it, autosave works again.
+    m_alerts.answers = {0};
     EXPECT_TRUE(m_manager->saveTab(m_manager->selectedTabIndex()));
+    EXPECT_EQ(m_alerts.requests.size(), 1);
     EXPECT_EQ(TestFiles::read(file), "mine 2");
     m_manager->updateCurrentTabContent(QStringLiteral("mine 3"));
     ASSERT_TRUE(waitFor([&] { return TestFiles::read(file) == "mine 3"; }));

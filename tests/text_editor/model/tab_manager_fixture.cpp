@@ -20,7 +20,7 @@ void TabManagerTest::TearDown()
 TabManager& TabManagerTest::restart()
 {
     m_manager.reset();
-    m_manager = std::make_unique<TabManager>(m_settings.store(), m_panels, options());
+    m_manager = std::make_unique<TabManager>(m_settings.store(), m_panels, m_alerts, options());
     return *m_manager;
 }
 

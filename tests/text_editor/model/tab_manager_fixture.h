@@ -2,6 +2,7 @@
 
 #include "platform/file_timestamp.h"
 #include "platform/printed_lines.h"
+#include "support/scripted_alerts.h"
 #include "support/scripted_file_panels.h"
 #include "support/temporary_settings.h"
 #include "support/test_files.h"
@@ -48,6 +49,7 @@ protected:
     QTemporaryDir m_folder;
     TemporarySettings m_settings;
     ScriptedFilePanels m_panels;
+    ScriptedAlerts m_alerts;
     std::unique_ptr<TabManager> m_manager;
     QStringList m_printed;
 

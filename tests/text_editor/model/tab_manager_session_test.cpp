@@ -64,7 +64,7 @@ protected:
         options.sessionSaveDelay = std::chrono::hours(1);
         options.savesSessionAtQuit = savesSessionAtQuit;
         m_manager.reset();
-        m_manager = std::make_unique<TabManager>(m_settings.store(), m_panels, options);
+        m_manager = std::make_unique<TabManager>(m_settings.store(), m_panels, m_alerts, options);
         return *m_manager;
     }
 
@@ -75,6 +75,7 @@ protected:
 
     QJsonObject writtenSession() const { return QJsonDocument::fromJson(TestFiles::read(sessionPath())).object(); }
     QString unrestoredPath() const { return path(QStringLiteral("appdata/previous-session-unrestored.json")); }
+    QString unreadablePath() const { return path(QStringLiteral("appdata/previous-session-unreadable.json")); }
 };
 
 TEST_F(SessionTest, ARunWithoutChangesWritesNothing)
@@ -160,7 +161,7 @@ TEST_F(SessionTest, DefaultLocationIsTheApplicationDataFolder)
 {
     TabManager::Options defaults = options();
     defaults.sessionFilePath.clear();
-    TabManager manager(m_settings.store(), m_panels, defaults);
+    TabManager manager(m_settings.store(), m_panels, m_alerts, defaults);
     EXPECT_EQ(manager.session().sessionFileURL().toOptional(),
               QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/previous-session.json");
 }
@@ -188,7 +189,7 @@ TEST_F(SessionTest, QuitSavesAtOnce)
     TabManager::Options atQuit = options();
     atQuit.savesSessionAtQuit = true;
     atQuit.sessionSaveDelay = std::chrono::hours(1);
-    TabManager manager(m_settings.store(), m_panels, atQuit);
+    TabManager manager(m_settings.store(), m_panels, m_alerts, atQuit);
     manager.updateCurrentTabContent(QStringLiteral("unsaved"));
     ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
     EXPECT_TRUE(QFile::exists(sessionPath()));
@@ -292,6 +293,52 @@ TEST_F(SessionTest, UnreadableSnapshotsGiveNoPreviousSession)
     }
 }
 
+// One unreadable field refuses the whole session: the unsaved text of its
+// other tabs must survive the first write of the new run.
+TEST_F(SessionTest, AnUnreadableSessionIsKeptAsideBeforeItIsReplaced)
+{
+    const QByteArray unreadable = R"({"tabs":[{"content":"precious unsaved text","isEdited":true},)"
+                                  R"({"content":"b","isEdited":false,"encoding":"klingon"}],"selectedTabIndex":0})";
+    startWith(unreadable);
+    ASSERT_FALSE(m_manager->session().previousSession());
+    m_manager->updateCurrentTabContent(QStringLiteral("first edit of the new run"));
+    saveNow();
+    EXPECT_EQ(TestFiles::read(unreadablePath()), unreadable);
+    EXPECT_EQ(writtenContent(), QStringLiteral("first edit of the new run"));
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(unreadablePath()).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_FALSE(QFile::exists(unrestoredPath()));
+
+    // One generation: the next unreadable session replaces it; a readable
+    // one leaves it alone.
+    const QByteArray next = "{not json";
+    startWith(next);
+    m_manager->newTab();
+    saveNow();
+    EXPECT_EQ(TestFiles::read(unreadablePath()), next);
+    startWith(SessionSnapshot{{savedUntitledTab(QStringLiteral("fine"), true)}, 0});
+    m_manager->restorePreviousSession();
+    saveNow();
+    EXPECT_EQ(TestFiles::read(unreadablePath()), next);
+}
+
+// Someone who starts the program from a menu never sees standard output.
+TEST_F(SessionTest, AnUnreadableSessionIsShownInTheWindowWithTheValueCut)
+{
+    const QString longName = QStringLiteral("first\\nsecond") + QString(5000, u'x');
+    startWith(QStringLiteral(R"({"tabs":[{"content":"a","isEdited":false,"encoding":"%1"}],"selectedTabIndex":0})")
+                  .arg(longName)
+                  .toUtf8());
+    const QStringList printed = takePrinted();
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_LT(printed.first().size(), 200) << printed.first().toStdString();
+    EXPECT_FALSE(printed.first().contains(u'\n'));
+    EXPECT_TRUE(printed.first().contains(QStringLiteral("\"first secondxxxx"))) << printed.first().toStdString();
+    ASSERT_TRUE(waitFor([&] { return !m_alerts.requests.isEmpty(); }));
+    EXPECT_EQ(m_alerts.requests.first().title, printed.first());
+}
+
 TEST_F(SessionTest, RestoreClampsTheSelectedIndex)
 {
     for (const auto& [stored, expected] : QList<std::pair<int, int>>{{7, 2}, {-2, 0}, {1, 1}}) {
@@ -368,7 +415,8 @@ TEST_F(SessionTest, RestoredEditedTabOfAChangedFileIsNotAutosaved)
     EXPECT_EQ(m_manager->tabs().first().content, QStringLiteral("unsaved")); // the edits are kept
     ASSERT_TRUE(waitForAutosave(m_manager->tabs().first().id));
     EXPECT_EQ(TestFiles::read(file), "disk");
-    EXPECT_EQ(takePrinted(), QStringList({"Error autosaving file: fileChangedOutsideApp"}));
+    EXPECT_EQ(takePrinted(), QStringList({"Error autosaving file: The file changed outside the app; autosave was skipped "
+                                          "to avoid overwriting it."}));
 }
 
 TEST_F(SessionTest, RestoredEditedTabWithoutADateIsNeverAutosaved)

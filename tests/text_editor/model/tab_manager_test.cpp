@@ -9,6 +9,8 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 namespace qm {
@@ -306,6 +308,73 @@ TEST_F(TabManagerTest, FailedSaveKeepsTheTabEdited)
     EXPECT_FALSE(QFile::exists(file));
 }
 
+// Another program changed the file after the tab read it: an explicit save
+// asks before the other program's changes are lost.
+TEST_F(TabManagerTest, SavingOverChangesOfAnotherProgramAsksFirst)
+{
+    const QString file = writeFile(QStringLiteral("shared.txt"), "mine");
+    m_manager->openFile(file);
+    m_manager->updateCurrentTabContent(QStringLiteral("my edit"));
+    TestFiles::writeExternally(file, "theirs");
+
+    EXPECT_FALSE(m_manager->saveTab(0)) << "Cancel";
+    ASSERT_EQ(m_alerts.requests.size(), 1);
+    const AlertRequest& asked = m_alerts.requests.first();
+    EXPECT_EQ(asked.title,
+              QStringLiteral("“shared.txt” was changed by another program since it was opened. Save anyway?"));
+    ASSERT_EQ(asked.buttons.size(), 2);
+    EXPECT_EQ(asked.buttons[0].title, QStringLiteral("Save Anyway"));
+    EXPECT_EQ(asked.buttons[1].title, QStringLiteral("Cancel"));
+    EXPECT_EQ(TestFiles::read(file), "theirs");
+    EXPECT_TRUE(m_manager->currentTab()->isEdited);
+
+    // Save As onto the same file is the same save.
+    m_panels.answers = {file};
+    EXPECT_FALSE(m_manager->saveTabAs(0));
+    EXPECT_EQ(m_alerts.requests.size(), 2);
+    EXPECT_EQ(TestFiles::read(file), "theirs");
+
+    m_alerts.answers = {0};
+    EXPECT_TRUE(m_manager->saveTab(0)) << "Save Anyway";
+    EXPECT_EQ(TestFiles::read(file), "my edit");
+
+    // The file is the tab's own again: no question.
+    m_manager->updateCurrentTabContent(QStringLiteral("again"));
+    EXPECT_TRUE(m_manager->saveTab(0));
+    EXPECT_EQ(m_alerts.requests.size(), 3);
+    EXPECT_TRUE(takePrinted().isEmpty());
+}
+
+// Someone who starts the program from a menu never sees standard output: a
+// failed open, save or reopen is also shown, once the operation is over.
+TEST_F(TabManagerTest, FailuresOfWhatTheUserAskedForAreShownAsWellAsPrinted)
+{
+    const auto shown = [&](const std::function<void()>& action) -> QString {
+        const qsizetype before = m_alerts.requests.size();
+        action();
+        EXPECT_EQ(m_alerts.requests.size(), before) << "not inside the operation";
+        if (!waitFor([&] { return m_alerts.requests.size() > before; }))
+            return QStringLiteral("<nothing shown>");
+        return m_alerts.requests.last().title;
+    };
+
+    const QString opened = shown([&] { m_manager->openFile(path(QStringLiteral("missing.txt"))); });
+    EXPECT_EQ(opened, takePrinted().value(0));
+    EXPECT_TRUE(opened.startsWith(QStringLiteral("Error opening file: ")));
+
+    const QString file = writeFile(QStringLiteral("euro.txt"), "a");
+    m_manager->openFile(file);
+    m_manager->updateCurrentTabContent(QStringLiteral("€"));
+    const QString saved = shown([&] { m_manager->saveCurrentTab(TextFileEncoding::isoLatin1); });
+    EXPECT_EQ(saved, takePrinted().value(0));
+    EXPECT_TRUE(saved.startsWith(QStringLiteral("Error saving file: ")));
+
+    TestFiles::write(file, "\xC3");
+    const QString reopened = shown([&] { m_manager->reopenTab(m_manager->currentTab()->id, TextFileEncoding::utf8); });
+    EXPECT_EQ(reopened, takePrinted().value(0));
+    EXPECT_TRUE(reopened.startsWith(QStringLiteral("Error reopening file with UTF-8: ")));
+}
+
 TEST_F(TabManagerTest, SaveAsSuggestsANameByExtension)
 {
     struct Row {
@@ -375,7 +444,7 @@ public:
 TEST_F(TabManagerTest, SaveAsFindsItsTabAgainAfterThePanel)
 {
     ClosingPanels panels;
-    TabManager manager(m_settings.store(), panels, options());
+    TabManager manager(m_settings.store(), panels, m_alerts, options());
     manager.updateCurrentTabContent(QStringLiteral("first"));
     manager.newTab();
     manager.updateCurrentTabContent(QStringLiteral("second"));

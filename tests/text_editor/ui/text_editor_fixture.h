@@ -23,7 +23,7 @@ struct TextEditorModels {
         TabManager::Options options;
         options.sessionFilePath = folder.filePath(QStringLiteral("previous-session.json"));
         options.savesSessionAtQuit = false;
-        tabManager = std::make_unique<TabManager>(settings.store(), panels, options);
+        tabManager = std::make_unique<TabManager>(settings.store(), panels, alerts, options);
     }
 
     // Writes a file in the temporary folder; its path.
