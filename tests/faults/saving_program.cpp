@@ -4,10 +4,10 @@
 // edit. "once" as a third argument saves a single time and exits. After the
 // first save it prints "saving" so the fault test knows when to aim.
 #include "notes/workspace/notes_workspace_model.h"
-#include "platform/alerts.h"
-#include "platform/file_panels.h"
 #include "platform/settings_store.h"
 #include "saving_contents.h"
+#include "support/scripted_alerts.h"
+#include "support/scripted_file_panels.h"
 #include "text_editor/model/tab_manager.h"
 
 #include <QCoreApplication>
@@ -19,19 +19,6 @@
 namespace qm {
 namespace {
 
-class NoPanels : public FilePanels {
-public:
-    std::optional<QString> chooseFileToOpen(const FilePanelRequest&) override { return std::nullopt; }
-    std::optional<QString> chooseSaveLocation(const FilePanelRequest&) override { return std::nullopt; }
-    std::optional<QString> chooseFolder(const FilePanelRequest&) override { return std::nullopt; }
-};
-
-// Nothing asks: the file changes only by this program's own saves.
-class NoAlerts : public Alerts {
-public:
-    int ask(const AlertRequest&) override { return -1; }
-};
-
 void announce()
 {
     std::puts("saving");
@@ -40,8 +27,9 @@ void announce()
 
 int saveTextFile(SettingsStore& settings, const QString& file, const QString& sessionFolder, bool once)
 {
-    NoPanels panels;
-    NoAlerts alerts;
+    // Nothing asks: the file changes only by this program's own saves.
+    ScriptedFilePanels panels;
+    ScriptedAlerts alerts;
     TabManager::Options options;
     options.sessionFilePath = sessionFolder + QStringLiteral("/previous-session.json");
     options.savesSessionAtQuit = false;
