@@ -45,9 +45,9 @@ NoteSheet::NoteSheet(QWidget* parent)
             onCommit();
     });
     connect(m_cancel, &QPushButton::clicked, this, &NoteSheet::reject);
-    connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (onTextEdited)
-            onTextEdited(text);
+    connect(m_field, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (onTextChanged)
+            onTextChanged(text);
     });
 }
 

@@ -37,8 +37,8 @@ public:
     std::function<void()> onCommit;
     // Cancel, Escape or closing the sheet.
     std::function<void()> onCancel;
-    // Every change the user makes to the field.
-    std::function<void(const QString& text)> onTextEdited;
+    // Every change of the field, also one an assistive tool makes.
+    std::function<void(const QString& text)> onTextChanged;
 
     QLabel* titleLabel() const { return m_title; }
     QLineEdit* field() const { return m_field; }

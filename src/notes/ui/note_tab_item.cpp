@@ -2,6 +2,7 @@
 
 #include "platform/symbol_icons.h"
 
+#include <QAccessibleWidget>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -20,41 +21,69 @@ constexpr int kCloseSymbolSize = 10;
 constexpr int kCloseSymbolTrailingPadding = 12;
 }
 
-// The tab's label and click area. It is checked while its tab is selected,
-// which only the bar changes: a click asks, it does not toggle.
-class NoteTabSelectButton : public QAbstractButton {
+namespace {
+
+class NoteTabAccessible : public QAccessibleWidget {
 public:
-    explicit NoteTabSelectButton(NoteTabItem* item)
-        : QAbstractButton(item)
-        , m_item(item)
+    explicit NoteTabAccessible(NoteTabButton* button)
+        : QAccessibleWidget(button, QAccessible::PageTab)
     {
-        setCheckable(true);
-        setFocusPolicy(Qt::TabFocus);
     }
 
-protected:
-    void nextCheckState() override {}
-    void paintEvent(QPaintEvent*) override
+    QAccessible::State state() const override
     {
-        QPainter painter(this);
-        m_item->paintLabel(painter, rect());
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = true;
+        state.selected = button()->item()->isSelected();
+        return state;
     }
-    bool event(QEvent* event) override
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& actionName) override
     {
-        if (event->type() == QEvent::ToolTip) {
-            auto* help = static_cast<QHelpEvent*>(event);
-            if (m_item->showsUnsavedDot() && m_item->unsavedDotRect().adjusted(-3, -3, 3, 3).contains(help->pos()))
-                QToolTip::showText(help->globalPos(), QStringLiteral("Unsaved changes"), this);
-            else
-                QToolTip::hideText();
-            return true;
-        }
-        return QAbstractButton::event(event);
+        if (actionName == pressAction() && button()->isEnabled())
+            button()->click();
     }
 
 private:
-    NoteTabItem* m_item;
+    NoteTabButton* button() const { return static_cast<NoteTabButton*>(widget()); }
 };
+
+QAccessibleInterface* accessibleFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(NoteTabButton::staticMetaObject.className()))
+        return new NoteTabAccessible(static_cast<NoteTabButton*>(object));
+    return nullptr;
+}
+
+}
+
+NoteTabButton::NoteTabButton(NoteTabItem* item)
+    : QAbstractButton(item)
+    , m_item(item)
+{
+    // Installing it again is ignored.
+    QAccessible::installFactory(accessibleFactory);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void NoteTabButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    m_item->paintLabel(painter, rect());
+}
+
+bool NoteTabButton::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        if (m_item->showsUnsavedDot() && m_item->unsavedDotRect().adjusted(-3, -3, 3, 3).contains(help->pos()))
+            QToolTip::showText(help->globalPos(), QStringLiteral("Unsaved changes"), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QAbstractButton::event(event);
+}
 
 namespace {
 
@@ -84,7 +113,7 @@ protected:
 
 NoteTabItem::NoteTabItem(QWidget* parent)
     : QWidget(parent)
-    , m_select(new NoteTabSelectButton(this))
+    , m_select(new NoteTabButton(this))
     , m_close(new NoteTabCloseButton(this))
 {
     setFixedSize(tabWidth, tabHeight);
@@ -106,13 +135,19 @@ void NoteTabItem::setContent(const QString& title, bool isSelected, bool showsUn
                              const QColor& separatorColor)
 {
     const bool coloursChanged = colors.tabText != m_colors.tabText || m_close->icon().isNull();
+    const bool selectionChanged = isSelected != m_isSelected;
     m_title = title;
     m_isSelected = isSelected;
     m_showsUnsavedDot = showsUnsavedDot;
     m_colors = colors;
     m_separatorColor = separatorColor;
 
-    m_select->setChecked(isSelected);
+    if (selectionChanged) {
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(m_select, changed);
+        QAccessible::updateAccessibility(&event);
+    }
     m_select->setAccessibleName(showsUnsavedDot ? title + QStringLiteral(", unsaved changes") : title);
     if (coloursChanged)
         m_close->setIcon(SymbolIcons::icon(QStringLiteral("xmark"), colors.tabText));

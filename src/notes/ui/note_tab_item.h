@@ -9,6 +9,24 @@
 
 namespace qm {
 
+class NoteTabItem;
+
+// A tab's label and click area. Assistive tools see it as a page tab,
+// selected while its note is the open one; pressing it selects the tab.
+class NoteTabButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit NoteTabButton(NoteTabItem* item);
+    NoteTabItem* item() const { return m_item; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    NoteTabItem* m_item;
+};
+
 // One tab of the note tab bar, 180 by 42: the note's title with an unsaved
 // dot, and a close button at its trailing edge. The whole tab but the close
 // button selects.
@@ -40,7 +58,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    friend class NoteTabSelectButton;
+    friend class NoteTabButton;
     void paintLabel(QPainter& painter, const QRect& area) const;
     // The width left for the title, and the title cut to it.
     int titleRoom() const;

@@ -86,8 +86,12 @@ NoteToolbarRow::NoteToolbarRow(QWidget* parent)
     };
     connect(m_newNote, &QToolButton::clicked, this, [this, call] { call(onNewNote); });
     connect(m_sidebar, &QToolButton::clicked, this, [this, call] { call(onToggleSidebar); });
-    connect(m_splitView, &QToolButton::clicked, this, [this, call] {
-        // The button shows the window's state, not its own.
+    // A click or an assistive tool's toggle asks; the button then shows the
+    // window's state, not its own.
+    connect(m_splitView, &QToolButton::toggled, this, [this, call](bool checked) {
+        if (checked == m_state.isSplitView)
+            return;
+        const QSignalBlocker quiet(m_splitView);
         m_splitView->setChecked(m_state.isSplitView);
         call(onToggleSplitView);
     });
@@ -105,7 +109,10 @@ void NoteToolbarRow::setState(const State& state)
     setHelp(m_sidebar, state.isSidebarVisible ? QStringLiteral("Hide Sidebar") : QStringLiteral("Show Sidebar"));
     m_splitView->setToolTip(state.isSplitView ? QStringLiteral("Hide Side-by-Side Preview")
                                               : QStringLiteral("Show Editor and Preview Side by Side"));
-    m_splitView->setChecked(state.isSplitView);
+    {
+        const QSignalBlocker quiet(m_splitView);
+        m_splitView->setChecked(state.isSplitView);
+    }
     m_splitView->setAccessibleDescription(state.isSplitView ? QStringLiteral("On") : QStringLiteral("Off"));
     m_rename->parentWidget()->setVisible(state.hasSelectedNote);
     m_edit->parentWidget()->setVisible(state.hasSelectedNote && !state.isSplitView);

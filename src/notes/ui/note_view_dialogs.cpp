@@ -26,17 +26,17 @@ const NoteSheet::Content kLinkSheet{QStringLiteral("Insert Hyperlink"), QStringL
 void NoteView::buildSheets()
 {
     m_renameSheet = new NoteSheet(this);
-    m_renameSheet->onTextEdited = [this](const QString& text) { m_renameText = text; };
+    m_renameSheet->onTextChanged = [this](const QString& text) { m_renameText = text; };
     m_renameSheet->onCommit = [this] { commitRename(); };
     m_renameSheet->onCancel = [this] { cancelRename(); };
 
     m_headingSheet = new NoteSheet(this);
-    m_headingSheet->onTextEdited = [this](const QString& text) { m_headingTitle = text; };
+    m_headingSheet->onTextChanged = [this](const QString& text) { m_headingTitle = text; };
     m_headingSheet->onCommit = [this] { commitHeading(); };
     m_headingSheet->onCancel = [this] { cancelHeading(); };
 
     m_linkSheet = new NoteSheet(this);
-    m_linkSheet->onTextEdited = [this](const QString& text) { m_linkURL = text; };
+    m_linkSheet->onTextChanged = [this](const QString& text) { m_linkURL = text; };
     m_linkSheet->onCommit = [this] { commitLink(); };
     m_linkSheet->onCancel = [this] { cancelLink(); };
 }

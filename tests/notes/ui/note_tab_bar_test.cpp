@@ -3,6 +3,7 @@
 #include "state/tab_strip.h"
 #include "state/theme_colors.h"
 
+#include <QAccessible>
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -32,6 +33,10 @@ protected:
         for (int i = 0; i < count; ++i)
             urls.append(QStringLiteral("/n/Note %1.md").arg(i));
         return urls;
+    }
+    QAccessibleInterface* accessible(int index) const
+    {
+        return QAccessible::queryAccessibleInterface(bar.items()[index]->selectButton());
     }
     QScrollBar* scrollBar() const { return bar.strip()->horizontalScrollBar(); }
     // Whether the whole tab lies inside the visible part of the row.
@@ -76,10 +81,11 @@ TEST_F(NoteTabBarTest, OnlyTheSelectedTabShowsTheUnsavedDot)
     const QStringList urls = {QStringLiteral("/n/A.md"), QStringLiteral("/n/B.md")};
     set(urls, urls[1], true);
     EXPECT_FALSE(bar.items()[0]->showsUnsavedDot());
-    EXPECT_FALSE(bar.items()[0]->selectButton()->isChecked());
+    EXPECT_FALSE(accessible(0)->state().selected);
     EXPECT_EQ(bar.items()[0]->selectButton()->accessibleName(), QStringLiteral("A"));
     EXPECT_TRUE(bar.items()[1]->showsUnsavedDot());
-    EXPECT_TRUE(bar.items()[1]->selectButton()->isChecked()) << "selected for accessibility";
+    EXPECT_EQ(accessible(1)->role(), QAccessible::PageTab);
+    EXPECT_TRUE(accessible(1)->state().selected);
     EXPECT_EQ(bar.items()[1]->selectButton()->accessibleName(), QStringLiteral("B, unsaved changes"));
 
     set(urls, urls[1], false);
@@ -94,11 +100,13 @@ TEST_F(NoteTabBarTest, ClicksReportTheTabsNoteAndChangeNothing)
     bar.show();
     QTest::mouseClick(bar.items()[0]->selectButton(), Qt::LeftButton);
     EXPECT_EQ(selected, QStringList{urls[0]}) << "the selected tab too";
-    EXPECT_TRUE(bar.items()[0]->selectButton()->isChecked()) << "a click does not toggle";
+    EXPECT_TRUE(accessible(0)->state().selected) << "a click does not toggle";
+    accessible(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(selected, (QStringList{urls[0], urls[1]})) << "an assistive tool presses a tab";
 
     QTest::mouseClick(bar.items()[1]->closeButton(), Qt::LeftButton);
     EXPECT_EQ(closed, QStringList{urls[1]});
-    EXPECT_EQ(selected.size(), 1) << "closing never selects";
+    EXPECT_EQ(selected.size(), 2) << "closing never selects";
     EXPECT_EQ(bar.items().size(), 2) << "the window decides";
 }
 

@@ -176,6 +176,12 @@ TEST_F(NoteViewDialogs, RenamingTheOpenNoteRenamesItsTab)
     EXPECT_FALSE(TestFiles::exists(path(QStringLiteral("ideas.md"))));
     EXPECT_EQ(selectedName(), QStringLiteral("plans.md"));
     EXPECT_EQ(tabTitles(), QStringList{QStringLiteral("plans")});
+
+    // Text an assistive tool puts into the field counts like typed text.
+    click(QStringLiteral("Rename Note"));
+    view->renameSheet()->field()->setText(QStringLiteral("final"));
+    press(view->renameSheet()->confirmButton());
+    EXPECT_EQ(tabTitles(), QStringList{QStringLiteral("final")});
 }
 
 TEST_F(NoteViewDialogs, ARefusedNameClosesTheSheetAndShowsWhy)

@@ -6,6 +6,7 @@
 #include "state/find_state.h"
 #include "state/theme_manager.h"
 #include "state/zoom_state.h"
+#include "support/accessible_tree.h"
 #include "support/scripted_alerts.h"
 #include "support/temporary_settings.h"
 #include "support/test_files.h"
@@ -74,13 +75,8 @@ struct NoteViewHarness {
                 return true;
         return false;
     }
-    void click(const QString& name)
-    {
-        QAbstractButton* button = control(name);
-        ASSERT_NE(button, nullptr) << qPrintable(name);
-        ASSERT_TRUE(button->isEnabled()) << qPrintable(name);
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
+    // Presses the control as an assistive tool does, through the accessibility tree.
+    void click(const QString& name) { ASSERT_TRUE(AccessibleTree::press(view.get(), name)) << qPrintable(name); }
 
     // A user edit as the editors make it, passed on as the window does.
     void type(const QString& text)

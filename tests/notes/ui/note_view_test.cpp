@@ -9,6 +9,7 @@
 #include "notes/ui/note_toolbar_row.h"
 #include "state/notes_font_size.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
@@ -95,10 +96,15 @@ TEST_F(NoteViewLayout, TheFormattingToolbarWorksOnlyWhereTheSourceEditorShows)
     EXPECT_TRUE(split->isChecked());
     EXPECT_EQ(settings.store().value(NoteView::splitViewKey).toBool(), true) << "kept across launches";
 
-    click(QStringLiteral("Side-by-Side Preview"));
+    // An assistive tool may toggle it rather than press it.
+    QAccessibleInterface* element = AccessibleTree::find(view.get(), QStringLiteral("Side-by-Side Preview"));
+    ASSERT_TRUE(element->state().checked);
+    element->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_FALSE(view->isSplitView());
     EXPECT_EQ(split->toolTip(), QStringLiteral("Show Editor and Preview Side by Side"));
     EXPECT_EQ(split->accessibleDescription(), QStringLiteral("Off"));
     EXPECT_FALSE(split->isChecked());
+    EXPECT_FALSE(element->state().checked);
 }
 
 TEST_F(NoteViewLayout, StoredSettingsChangedElsewhereShowAtOnce)
