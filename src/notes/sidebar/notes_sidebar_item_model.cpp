@@ -28,11 +28,14 @@ void NotesSidebarItemModel::toggleCollapsed(const QUuid& headingId)
     rebuild();
 }
 
+// Rows equal to the shown ones are not reset, so a rescan that finds nothing
+// new leaves the list as it is under the pointer.
 void NotesSidebarItemModel::rebuild()
 {
-    beginResetModel();
     m_content = NotesSidebarContent::compute({m_model.notes(), m_model.headings(), m_model.noteAssignments(),
                                               m_search.searchText(), m_search.searchResults()});
+    std::vector<Node> nodes = std::move(m_nodes);
+    std::vector<int> topLevel = std::move(m_topLevel);
     m_nodes.clear();
     m_topLevel.clear();
     if (m_content.showsUnsorted) {
@@ -43,10 +46,19 @@ void NotesSidebarItemModel::rebuild()
         const int header = addNode(RowKind::headingHeader, {}, section.heading.title, -1);
         m_nodes[static_cast<size_t>(header)].headingId = section.heading.id;
         m_nodes[static_cast<size_t>(header)].hasNotes = section.hasNotes;
-        if (!m_collapsedHeadingIDs.contains(section.heading.id))
+        m_nodes[static_cast<size_t>(header)].isCollapsed = m_collapsedHeadingIDs.contains(section.heading.id);
+        if (!m_nodes[static_cast<size_t>(header)].isCollapsed)
             addTree(section.notes, header);
     }
-    endResetModel();
+    if (m_nodes != nodes || m_topLevel != topLevel) {
+        // The view reads the old rows until the reset begins.
+        std::swap(m_nodes, nodes);
+        std::swap(m_topLevel, topLevel);
+        beginResetModel();
+        std::swap(m_nodes, nodes);
+        std::swap(m_topLevel, topLevel);
+        endResetModel();
+    }
     emit contentChanged();
 }
 
@@ -131,7 +143,7 @@ QVariant NotesSidebarItemModel::data(const QModelIndex& index, int role) const
     case hasNotesRole:
         return found->hasNotes;
     case isCollapsedRole:
-        return found->kind == RowKind::headingHeader && m_collapsedHeadingIDs.contains(found->headingId);
+        return found->isCollapsed;
     default:
         return {};
     }

@@ -61,7 +61,7 @@ public:
     Qt::DropActions supportedDragActions() const override;
 
 signals:
-    // The rows were rebuilt; `content()` is new.
+    // `content()` was computed again; the rows are reset only when they differ.
     void contentChanged();
 
 private:
@@ -71,9 +71,12 @@ private:
         QString name;
         QUuid headingId;
         bool hasNotes = false;
+        bool isCollapsed = false;
         int parent = -1;
         int row = 0;
         std::vector<int> children;
+
+        bool operator==(const Node&) const = default;
     };
 
     void rebuild();

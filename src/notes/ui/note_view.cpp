@@ -8,6 +8,7 @@
 #include "notes/ui/note_status_bar.h"
 #include "notes/ui/note_tab_bar.h"
 #include "notes/ui/note_toolbar_row.h"
+#include "notes/ui/notes_sidebar.h"
 #include "notes/workspace/note_paths.h"
 #include "notes/workspace/notes_workspace_model.h"
 #include "platform/settings_store.h"
@@ -62,8 +63,8 @@ NoteView::NoteView(NotesWorkspaceModel& model, ThemeManager& themeManager, FindS
     m_sidebarHost = new QWidget(m_splitter);
     auto* sidebarLayout = new QVBoxLayout(m_sidebarHost);
     sidebarLayout->setContentsMargins(0, 0, 0, 0);
-    m_sidebarHost->hide();
     m_splitter->addWidget(m_sidebarHost);
+    makeSidebar();
 
     m_noteColumn = new QWidget(m_splitter);
     buildNoteColumn(m_noteColumn);
@@ -182,14 +183,17 @@ QString NoteView::documentID(const QString& noteURL) { return NotePaths::key(not
 
 // ---- Layout ------------------------------------------------------------------------------
 
-void NoteView::setSidebar(QWidget* sidebar)
+void NoteView::makeSidebar()
 {
-    if (m_sidebar)
-        m_sidebar->deleteLater();
-    m_sidebar = sidebar;
-    if (sidebar)
-        m_sidebarHost->layout()->addWidget(sidebar);
-    refresh();
+    m_sidebar = new NotesSidebar(m_themeManager, m_model, m_sidebarHost);
+    m_sidebar->setSeparatorColor(separatorColor());
+    m_sidebar->onOpenNote = [this](const QString& url) { openNote(url, false); };
+    m_sidebar->onFocusEditor = [this](const QString& url) { openNote(url, true); };
+    m_sidebar->onRenameNote = [this](const QString& url) { beginRename(url); };
+    m_sidebar->onDeleteNote = [this](const QString& url) { requestDelete(url); };
+    m_sidebar->onNewHeading = [this] { beginNewHeading(); };
+    m_sidebar->onRenameHeading = [this](const NoteHeading& heading) { beginRenameHeading(heading); };
+    m_sidebarHost->layout()->addWidget(m_sidebar);
 }
 
 void NoteView::applyTheme()
@@ -201,6 +205,8 @@ void NoteView::applyTheme()
     const QColor separator = separatorColor();
     ThemePalette::fillBackground(m_firstSeparator, separator);
     ThemePalette::fillBackground(m_secondSeparator, separator);
+    if (m_sidebar)
+        m_sidebar->setSeparatorColor(separator);
     QPalette handle = m_splitter->palette();
     handle.setColor(QPalette::Window, separator);
     m_splitter->setPalette(handle);

@@ -25,6 +25,7 @@ class NoteSearch;
 class NoteSheet;
 class NoteStatusBar;
 class NoteToolbarRow;
+class NotesSidebar;
 class NotesWorkspaceModel;
 class SettingsStore;
 class ZoomState;
@@ -66,9 +67,9 @@ public:
     // The standardized path the editors and requests name a note by.
     static QString documentID(const QString& noteURL);
 
-    // The sidebar fills the left side of the split while it is visible.
-    void setSidebar(QWidget* sidebar);
-    QWidget* sidebar() const { return m_sidebar; }
+    // The sidebar on the left of the split; null while it is hidden, since
+    // hiding it drops its state (collapsed headings, the search).
+    NotesSidebar* sidebar() const { return m_sidebar; }
 
     // ---- Opening, closing and following the model -----------------------------------
     // Saves the open note and opens `url` (nothing of that when it is already
@@ -136,6 +137,8 @@ protected:
 private:
     void buildNoteColumn(QWidget* column);
     void buildSheets();
+    // A new sidebar, wired to this window's handlers.
+    void makeSidebar();
     void connectModels();
     void applyTheme();
     // Brings every control in line with the window's and the model's state.
@@ -187,7 +190,7 @@ private:
 
     QSplitter* m_splitter = nullptr;
     QWidget* m_sidebarHost = nullptr;
-    QWidget* m_sidebar = nullptr;
+    NotesSidebar* m_sidebar = nullptr;
     QWidget* m_noteColumn = nullptr;
     NoteToolbarRow* m_toolbarRow = nullptr;
     QWidget* m_firstSeparator = nullptr;

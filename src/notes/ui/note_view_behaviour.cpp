@@ -4,6 +4,7 @@
 // done before the next step starts.
 #include "notes/ui/note_view.h"
 
+#include "notes/ui/notes_sidebar.h"
 #include "notes/workspace/note_paths.h"
 #include "notes/workspace/notes_workspace_model.h"
 #include "platform/settings_store.h"
@@ -145,9 +146,16 @@ void NoteView::closeFindBar()
     m_findState.setPresented(false);
 }
 
+// A hidden sidebar is removed; shown again it starts afresh.
 void NoteView::toggleSidebar()
 {
     m_isSidebarVisible = !m_isSidebarVisible;
+    if (m_isSidebarVisible) {
+        makeSidebar();
+    } else {
+        delete m_sidebar;
+        m_sidebar = nullptr;
+    }
     refresh();
 }
 

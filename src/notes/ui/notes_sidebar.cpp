@@ -300,7 +300,7 @@ QWidget* NotesSidebar::makeHeader(const QModelIndex& index)
 
 NotesSidebarSectionHeader* NotesSidebar::sectionHeader(const std::optional<QUuid>& headingId) const
 {
-    return qobject_cast<NotesSidebarSectionHeader*>(m_list->indexWidget(m_rows->headerIndex(headingId)));
+    return qobject_cast<NotesSidebarSectionHeader*>(m_list->headerWidget(m_rows->headerIndex(headingId)));
 }
 
 // Only one heading is highlighted at a time: leaving any header clears it.

@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace qm {
 
 namespace {
@@ -62,6 +64,14 @@ NotesSidebarList::NotesSidebarList(NotesSidebarItemModel& rows, QWidget* parent)
     restoreAfterReset();
 }
 
+NotesSidebarList::~NotesSidebarList()
+{
+    for (auto place = m_headers.cbegin(); place != m_headers.cend(); ++place) {
+        place.key()->disconnect(this);
+        delete place.value();
+    }
+}
+
 bool NotesSidebarList::isNoteRow(const QModelIndex& index) const
 {
     return index.isValid() && Rows::rowKind(index) == Rows::RowKind::note;
@@ -107,13 +117,84 @@ void NotesSidebarList::rebuildHeaders()
             previous->deleteLater();
         }
         QWidget* widget = makeHeader ? makeHeader(header) : nullptr;
-        if (widget)
-            height = std::max(height, widget->sizeHint().height());
-        setIndexWidget(header, widget);
+        if (!widget)
+            continue;
+        height = std::max(height, widget->sizeHint().height());
+        widget->setParent(parentWidget());
+        widget->installEventFilter(this);
+        auto* place = new QWidget;
+        place->installEventFilter(this);
+        m_headers.insert(place, widget);
+        connect(place, &QObject::destroyed, this, [this, place] {
+            if (QWidget* header = m_headers.take(place))
+                header->deleteLater();
+        });
+        setIndexWidget(header, place);
     }
     if (height > 0)
         m_delegate->setHeaderHeight(height);
     scheduleDelayedItemsLayout();
+}
+
+QWidget* NotesSidebarList::headerWidget(const QModelIndex& header) const
+{
+    return m_headers.value(indexWidget(header));
+}
+
+void NotesSidebarList::placeHeader(QWidget* place)
+{
+    QWidget* header = m_headers.value(place);
+    if (!header)
+        return;
+    if (!place->isVisibleTo(this) || !isVisible()) {
+        header->hide();
+        return;
+    }
+    QWidget* host = header->parentWidget();
+    const QRect rect(place->mapTo(host, QPoint()), place->size());
+    const QRect shown = rect & QRect(viewport()->mapTo(host, QPoint()), viewport()->size());
+    header->setGeometry(rect);
+    if (shown == rect)
+        header->clearMask();
+    else
+        header->setMask(QRegion(shown.translated(-rect.topLeft())));
+    header->setVisible(!shown.isEmpty());
+    header->raise();
+}
+
+bool NotesSidebarList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (auto* place = qobject_cast<QWidget*>(watched); place && m_headers.contains(place)) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            placeHeader(place);
+            break;
+        default:
+            break;
+        }
+    } else if (event->type() == QEvent::Wheel && std::ranges::find(m_headers, watched) != m_headers.cend()) {
+        // The wheel over a header scrolls the list below it.
+        QApplication::sendEvent(viewport(), event);
+        return true;
+    }
+    return QTreeView::eventFilter(watched, event);
+}
+
+void NotesSidebarList::moveEvent(QMoveEvent* event)
+{
+    QTreeView::moveEvent(event);
+    for (QWidget* place : m_headers.keys())
+        placeHeader(place);
+}
+
+void NotesSidebarList::resizeEvent(QResizeEvent* event)
+{
+    QTreeView::resizeEvent(event);
+    for (QWidget* place : m_headers.keys())
+        placeHeader(place);
 }
 
 void NotesSidebarList::showSelectedNote(const QString& path)
@@ -165,32 +246,34 @@ void NotesSidebarList::keyPressEvent(QKeyEvent* event)
 }
 
 // A note row is chosen when the button comes up over it without a drag, so a
-// drag leaves the open note as it is.
+// drag leaves the open note as it is. The pressed note is kept by its path:
+// the rows may be rebuilt meanwhile (a click that activates the window rescans).
 void NotesSidebarList::mousePressEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
     if (!isNoteRow(index) || event->button() != Qt::LeftButton) {
-        m_pressedNote = QPersistentModelIndex();
+        m_pressedNote.clear();
         QTreeView::mousePressEvent(event);
         return;
     }
     setFocus(Qt::MouseFocusReason);
-    m_pressedNote = index;
+    m_pressedNote = Rows::path(index);
     m_pressPosition = event->position().toPoint();
     event->accept();
 }
 
 void NotesSidebarList::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_pressedNote.isValid()) {
+    if (m_pressedNote.isEmpty()) {
         QTreeView::mouseMoveEvent(event);
         return;
     }
     if ((event->buttons() & Qt::LeftButton)
         && (event->position().toPoint() - m_pressPosition).manhattanLength() >= QApplication::startDragDistance()) {
-        const QModelIndex dragged = m_pressedNote;
-        m_pressedNote = QPersistentModelIndex();
-        startNoteDrag(dragged);
+        const QModelIndex dragged = m_rows.indexForNote(m_pressedNote);
+        m_pressedNote.clear();
+        if (dragged.isValid())
+            startNoteDrag(dragged);
     }
     event->accept();
 }
@@ -198,12 +281,12 @@ void NotesSidebarList::mouseMoveEvent(QMouseEvent* event)
 void NotesSidebarList::mouseReleaseEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (!m_pressedNote.isValid() && !isNoteRow(index)) {
+    if (m_pressedNote.isEmpty() && !isNoteRow(index)) {
         QTreeView::mouseReleaseEvent(event);
         return;
     }
-    const bool chosen = m_pressedNote.isValid() && index == m_pressedNote;
-    m_pressedNote = QPersistentModelIndex();
+    const bool chosen = isNoteRow(index) && Rows::path(index) == m_pressedNote;
+    m_pressedNote.clear();
     event->accept();
     if (chosen && Rows::path(index) != m_selectedPath && onChooseNote)
         onChooseNote(Rows::path(index));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QPoint>
-#include <QPersistentModelIndex>
+#include <QHash>
 #include <QSet>
 #include <QTreeView>
 
@@ -13,14 +13,19 @@ class NoteTreeRowDelegate;
 class NotesSidebarItemModel;
 
 // The sidebar's list: the group headers (widgets made by `makeHeader`) with
-// their notes as outlines below. It shows the selection it is given and
+// their notes as outlines below. A header widget lies over its row as a
+// sibling of the list, not inside it, so the accessibility tree (which shows
+// an item view as its cells alone) reaches the header and its button; an
+// empty widget in the row tells where the row is. It shows the selection it is given and
 // reports what the user does to note rows; choosing a row happens on release,
 // so pressing a row to drag it does not open it. Folders keep their expansion
 // when the rows are rebuilt.
 class NotesSidebarList : public QTreeView {
     Q_OBJECT
 public:
-    explicit NotesSidebarList(NotesSidebarItemModel& rows, QWidget* parent = nullptr);
+    // `parent` also holds the header widgets.
+    explicit NotesSidebarList(NotesSidebarItemModel& rows, QWidget* parent);
+    ~NotesSidebarList() override;
 
     NoteTreeRowDelegate& rowDelegate() const { return *m_delegate; }
 
@@ -29,6 +34,8 @@ public:
     void showSelectedNote(const QString& path);
     // Makes the header widgets again (after a theme change).
     void rebuildHeaders();
+    // The widget over a header row; null when there is none.
+    QWidget* headerWidget(const QModelIndex& header) const;
 
     std::function<QWidget*(const QModelIndex& header)> makeHeader;
     std::function<void(const QString& path)> onChooseNote;
@@ -38,6 +45,9 @@ public:
     std::function<void(const QString& path, const QPoint& globalPosition)> onNoteContextMenu;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -54,14 +64,18 @@ private:
     void restoreAfterReset();
     void selectShownNote();
     void startNoteDrag(const QModelIndex& index);
+    // Puts the header over its row's place, cut to the visible part of the list.
+    void placeHeader(QWidget* place);
 
     NotesSidebarItemModel& m_rows;
     NoteTreeRowDelegate* m_delegate;
     QString m_selectedPath;
     // Expanded folders by group and path; a group is the heading id or "".
     QSet<QString> m_expandedFolders;
+    // Each header row's place in the list, with the header widget over it.
+    QHash<QWidget*, QWidget*> m_headers;
     int m_scrollPosition = 0;
-    QPersistentModelIndex m_pressedNote;
+    QString m_pressedNote; // path of the note row under a pressed button
     QPoint m_pressPosition;
     bool m_isShowingSelection = false;
 };

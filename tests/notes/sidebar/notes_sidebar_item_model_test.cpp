@@ -84,10 +84,16 @@ TEST_F(NotesSidebarItemModelTest, ACollapsedHeadingKeepsItsHeaderAndHidesItsRows
 
 TEST_F(NotesSidebarItemModelTest, RowsFollowTheWorkspace)
 {
+    // A rescan that finds nothing new leaves the rows alone.
+    QSignalSpy resets(rows.get(), &QAbstractItemModel::modelReset);
+    ASSERT_TRUE(model->reloadNoteList());
+    EXPECT_EQ(resets.count(), 0);
+
     QSignalSpy rebuilt(rows.get(), &NotesSidebarItemModel::contentChanged);
     addNote(QStringLiteral("Zebra.md"));
     ASSERT_TRUE(model->reloadNoteList());
     EXPECT_GE(rebuilt.count(), 1);
+    EXPECT_GE(resets.count(), 1);
     EXPECT_EQ(rowsOf(*rows), (QStringList{"Unsorted", "  Garden", "  Zebra", "Work", "  Ideas", "    River", "  Plan"}));
     // Titles and names are data, whatever characters they hold.
     addNote(QStringLiteral("<i>Bold & Co.md"));

@@ -3,10 +3,12 @@
 
 #include "notes/ui/note_empty_state.h"
 #include "notes/ui/note_sheet.h"
+#include "notes/ui/note_toolbar_row.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QStandardPaths>
 
 namespace qm {
@@ -151,15 +153,16 @@ TEST_F(NoteViewDialogs, NewNoteCreatesUntitledAndOpensIt)
 {
     show();
     ASSERT_TRUE(shows<QWidget>(QStringLiteral("No notes yet")));
-    QPushButton* newNote = control<QPushButton>(QStringLiteral("New Note"));
-    ASSERT_NE(newNote, nullptr);
+    // The editor area's button; the sidebar has one of its own.
+    QPushButton* newNote = view->emptyState()->newNoteButton();
+    ASSERT_TRUE(newNote->isVisibleTo(view.get()));
     QTest::mouseClick(newNote, Qt::LeftButton);
     EXPECT_TRUE(TestFiles::exists(path(QStringLiteral("Untitled.md"))));
     EXPECT_EQ(selectedName(), QStringLiteral("Untitled.md"));
     EXPECT_EQ(tabTitles(), QStringList{QStringLiteral("Untitled")});
     EXPECT_FALSE(view->emptyState()->isVisibleTo(view.get()));
 
-    click(QStringLiteral("New Note"));
+    view->toolbarRow()->newNoteButton()->click();
     EXPECT_EQ(selectedName(), QStringLiteral("Untitled 2.md"));
     EXPECT_EQ(tabTitles(), (QStringList{QStringLiteral("Untitled"), QStringLiteral("Untitled 2")}));
 }

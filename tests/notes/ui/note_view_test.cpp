@@ -7,6 +7,7 @@
 #include "notes/ui/note_search.h"
 #include "notes/ui/note_status_bar.h"
 #include "notes/ui/note_toolbar_row.h"
+#include "notes/ui/notes_sidebar.h"
 #include "state/notes_font_size.h"
 
 #include <QAccessible>
@@ -133,20 +134,24 @@ TEST_F(NoteViewLayout, TheSeparatorsFollowTheTheme)
     EXPECT_EQ(view->statusBar()->palette().color(QPalette::Window), ThemeColors::dark().tabBackground);
 }
 
-TEST_F(NoteViewLayout, TheSidebarFillsTheLeftOfTheSplitWhileShown)
+TEST_F(NoteViewLayout, TheSidebarFillsTheLeftOfTheSplitAndStartsAfreshWhenShownAgain)
 {
     show();
-    auto* sidebar = new QLabel(QStringLiteral("sidebar"));
-    view->setSidebar(sidebar);
+    NotesSidebar* sidebar = view->sidebar();
+    ASSERT_TRUE(sidebar);
     EXPECT_EQ(view->splitter()->indexOf(sidebar->parentWidget()), 0);
     EXPECT_TRUE(sidebar->isVisibleTo(view.get()));
+    sidebar->toggleSearch();
+    ASSERT_TRUE(sidebar->isSearchPresented());
 
     click(QStringLiteral("Hide Sidebar"));
     EXPECT_FALSE(view->isSidebarVisible());
-    EXPECT_FALSE(sidebar->isVisibleTo(view.get()));
+    EXPECT_EQ(view->sidebar(), nullptr);
     EXPECT_EQ(control(QStringLiteral("Show Sidebar"))->toolTip(), QStringLiteral("Show Sidebar"));
     click(QStringLiteral("Show Sidebar"));
-    EXPECT_TRUE(sidebar->isVisibleTo(view.get()));
+    ASSERT_TRUE(view->sidebar());
+    EXPECT_TRUE(view->sidebar()->isVisibleTo(view.get()));
+    EXPECT_FALSE(view->sidebar()->isSearchPresented()) << "its state went with it";
 }
 
 TEST_F(NoteViewLayout, TheStatusBarCountsTheOpenNote)
