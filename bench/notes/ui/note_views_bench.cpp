@@ -4,6 +4,7 @@
 // went without returning to its event loop), a checklist tick, and a whole
 // render next to Qt's own Markdown import of the same note.
 #include "support/bench_support.h"
+#include "support/main_thread_watch.h"
 #include "note_fixture.h"
 
 #include "notes/document/note_document.h"
@@ -94,59 +95,6 @@ struct Views {
     QWidget window;
     std::unique_ptr<NoteMarkdownEditor> editor;
     std::unique_ptr<NoteMarkdownPreview> preview;
-};
-
-// The longest time the main thread spends away from its event loop: a timer
-// that fires on every pass of the loop notes the gaps between its firings,
-// in wall time and in the main thread's own processor time (which leaves out
-// the time other programs on a busy machine took the processor).
-class MainThreadWatch {
-public:
-    MainThreadWatch()
-    {
-        m_beat.setInterval(0);
-        m_beat.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_beat, &QTimer::timeout, [this] { note(); });
-    }
-    void start()
-    {
-        m_clock.start();
-        m_last = 0;
-        m_lastCpu = threadCpuNanoseconds();
-        m_beat.start();
-    }
-    void stop()
-    {
-        note();
-        m_beat.stop();
-    }
-    double longestMs() const { return double(m_longest) / 1e6; }
-    double longestCpuMs() const { return double(m_longestCpu) / 1e6; }
-
-private:
-    static qint64 threadCpuNanoseconds()
-    {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-    }
-
-    void note()
-    {
-        const qint64 now = m_clock.nsecsElapsed();
-        const qint64 cpu = threadCpuNanoseconds();
-        m_longest = std::max(m_longest, now - m_last);
-        m_longestCpu = std::max(m_longestCpu, cpu - m_lastCpu);
-        m_last = now;
-        m_lastCpu = cpu;
-    }
-
-    QTimer m_beat;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_lastCpu = 0;
-    qint64 m_longest = 0;
-    qint64 m_longestCpu = 0;
 };
 
 void reportNote(benchmark::State& state)

@@ -3,7 +3,7 @@
 //
 //   screen_probe paint X Y W H -- PROGRAM ARGS...
 //       Starts the program and reports the milliseconds until the screen
-//       rectangle shows text (glyph pixels on a light editor), then ends the
+//       rectangle shows text (glyphs on a plain light or dark background), then ends the
 //       program and reports its peak resident memory.
 //   screen_probe type X Y W H COUNT
 //       Types COUNT keys (a letter, then Backspace, in turn) into the focused
@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -54,23 +55,24 @@ std::vector<unsigned long> grab(Display* display, const Rect& r)
     return pixels;
 }
 
-// Glyph pixels: clearly darker than a light background, in any colour.
-int inkPixels(const std::vector<unsigned long>& pixels)
-{
-    int count = 0;
-    for (unsigned long p : pixels) {
-        const int luminance = int(((p >> 16) & 0xFF) * 3 + ((p >> 8) & 0xFF) * 6 + (p & 0xFF)) / 10;
-        count += luminance < 180;
-    }
-    return count;
-}
+int luminance(unsigned long p) { return int(((p >> 16) & 0xFF) * 3 + ((p >> 8) & 0xFF) * 6 + (p & 0xFF)) / 10; }
 
-int lightPixels(const std::vector<unsigned long>& pixels)
+// Text on a plain background, light or dark: most of the rectangle one
+// colour, and enough pixels clearly lighter or darker than it (glyphs).
+bool showsText(const std::vector<unsigned long>& pixels, int area)
 {
-    int count = 0;
+    std::map<unsigned long, int> counts;
     for (unsigned long p : pixels)
-        count += (p & 0xFFFFFF) > 0xE0E0E0;
-    return count;
+        ++counts[p];
+    const auto background = std::max_element(counts.begin(), counts.end(),
+                                              [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (background == counts.end() || background->second <= area / 2)
+        return false;
+    const int backgroundLuminance = luminance(background->first);
+    int ink = 0;
+    for (unsigned long p : pixels)
+        ink += std::abs(luminance(p) - backgroundLuminance) > 60;
+    return ink > area / 50;
 }
 
 int paint(Display* display, const Rect& r, char** command)
@@ -81,12 +83,11 @@ int paint(Display* display, const Rect& r, char** command)
         execvp(command[0], command);
         _exit(127);
     }
-    // Text: a light editor (most of the rectangle light) holding enough glyph pixels.
     const int area = r.w * r.h;
     double shownAt = -1;
     while (millisecondsSince(start) < 120000) {
         const std::vector<unsigned long> pixels = grab(display, r);
-        if (!pixels.empty() && lightPixels(pixels) > area / 2 && inkPixels(pixels) > area / 50) {
+        if (!pixels.empty() && showsText(pixels, area)) {
             shownAt = millisecondsSince(start);
             break;
         }
