@@ -3,6 +3,12 @@
 #include "platform/alerts.h"
 #include "platform/file_panels.h"
 
+#include <QString>
+
+namespace benchmark {
+class State;
+}
+
 namespace qm {
 
 // Every panel answers "cancelled": benchmarks never wait for a person.
@@ -21,6 +27,10 @@ public:
 
 // The process's peak resident memory so far, in MiB.
 double peakResidentMiB();
+
+// Runs a shell command once per iteration, its output discarded; a failure
+// ends the benchmark with an error.
+void runCommand(benchmark::State& state, const QString& command);
 
 // Runs the benchmarks the command line selects; the caller first makes the Qt
 // application object its benchmarks need.

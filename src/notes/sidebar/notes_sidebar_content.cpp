@@ -7,8 +7,7 @@ NotesSidebarContent NotesSidebarContent::compute(const Inputs& inputs)
     NotesSidebarContent content;
     content.query = NotesSidebarFilter::trimmedQuery(inputs.searchText);
     const QString& query = content.query;
-    auto groups = NoteOrdering::notesByHeading(inputs.notes, inputs.assignments);
-
+    const Groups& groups = inputs.groups;
     if (const auto unsorted = groups.find(std::nullopt); unsorted != groups.end())
         content.unsortedNotes = NotesSidebarFilter::filteredNotes(unsorted->second, nullptr, query, inputs.searchResults);
 

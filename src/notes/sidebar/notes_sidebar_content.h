@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <map>
 #include <optional>
 
 namespace qm {
@@ -23,10 +24,11 @@ struct NotesSidebarHeadingSection {
 // search text: the "Unsorted" group, one section per heading that stays, and
 // whether the empty state stands in for the list.
 struct NotesSidebarContent {
+    // The notes tree split by heading (NoteOrdering::notesByHeading).
+    using Groups = std::map<NoteOrdering::HeadingFilter, QList<NoteTreeItem>>;
     struct Inputs {
-        const QList<NoteTreeItem>& notes;
+        const Groups& groups;
         const QList<NoteHeading>& headings;
-        const NoteOrdering::Assignments& assignments;
         const QString& searchText;
         const std::optional<NotesSidebarSearchResults>& searchResults;
     };

@@ -13,11 +13,19 @@ NotesSidebarItemModel::NotesSidebarItemModel(NotesWorkspaceModel& model, NotesSi
     , m_model(model)
     , m_search(search)
 {
-    connect(&m_model, &NotesWorkspaceModel::notesChanged, this, &NotesSidebarItemModel::rebuild);
+    connect(&m_model, &NotesWorkspaceModel::notesChanged, this, &NotesSidebarItemModel::regroup);
+    connect(&m_model, &NotesWorkspaceModel::noteAssignmentsChanged, this, &NotesSidebarItemModel::regroup);
     connect(&m_model, &NotesWorkspaceModel::headingsChanged, this, &NotesSidebarItemModel::rebuild);
-    connect(&m_model, &NotesWorkspaceModel::noteAssignmentsChanged, this, &NotesSidebarItemModel::rebuild);
     connect(&m_search, &NotesSidebarSearch::searchTextChanged, this, &NotesSidebarItemModel::rebuild);
     connect(&m_search, &NotesSidebarSearch::searchResultsChanged, this, &NotesSidebarItemModel::rebuild);
+    regroup();
+}
+
+// The grouping depends only on the notes and their headings, so typing a
+// search does not group ten thousand notes again on every keystroke.
+void NotesSidebarItemModel::regroup()
+{
+    m_groups = NoteOrdering::notesByHeading(m_model.notes(), m_model.noteAssignments());
     rebuild();
 }
 
@@ -32,8 +40,8 @@ void NotesSidebarItemModel::toggleCollapsed(const QUuid& headingId)
 // new leaves the list as it is under the pointer.
 void NotesSidebarItemModel::rebuild()
 {
-    m_content = NotesSidebarContent::compute({m_model.notes(), m_model.headings(), m_model.noteAssignments(),
-                                              m_search.searchText(), m_search.searchResults()});
+    m_content = NotesSidebarContent::compute({m_groups, m_model.headings(), m_search.searchText(),
+                                              m_search.searchResults()});
     std::vector<Node> nodes = std::move(m_nodes);
     std::vector<int> topLevel = std::move(m_topLevel);
     m_nodes.clear();

@@ -79,6 +79,8 @@ private:
         bool operator==(const Node&) const = default;
     };
 
+    // Groups the notes again, then rebuilds; a search alone only rebuilds.
+    void regroup();
     void rebuild();
     int addNode(RowKind kind, const QString& path, const QString& name, int parent);
     void addTree(const QList<NoteTreeItem>& items, int parent);
@@ -87,6 +89,7 @@ private:
 
     NotesWorkspaceModel& m_model;
     NotesSidebarSearch& m_search;
+    NotesSidebarContent::Groups m_groups;
     NotesSidebarContent m_content;
     QSet<QUuid> m_collapsedHeadingIDs;
     std::vector<Node> m_nodes;

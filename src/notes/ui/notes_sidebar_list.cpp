@@ -12,12 +12,15 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 namespace qm {
 
 namespace {
 
 using Rows = NotesSidebarItemModel;
+
+constexpr qsizetype kMaximumSpareHeaders = 64;
 
 // A folder appears once per group it holds notes of; its expansion belongs
 // to that appearance.
@@ -58,18 +61,19 @@ NotesSidebarList::NotesSidebarList(NotesSidebarItemModel& rows, QWidget* parent)
         else
             rememberExpansion(index, false);
     });
-    connect(&m_rows, &QAbstractItemModel::modelAboutToBeReset, this,
-            [this] { m_scrollPosition = verticalScrollBar()->value(); });
+    connect(&m_rows, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        m_scrollPosition = verticalScrollBar()->value();
+        // The view drops the rows' places; their headers wait to be placed again.
+        m_headers.clear();
+    });
     connect(&m_rows, &QAbstractItemModel::modelReset, this, &NotesSidebarList::restoreAfterReset);
     restoreAfterReset();
 }
 
 NotesSidebarList::~NotesSidebarList()
 {
-    for (auto place = m_headers.cbegin(); place != m_headers.cend(); ++place) {
-        place.key()->disconnect(this);
-        delete place.value();
-    }
+    qDeleteAll(m_headersByKey);
+    qDeleteAll(m_spareHeaders);
 }
 
 bool NotesSidebarList::isNoteRow(const QModelIndex& index) const
@@ -91,7 +95,7 @@ void NotesSidebarList::rememberExpansion(const QModelIndex& index, bool expanded
 // where the list was scrolled to.
 void NotesSidebarList::restoreAfterReset()
 {
-    rebuildHeaders();
+    placeHeaders(true);
     const QSet<QString> expanded = m_expandedFolders;
     for (int row = 0; row < m_rows.rowCount(); ++row)
         expand(m_rows.index(row, 0));
@@ -106,30 +110,57 @@ void NotesSidebarList::restoreAfterReset()
     verticalScrollBar()->setValue(m_scrollPosition);
 }
 
-void NotesSidebarList::rebuildHeaders()
+void NotesSidebarList::rebuildHeaders() { placeHeaders(false); }
+
+namespace {
+// What a header widget shows; one that shows the same is kept across rebuilds.
+QString headerKey(const QModelIndex& header)
 {
+    const auto heading = Rows::headingId(header);
+    return (heading ? heading->toString() : QString()) + u'\n' + header.data().toString() + u'\n'
+           + QString::number(header.data(Rows::hasNotesRole).toBool())
+           + QString::number(header.data(Rows::isCollapsedRole).toBool());
+}
+}
+
+void NotesSidebarList::placeHeaders(bool keepUnchanged)
+{
+    QHash<QString, QWidget*> previous = std::move(m_headersByKey);
+    previous.insert(std::exchange(m_spareHeaders, {}));
+    m_headersByKey.clear();
     int height = 0;
     for (int row = 0; row < m_rows.rowCount(); ++row) {
-        const QModelIndex header = m_rows.index(row, 0);
-        // The view only forgets a widget it is given in place of another.
-        if (QWidget* previous = indexWidget(header)) {
-            previous->hide();
-            previous->deleteLater();
+        const QModelIndex index = m_rows.index(row, 0);
+        const QString key = headerKey(index);
+        QWidget* header = keepUnchanged ? previous.take(key) : nullptr;
+        if (!header && makeHeader) {
+            header = makeHeader(index);
+            header->setParent(parentWidget());
+            header->installEventFilter(this);
         }
-        QWidget* widget = makeHeader ? makeHeader(header) : nullptr;
-        if (!widget)
+        if (!header)
             continue;
-        height = std::max(height, widget->sizeHint().height());
-        widget->setParent(parentWidget());
-        widget->installEventFilter(this);
+        m_headersByKey.insert(key, header);
+        height = std::max(height, header->sizeHint().height());
+        // The view only forgets a widget it is given in place of another.
+        if (QWidget* place = indexWidget(index)) {
+            m_headers.remove(place);
+            place->hide();
+            place->deleteLater();
+        }
         auto* place = new QWidget;
         place->installEventFilter(this);
-        m_headers.insert(place, widget);
-        connect(place, &QObject::destroyed, this, [this, place] {
-            if (QWidget* header = m_headers.take(place))
-                header->deleteLater();
-        });
-        setIndexWidget(header, place);
+        m_headers.insert(place, header);
+        setIndexWidget(index, place);
+    }
+    // Headers not shown now wait hidden, a few dozen at most, for a search
+    // to bring them back; a theme change drops them.
+    for (auto unused = previous.cbegin(); unused != previous.cend(); ++unused) {
+        unused.value()->hide();
+        if (keepUnchanged && m_spareHeaders.size() < kMaximumSpareHeaders)
+            m_spareHeaders.insert(unused.key(), unused.value());
+        else
+            unused.value()->deleteLater();
     }
     if (height > 0)
         m_delegate->setHeaderHeight(height);
@@ -175,7 +206,7 @@ bool NotesSidebarList::eventFilter(QObject* watched, QEvent* event)
         default:
             break;
         }
-    } else if (event->type() == QEvent::Wheel && std::ranges::find(m_headers, watched) != m_headers.cend()) {
+    } else if (event->type() == QEvent::Wheel && std::ranges::find(m_headersByKey, watched) != m_headersByKey.cend()) {
         // The wheel over a header scrolls the list below it.
         QApplication::sendEvent(viewport(), event);
         return true;

@@ -64,6 +64,9 @@ private:
     void restoreAfterReset();
     void selectShownNote();
     void startNoteDrag(const QModelIndex& index);
+    // Gives every header row a place and its header widget, keeping the
+    // widgets of headers that show the same as before when asked to.
+    void placeHeaders(bool keepUnchanged);
     // Puts the header over its row's place, cut to the visible part of the list.
     void placeHeader(QWidget* place);
 
@@ -74,6 +77,10 @@ private:
     QSet<QString> m_expandedFolders;
     // Each header row's place in the list, with the header widget over it.
     QHash<QWidget*, QWidget*> m_headers;
+    // The header widgets by what they show: those placed now, and hidden
+    // ones kept for when a search shows their headings again.
+    QHash<QString, QWidget*> m_headersByKey;
+    QHash<QString, QWidget*> m_spareHeaders;
     int m_scrollPosition = 0;
     QString m_pressedNote; // path of the note row under a pressed button
     QPoint m_pressPosition;

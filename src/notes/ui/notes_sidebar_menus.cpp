@@ -40,12 +40,11 @@ void addMoveEntries(QMenu* menu, const ThemeColors& colors, const std::function<
 void addMoveToEntries(QMenu* menu, NotesWorkspaceModel& model, const QString& path)
 {
     const auto entry = model.noteAssignments().constFind(NotePaths::key(path));
-    const NoteOrdering::HeadingFilter current =
-        entry == model.noteAssignments().constEnd() ? NoteOrdering::HeadingFilter() : entry.value();
+    const bool isUnsorted = entry == model.noteAssignments().constEnd();
     const auto addGroup = [&](const QString& title, const NoteOrdering::HeadingFilter& heading) {
         QAction* action = menu->addAction(menuText(title));
         action->setCheckable(true);
-        action->setChecked(heading == current);
+        action->setChecked(heading ? !isUnsorted && entry.value() == *heading : isUnsorted);
         QObject::connect(action, &QAction::triggered, menu,
                          [&model, path, heading] { model.assignNote(path, heading); });
     };

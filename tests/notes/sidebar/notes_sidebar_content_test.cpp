@@ -37,7 +37,8 @@ struct Workspace {
 
     NotesSidebarContent content(const QString& searchText) const
     {
-        return NotesSidebarContent::compute({notes, headings, assignments, searchText, results});
+        return NotesSidebarContent::compute(
+            {NoteOrdering::notesByHeading(notes, assignments), headings, searchText, results});
     }
 };
 
@@ -118,7 +119,8 @@ TEST(NotesSidebarContent, EmptyStatesAndEmptyGroups)
     };
     for (const Case& test : cases) {
         const NotesSidebarContent content =
-            NotesSidebarContent::compute({test.notes, test.headings, {}, test.searchText, std::nullopt});
+            NotesSidebarContent::compute({NoteOrdering::notesByHeading(test.notes, {}), test.headings, test.searchText,
+                                          std::nullopt});
         EXPECT_EQ(shown(content), test.expected) << test.name;
         EXPECT_EQ(content.showsEmptyState, test.showsEmptyState) << test.name;
         if (test.showsEmptyState) {
