@@ -31,7 +31,8 @@ void addMoveEntries(QMenu* menu, const ThemeColors& colors, const std::function<
         QAction* action = addEntry(menu, title, offset < 0 ? QStringLiteral("arrow.up") : QStringLiteral("arrow.down"),
                                    colors);
         action->setEnabled(canMove(offset));
-        QObject::connect(action, &QAction::triggered, menu, [move, offset] { move(offset); });
+        // An init-capture: clang 14 cannot capture a structured binding.
+        QObject::connect(action, &QAction::triggered, menu, [move, offset = offset] { move(offset); });
     }
 }
 
