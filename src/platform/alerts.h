@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace qm {
 
 // A question or message shown to the user. Models and views call an Alerts;
@@ -15,7 +17,10 @@ struct AlertRequest {
     };
     QString title;
     QString message;
-    QList<Button> buttons; // in order; the first normal one is the default
+    QList<Button> buttons; // in order
+    // The button Return presses: this index when given, else the first
+    // normal button, else the cancel one (never a destructive one by itself).
+    std::optional<int> defaultButton;
 };
 
 class Alerts {

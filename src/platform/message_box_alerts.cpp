@@ -18,9 +18,9 @@ int MessageBoxAlerts::ask(const AlertRequest& request)
         label->setTextFormat(Qt::PlainText);
     box.setIcon(QMessageBox::NoIcon);
 
-    QList<QAbstractButton*> created;
+    QList<QPushButton*> created;
     int cancelIndex = request.buttons.isEmpty() ? -1 : int(request.buttons.size()) - 1;
-    bool hasDefault = false;
+    int defaultIndex = -1;
     for (int i = 0; i < request.buttons.size(); ++i) {
         const auto& button = request.buttons[i];
         QString title = button.title;
@@ -32,19 +32,22 @@ int MessageBoxAlerts::ask(const AlertRequest& request)
             role = QMessageBox::RejectRole;
             cancelIndex = i;
         }
-        QPushButton* pushButton = box.addButton(title, role);
-        if (button.role == AlertRequest::Role::normal && !hasDefault) {
-            box.setDefaultButton(pushButton);
-            hasDefault = true;
-        }
-        created.append(pushButton);
+        if (button.role == AlertRequest::Role::normal && defaultIndex < 0)
+            defaultIndex = i;
+        created.append(box.addButton(title, role));
     }
-    if (created.isEmpty())
+    if (request.defaultButton && *request.defaultButton >= 0 && *request.defaultButton < created.size())
+        defaultIndex = *request.defaultButton;
+    else if (defaultIndex < 0)
+        defaultIndex = cancelIndex;
+    if (created.isEmpty()) {
         box.addButton(QMessageBox::Ok);
-    else if (cancelIndex >= 0)
+    } else {
+        box.setDefaultButton(created[defaultIndex]);
         box.setEscapeButton(created[cancelIndex]);
+    }
     box.exec();
-    const int pressed = int(created.indexOf(box.clickedButton()));
+    const int pressed = int(created.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
     return pressed >= 0 ? pressed : cancelIndex;
 }
 

@@ -41,4 +41,37 @@ TEST(MessageBoxAlerts, ShowsTitleAndMessageAsPlainText)
     EXPECT_TRUE(buttonTexts.contains(QStringLiteral("Save && Close")));
 }
 
+// Return never presses a destructive button unless told to.
+TEST(MessageBoxAlerts, ReturnPressesTheFirstNormalButtonOrTheCancelOneOrTheOneGiven)
+{
+    using Role = AlertRequest::Role;
+    struct Case {
+        const char* name;
+        QList<AlertRequest::Button> buttons;
+        std::optional<int> defaultButton;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"a normal button", {{QStringLiteral("Save")}, {QStringLiteral("Don't Save"), Role::destructive},
+                             {QStringLiteral("Cancel"), Role::cancel}}, std::nullopt, QStringLiteral("Save")},
+        {"only destructive and cancel", {{QStringLiteral("Delete"), Role::destructive},
+                                         {QStringLiteral("Cancel"), Role::cancel}}, std::nullopt, QStringLiteral("Cancel")},
+        {"given", {{QStringLiteral("OK"), Role::cancel}, {QStringLiteral("Keep a Copy")}}, 0, QStringLiteral("OK")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString pressedByReturn;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            pressedByReturn = box->defaultButton() ? box->defaultButton()->text() : QString();
+            box->reject();
+        });
+        MessageBoxAlerts alerts;
+        AlertRequest request{QStringLiteral("Title"), QString(), c.buttons, c.defaultButton};
+        alerts.ask(request);
+        EXPECT_EQ(pressedByReturn, c.expected);
+    }
+}
+
 }

@@ -201,6 +201,8 @@ void NoteView::presentErrorAlert()
     request.title = QStringLiteral("Notes");
     request.message = message;
     request.buttons = {{QStringLiteral("OK"), AlertRequest::Role::cancel}};
+    // Return keeps to OK: the alert may come up while the user is typing.
+    request.defaultButton = 0;
     // Edits the file can no longer take would otherwise block every save and switch.
     const bool offersCopy = m_model.hasSaveConflict();
     if (offersCopy)

@@ -155,6 +155,7 @@ TEST_F(NoteViewBehaviour, ASaveConflictOffersToKeepTheEditsAsACopy)
     ASSERT_EQ(alert.buttons.size(), 2);
     EXPECT_EQ(alert.buttons[0].title, QStringLiteral("OK"));
     EXPECT_EQ(alert.buttons[1].title, QStringLiteral("Keep My Edits as a Copy"));
+    EXPECT_EQ(alert.defaultButton, 0) << "Return keeps to OK";
     EXPECT_EQ(TestFiles::read(path(QStringLiteral("a.md"))), QByteArray("their text"));
     EXPECT_EQ(TestFiles::read(path(QStringLiteral("a (conflict).md"))), QByteArray("my edits"));
     EXPECT_EQ(model->document().text(), QStringLiteral("their text"));

@@ -256,6 +256,7 @@ TEST_F(NoteViewDialogs, AnEmptyNoteIsDeletedWithoutAskingANoteWithTextAfterConfi
     EXPECT_EQ(confirmation.buttons[0].title, QStringLiteral("Delete"));
     EXPECT_EQ(confirmation.buttons[0].role, AlertRequest::Role::destructive);
     EXPECT_EQ(confirmation.buttons[1].title, QStringLiteral("Cancel"));
+    EXPECT_EQ(confirmation.buttons[1].role, AlertRequest::Role::cancel) << "and so what Return presses";
     EXPECT_TRUE(TestFiles::exists(path(QStringLiteral("ideas.md")))) << "Cancel deletes nothing";
     EXPECT_FALSE(view->deleteTargetURL());
     EXPECT_FALSE(view->isDeleteConfirmationPresented());
