@@ -33,6 +33,15 @@ QString folderKey(const QModelIndex& folder)
     return (heading ? heading->toString() : QString()) + u'\n' + Rows::path(folder);
 }
 
+// What a header widget shows; one that shows the same is kept across rebuilds.
+QString headerKey(const QModelIndex& header)
+{
+    const auto heading = Rows::headingId(header);
+    return (heading ? heading->toString() : QString()) + u'\n' + header.data().toString() + u'\n'
+           + QString::number(header.data(Rows::hasNotesRole).toBool())
+           + QString::number(header.data(Rows::isCollapsedRole).toBool());
+}
+
 }
 
 NotesSidebarList::NotesSidebarList(NotesSidebarItemModel& rows, QWidget* parent)
@@ -111,17 +120,6 @@ void NotesSidebarList::restoreAfterReset()
 }
 
 void NotesSidebarList::rebuildHeaders() { placeHeaders(false); }
-
-namespace {
-// What a header widget shows; one that shows the same is kept across rebuilds.
-QString headerKey(const QModelIndex& header)
-{
-    const auto heading = Rows::headingId(header);
-    return (heading ? heading->toString() : QString()) + u'\n' + header.data().toString() + u'\n'
-           + QString::number(header.data(Rows::hasNotesRole).toBool())
-           + QString::number(header.data(Rows::isCollapsedRole).toBool());
-}
-}
 
 void NotesSidebarList::placeHeaders(bool keepUnchanged)
 {
@@ -282,15 +280,18 @@ void NotesSidebarList::keyPressEvent(QKeyEvent* event)
 void NotesSidebarList::mousePressEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (!isNoteRow(index) || event->button() != Qt::LeftButton) {
-        m_pressedNote.clear();
+    m_pressedNote.clear();
+    if (!isNoteRow(index)) {
         QTreeView::mousePressEvent(event);
         return;
     }
     setFocus(Qt::MouseFocusReason);
+    event->accept();
+    // Another button (the one that opens the menu) chooses nothing.
+    if (event->button() != Qt::LeftButton)
+        return;
     m_pressedNote = Rows::path(index);
     m_pressPosition = event->position().toPoint();
-    event->accept();
 }
 
 void NotesSidebarList::mouseMoveEvent(QMouseEvent* event)

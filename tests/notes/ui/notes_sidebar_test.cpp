@@ -197,6 +197,10 @@ TEST_F(NotesSidebarView, PressingARowToDragItDoesNotOpenIt)
 
 TEST_F(NotesSidebarView, TheNoteMenuMovesAndRegroups)
 {
+    // The button that opens the menu does not open the note.
+    QTest::mouseClick(list()->viewport(), Qt::RightButton, {}, centre(row(QStringLiteral("Plan.md"))));
+    EXPECT_TRUE(opened.isEmpty());
+
     QMenu* menu = rightClick(row(QStringLiteral("Plan.md")));
     ASSERT_TRUE(menu);
     EXPECT_EQ(entries(menu), (QStringList{"Rename\u2026", "Delete", "-", "Move Up", "Move Down", "-", "Move to"}));
