@@ -29,6 +29,9 @@ QPalette palette(const ThemeColors& colors, QPalette base)
     base.setColor(QPalette::Disabled, QPalette::WindowText, dimmed);
     base.setColor(QPalette::Disabled, QPalette::ButtonText, dimmed);
     base.setColor(QPalette::Disabled, QPalette::Text, dimmed);
+    // The style draws disabled text over a copy in this colour, one pixel
+    // off: in the dark theme a white copy made disabled menu entries look enabled.
+    base.setColor(QPalette::Disabled, QPalette::Light, Qt::transparent);
     return base;
 }
 
