@@ -224,6 +224,15 @@ TEST_F(NoteViewBehaviour, TheFirstAppearanceLeavesOnlyTheOpenNotesTab)
     EXPECT_EQ(view->openNoteURLs().size(), 2) << "only the first time";
 }
 
+TEST_F(NoteViewBehaviour, ClosingTheWindowSavesTheOpenNote)
+{
+    addNote(QStringLiteral("a.md"));
+    show();
+    type(QStringLiteral("last words"));
+    view->close();
+    EXPECT_EQ(TestFiles::read(path(QStringLiteral("a.md"))), QByteArray("last words"));
+}
+
 TEST_F(NoteViewBehaviour, FindOpensTheBarForANoteAndOtherwiseFallsBack)
 {
     addNote(QStringLiteral("a.MD"));

@@ -140,8 +140,32 @@ TEST_F(NoteViewDialogs, TheAlertShowsTheMessageOnceAndClearsIt)
     EXPECT_EQ(alerts.requests.size(), 1) << "not shown again";
 }
 
+TEST_F(NoteViewDialogs, AMessageThatComesWhileTheAlertIsUpIsShownNext)
+{
+    // Answers the first alert only after another failure was reported.
+    struct InterruptedAlerts : Alerts {
+        NotesWorkspaceModel* model = nullptr;
+        QStringList messages;
+        int ask(const AlertRequest& request) override
+        {
+            messages.append(request.message);
+            if (messages.size() == 1)
+                model->setErrorMessage(QStringLiteral("second"));
+            return 0;
+        }
+    } interrupted;
+    interrupted.model = model.get();
+    view.reset();
+    NoteView second(*model, theme, findState, zoom, settings.store(), interrupted);
+    model->setErrorMessage(QStringLiteral("first"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return interrupted.messages.size() == 2; }));
+    EXPECT_EQ(interrupted.messages, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+    EXPECT_TRUE(model->errorMessage().isEmpty());
+}
+
 TEST_F(NoteViewDialogs, AMessageFromBeforeTheWindowIsShownToo)
 {
+    view.reset();
     model->setErrorMessage(QStringLiteral("Unable to restore the saved Notes folder: No such file or directory"));
     NoteView second(*model, theme, findState, zoom, settings.store(), alerts);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.requests.isEmpty(); }));
