@@ -129,6 +129,11 @@ def click(x, y, button='b1c'):
     time.sleep(0.4)
 
 
+def mouse(x, y, event):
+    """One pointer event at (x, y): 'abs' moves there, 'b1p' and 'b1r' press and release the first button."""
+    _controller.GenerateMouseEvent(dbus.Int32(x), dbus.Int32(y), event, dbus_interface=CONTROLLER)
+
+
 def centre_of_character(e, offset):
     x, y, w, h = e.GetCharacterExtents(dbus.Int32(offset), dbus.UInt32(0), dbus_interface=TEXT)
     return int(x + max(w, 2) / 2), int(y + h / 2)
