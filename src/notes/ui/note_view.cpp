@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace qm {
 
@@ -169,6 +170,9 @@ QColor NoteView::separatorColor(ThemeManager::Theme theme)
 
 double NoteView::fontScale(double zoomFontSize, double notesFontSize)
 {
+    // Only an outside edit of the settings file stores a size that is no number.
+    if (!std::isfinite(notesFontSize))
+        notesFontSize = NotesFontSize::defaultSize;
     const double notesScale = notesFontSize <= 10 ? 10.0 / 14.0 : std::min(notesFontSize, 28.0) / 14.0;
     return zoomFontSize / 12.0 * notesScale;
 }

@@ -16,6 +16,8 @@
 #include <QSplitter>
 #include <QToolButton>
 
+#include <cmath>
+
 namespace qm {
 
 TEST(NoteViewValues, FontScaleClampsTheNotesSizeAndFollowsTheZoom)
@@ -28,6 +30,7 @@ TEST(NoteViewValues, FontScaleClampsTheNotesSizeAndFollowsTheZoom)
     const Case cases[] = {
         {12, 14, 1.0},       {12, 10, 10.0 / 14.0}, {12, 8, 10.0 / 14.0}, {12, 40, 2.0},
         {12, 28, 2.0},       {24, 14, 2.0},         {8, 21, 1.0},
+        {12, std::nan(""), 1.0}, {12, HUGE_VAL, 1.0}, // what only an outside edit can store
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << ", notes " << c.notesSize);
