@@ -339,15 +339,20 @@ void NotesSidebarList::mouseDoubleClickEvent(QMouseEvent* event)
 }
 
 // Only note rows have a menu; folders, headers' gaps and empty space have none.
+// From the keyboard (the Menu key) it is the selected note's.
 void NotesSidebarList::contextMenuEvent(QContextMenuEvent* event)
 {
-    const QModelIndex index = indexAt(event->pos());
+    const QModelIndex index = event->reason() == QContextMenuEvent::Keyboard ? m_rows.indexForNote(m_selectedPath)
+                                                                              : indexAt(event->pos());
     if (!isNoteRow(index) || !onNoteContextMenu) {
         event->ignore();
         return;
     }
     event->accept();
-    onNoteContextMenu(Rows::path(index), event->globalPos());
+    const QPoint position = event->reason() == QContextMenuEvent::Keyboard
+                                ? viewport()->mapToGlobal(visualRect(index).bottomLeft())
+                                : event->globalPos();
+    onNoteContextMenu(Rows::path(index), position);
 }
 
 void NotesSidebarList::startNoteDrag(const QModelIndex& index)

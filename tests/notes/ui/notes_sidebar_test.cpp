@@ -222,7 +222,11 @@ TEST_F(NotesSidebarView, TheNoteMenuMovesAndRegroups)
     EXPECT_EQ(model->noteAssignments().value(path(QStringLiteral("Plan.md"))), other());
     EXPECT_EQ(shownRows(*list()).mid(7), (QStringList{"A & <b>B</b>", "  Plan"}));
 
-    menu = rightClick(row(QStringLiteral("Garden.md")));
+    // The Menu key opens the selected note's menu.
+    click(row(QStringLiteral("Garden.md")));
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(1, 1), list()->viewport()->mapToGlobal(QPoint(1, 1)));
+    QApplication::sendEvent(list()->viewport(), &key);
+    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_TRUE(menu);
     EXPECT_EQ(entries(entry(menu, QStringLiteral("Move to"))->menu()).first(), QStringLiteral("[x] Unsorted"));
     entry(menu, QStringLiteral("Rename\u2026"))->trigger();
