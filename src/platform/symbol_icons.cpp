@@ -1,6 +1,7 @@
 #include "platform/symbol_icons.h"
 
 #include <QFile>
+#include <QHash>
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
@@ -19,19 +20,9 @@ namespace qm {
 
 namespace {
 QString resourcePath(const QString& name) { return QStringLiteral(":/icons/") + name + QStringLiteral(".svg"); }
-}
 
-namespace SymbolIcons {
-
-bool exists(const QString& name)
+QIcon draw(const QString& name, const QColor& colour)
 {
-    registerIconResources();
-    return QFile::exists(resourcePath(name));
-}
-
-QIcon icon(const QString& name, const QColor& colour)
-{
-    registerIconResources();
     QFile file(resourcePath(name));
     if (!file.open(QIODevice::ReadOnly))
         return QIcon();
@@ -49,6 +40,29 @@ QIcon icon(const QString& name, const QColor& colour)
         painter.end();
         result.addPixmap(pixmap);
     }
+    return result;
+}
+}
+
+namespace SymbolIcons {
+
+bool exists(const QString& name)
+{
+    registerIconResources();
+    return QFile::exists(resourcePath(name));
+}
+
+QIcon icon(const QString& name, const QColor& colour)
+{
+    registerIconResources();
+    // Drawn once per name and colour: a strip of many tabs asks each for the same one.
+    // Kept for the life of the process: pixmaps must not outlive the application object.
+    static auto* drawn = new QHash<QPair<QString, QRgb>, QIcon>;
+    const QPair<QString, QRgb> key(name, colour.rgba());
+    if (const auto found = drawn->constFind(key); found != drawn->cend())
+        return *found;
+    const QIcon result = draw(name, colour);
+    drawn->insert(key, result);
     return result;
 }
 

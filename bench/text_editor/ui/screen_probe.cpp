@@ -8,6 +8,11 @@
 //   screen_probe type X Y W H COUNT
 //       Types COUNT keys (a letter, then Backspace, in turn) into the focused
 //       window and reports how long each took to change the rectangle.
+//   screen_probe click X Y [BUTTON]
+//       Clicks at a point (button 1 unless given; 2 on a scroll bar jumps
+//       there in Qt programs).
+//   screen_probe key KEYSYM [MODIFIER_KEYSYM]
+//       Presses a key, optionally with a modifier held (Control_L, ...).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -137,15 +142,47 @@ int type(Display* display, const Rect& r, int count)
     return 0;
 }
 
+int click(Display* display, int x, int y, unsigned button)
+{
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(display, button, True, CurrentTime);
+    XTestFakeButtonEvent(display, button, False, CurrentTime);
+    XFlush(display);
+    return 0;
+}
+
+int key(Display* display, const char* name, const char* modifier)
+{
+    const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(name));
+    const KeyCode held = modifier ? XKeysymToKeycode(display, XStringToKeysym(modifier)) : 0;
+    if (code == 0 || (modifier && held == 0)) {
+        std::fprintf(stderr, "unknown key\n");
+        return 2;
+    }
+    if (held)
+        XTestFakeKeyEvent(display, held, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    if (held)
+        XTestFakeKeyEvent(display, held, False, CurrentTime);
+    XFlush(display);
+    return 0;
+}
+
 }
 
 int main(int argc, char** argv)
 {
+    Display* display = argc >= 3 ? XOpenDisplay(nullptr) : nullptr;
+    if (argc >= 4 && std::strcmp(argv[1], "click") == 0 && display)
+        return click(display, std::atoi(argv[2]), std::atoi(argv[3]), argc > 4 ? unsigned(std::atoi(argv[4])) : 1u);
+    if (argc >= 3 && std::strcmp(argv[1], "key") == 0 && display)
+        return key(display, argv[2], argc > 3 ? argv[3] : nullptr);
     if (argc < 7) {
-        std::fprintf(stderr, "usage: screen_probe paint X Y W H -- PROGRAM ARGS... | type X Y W H COUNT\n");
+        std::fprintf(stderr, "usage: screen_probe paint X Y W H -- PROGRAM ARGS... | type X Y W H COUNT"
+                             " | click X Y [BUTTON] | key KEYSYM [MODIFIER]\n");
         return 2;
     }
-    Display* display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "no X display\n");
         return 2;

@@ -36,6 +36,10 @@ protected:
 
 private:
     void sync();
+    // Items for the first `count` tabs, in groups along the row; returns the
+    // groups that took new items, hidden until their items show their tabs.
+    QList<QWidget*> addItems(qsizetype count);
+    void removeItems(qsizetype count);
     // The tab the item shows; none once the item is gone from the strip.
     QUuid tabIDOf(const TabItem* item) const;
     void applyTheme();
@@ -49,6 +53,7 @@ private:
     TabStrip* m_strip;
     QWidget* m_row;
     QHBoxLayout* m_rowLayout;
+    QList<QWidget*> m_groups;
     QList<TabItem*> m_items;
     QList<QUuid> m_itemTabIDs;
     bool m_isScrollScheduled = false;

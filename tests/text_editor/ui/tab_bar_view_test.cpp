@@ -102,12 +102,12 @@ TEST(TabBarView, MarksEditedTabsUntilTheyAreSaved)
     Strip strip;
     const QString path = strip.writeFile(QStringLiteral("notes.md"), "x");
     strip.tabManager->openFile(path);
-    EXPECT_TRUE(strip.item(0)->editedDot()->isHidden());
+    EXPECT_FALSE(strip.item(0)->showsEditedDot());
     strip.tabManager->updateCurrentTabContent(QStringLiteral("xy"));
-    EXPECT_FALSE(strip.item(0)->editedDot()->isHidden());
+    EXPECT_TRUE(strip.item(0)->showsEditedDot());
     EXPECT_EQ(strip.item(0)->titleButton()->accessibleName(), QStringLiteral("notes.md, edited"));
     ASSERT_TRUE(strip.tabManager->saveTab(0));
-    EXPECT_TRUE(strip.item(0)->editedDot()->isHidden());
+    EXPECT_FALSE(strip.item(0)->showsEditedDot());
 }
 
 TEST(TabBarView, ClosingAsksOnlyForEditedTabsAndForTheRightOne)
