@@ -116,8 +116,11 @@ public:
     // --- session snapshot
     // Replaces the tabs by the previous run's, once, before any change.
     void restorePreviousSession();
-    // A tab as the snapshot kept it, its file's mark and date checked again.
-    static Tab makeTab(const SavedTab& saved);
+    // A tab as the snapshot kept it, its file's mark and date checked again
+    // and, for an unedited tab, its text read again when the file changed or
+    // the snapshot left the text in the file. None when that text cannot be
+    // read (the reason is printed).
+    static std::optional<Tab> makeTab(const SavedTab& saved);
 
 signals:
     // Any change of the list or of a tab in it (text, flags, file, encoding).
@@ -187,6 +190,9 @@ private:
     // The tab at a valid index, marked as changed for the next publish.
     Tab& mutableTab(int index);
     SessionSnapshot snapshot() const;
+    // makeTab() for each saved tab, their files read side by side; a tab that
+    // cannot be made has a null id.
+    static QList<Tab> makeTabs(const QList<SavedTab>& saved);
 
     FilePanels& m_panels;
     Alerts& m_alerts;

@@ -117,7 +117,7 @@ TEST_F(SessionTest, WrittenJsonHasTheStoredShape)
     ASSERT_EQ(tabs.size(), 2);
 
     const QJsonObject fileTab = tabs.at(0).toObject();
-    EXPECT_EQ(fileTab.value("content").toString(), QStringLiteral("a"));
+    EXPECT_EQ(fileTab.value("content"), QJsonValue(QString())) << "an unedited file's text stays in the file";
     EXPECT_EQ(fileTab.value("fileURL").toString(), QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded));
     EXPECT_TRUE(fileTab.value("fileURL").toString().startsWith(QStringLiteral("file:///")));
     EXPECT_TRUE(fileTab.value("fileURL").toString().endsWith(QStringLiteral("my%20notes.txt")));
@@ -561,6 +561,53 @@ TEST_F(SessionTest, RestoredUneditedTabOfAnUnchangedFileKeepsTheSnapshot)
     EXPECT_EQ(tab.encoding, E::macOSRoman);
 }
 
+}
+
+// Each save would otherwise write every open file's text again.
+TEST_F(SessionTest, AnUneditedFileTabsTextIsReadBackFromItsFile)
+{
+    const QString file = writeFile(QStringLiteral("big.txt"), "caf\xC3\xA9 on disk\r\n");
+    m_manager->openFile(file);
+    m_manager->newTab();
+    m_manager->updateCurrentTabContent(QStringLiteral("draft"));
+    m_manager->selectTab(0);
+    saveNow();
+    const QJsonArray written = writtenSession().value("tabs").toArray();
+    EXPECT_EQ(written.at(0).toObject().value("content").toString(), QString());
+    EXPECT_EQ(written.at(1).toObject().value("content").toString(), QStringLiteral("draft"));
+
+    restart();
+    m_manager->restorePreviousSession();
+    ASSERT_EQ(m_manager->tabs().size(), 2);
+    const Tab tab = m_manager->tabs().first();
+    EXPECT_EQ(tab.content, QStringLiteral("caf\u00E9 on disk\r\n"));
+    EXPECT_FALSE(tab.isEdited);
+    EXPECT_EQ(tab.fileModificationDate, FileInfo::modificationTime(file).toOptional());
+    EXPECT_EQ(m_manager->selectedTabIndex(), 0);
+    EXPECT_TRUE(m_manager->saveTab(0));
+    EXPECT_EQ(TestFiles::read(file), "caf\xC3\xA9 on disk\r\n");
+}
+
+// Nothing to show is better than an empty tab that a save would write over
+// the file; the other tabs come back, and the selection stays near.
+TEST_F(SessionTest, ATabWhoseTextIsLeftInAGoneFileIsNotRestored)
+{
+    const QString gone = writeFile(QStringLiteral("gone.txt"), "x");
+    const QString kept = writeFile(QStringLiteral("kept.txt"), "kept");
+    SavedTab goneTab = savedFileTab(gone, QString(), false);
+    SavedTab keptTab = savedFileTab(kept, QString(), false);
+    QFile::remove(gone);
+    startWith(SessionSnapshot{{keptTab, goneTab, savedUntitledTab(QStringLiteral("u"), true)}, 1});
+    takePrinted();
+    m_manager->restorePreviousSession();
+    ASSERT_EQ(m_manager->tabs().size(), 2);
+    EXPECT_EQ(m_manager->tabs().at(0).content, QStringLiteral("kept"));
+    EXPECT_EQ(m_manager->tabs().at(1).content, QStringLiteral("u"));
+    EXPECT_EQ(m_manager->selectedTabIndex(), 0);
+    const QStringList printed = takePrinted();
+    ASSERT_FALSE(printed.isEmpty());
+    EXPECT_TRUE(printed.last().startsWith(QStringLiteral("Error opening file: "))) << printed.last().toStdString();
+    EXPECT_EQ(Bookmark::activeAccessCount(gone), 0);
 }
 
 }
