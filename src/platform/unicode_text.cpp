@@ -99,14 +99,105 @@ QList<QStringView> splitOnWhitespace(QStringView text)
     return pieces;
 }
 
+qsizetype wordCount(QStringView text)
+{
+    // A piece starts at a unit that is not part of a whitespace character
+    // where the one before it is; a whitespace character is a White_Space
+    // code point and the extenders after it (none after LF or CR).
+    qsizetype count = 0;
+    bool inPiece = false;
+    bool absorbsExtenders = false;
+    const qsizetype n = text.size();
+    for (qsizetype index = 0; index < n;) {
+        const char16_t unit = text[index].unicode();
+        if (unit < 0x80) {
+            const bool space = unit == 0x20 || (unit >= 0x09 && unit <= 0x0D);
+            if (space) {
+                inPiece = false;
+                absorbsExtenders = unit != u'\n' && unit != u'\r';
+            } else {
+                count += !inPiece;
+                inPiece = true;
+                absorbsExtenders = false;
+            }
+            ++index;
+            continue;
+        }
+        qsizetype length = 0;
+        const char32_t codePoint = codePointAt(text, index, &length);
+        index += length;
+        if (isWhitespace(codePoint)) {
+            inPiece = false;
+            absorbsExtenders = true;
+        } else if (!(absorbsExtenders && isGraphemeExtender(codePoint))) {
+            count += !inPiece;
+            inPiece = true;
+            absorbsExtenders = false;
+        }
+    }
+    return count;
+}
+
+bool isCountBoundary(QStringView text, qsizetype position)
+{
+    if (position <= 0 || position >= text.size())
+        return true;
+    const char16_t before = text[position - 1].unicode();
+    const char16_t after = text[position].unicode();
+    if (before == u'\n')
+        return true;
+    return before < 0x80 && after < 0x80 && !(before == u'\r' && after == u'\n');
+}
+
+int wordsJoinedAt(QStringView text, qsizetype position)
+{
+    if (position <= 0 || position >= text.size())
+        return 0;
+    auto isWordUnit = [](char16_t unit) { return unit < 0x80 && unit != 0x20 && !(unit >= 0x09 && unit <= 0x0D); };
+    return isWordUnit(text[position - 1].unicode()) && isWordUnit(text[position].unicode()) ? 1 : 0;
+}
+
 qsizetype graphemeClusterCount(QStringView text)
 {
-    if (text.isEmpty())
-        return 0;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    // ASCII stands alone (but for CR LF); the boundary finder only sees the
+    // stretches around other units, each from and to a position where
+    // clusters always break.
+    auto finderCount = [](QStringView piece) {
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, piece.data(), piece.size());
+        qsizetype count = 0;
+        while (finder.toNextBoundary() > 0)
+            ++count;
+        return count;
+    };
+    auto breaksBefore = [&text](qsizetype i) {
+        if (i <= 0 || i >= text.size())
+            return true;
+        const char16_t before = text[i - 1].unicode();
+        const char16_t after = text[i].unicode();
+        return before == u'\n' || (before < 0x80 && after < 0x80 && !(before == u'\r' && after == u'\n'));
+    };
+    const qsizetype n = text.size();
     qsizetype count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
+    qsizetype i = 0;
+    while (i < n) {
+        const char16_t unit = text[i].unicode();
+        const char16_t next = i + 1 < n ? text[i + 1].unicode() : 0;
+        if (unit == u'\r' && next == u'\n') {
+            ++count;
+            i += 2;
+            continue;
+        }
+        if (unit < 0x80 && next < 0x80) {
+            ++count;
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (!breaksBefore(end))
+            ++end;
+        count += finderCount(text.mid(i, end - i));
+        i = end;
+    }
     return count;
 }
 

@@ -21,8 +21,20 @@ bool isGraphemeExtender(char32_t codePoint);
 // left out. The views point into `text`, which must outlive them.
 QList<QStringView> splitOnWhitespace(QStringView text);
 
+// splitOnWhitespace(text).size(), without making the pieces.
+qsizetype wordCount(QStringView text);
+
 // Number of extended grapheme clusters (user-perceived characters); CR LF counts as one.
 qsizetype graphemeClusterCount(QStringView text);
+
+// Whether a text may be cut at `position` and both counts taken of each side
+// apart: the characters add up to those of the whole, and the words too but
+// for the one word the cut splits (wordsJoinedAt). True at the ends, after a
+// line feed and between two ASCII units other than CR LF; false at some other
+// positions where it would hold too.
+bool isCountBoundary(QStringView text, qsizetype position);
+// 1 when a count boundary at `position` falls inside a word, else 0.
+int wordsJoinedAt(QStringView text, qsizetype position);
 
 // Code units of leading whitespace characters, and of trailing ones after them.
 qsizetype leadingWhitespaceLength(QStringView text);

@@ -1,35 +1,29 @@
 #include "text_editor/ui/editor_view.h"
 
 #include "platform/alerts.h"
-#include "platform/unicode_text.h"
 #include "state/find_state.h"
 #include "state/pane_activity.h"
 #include "state/theme_manager.h"
 #include "state/theme_palette.h"
 #include "state/zoom_state.h"
 #include "text_editor/model/tab_manager.h"
+#include "text_editor/model/text_count_keeper.h"
 #include "text_editor/syntax/syntax_highlighter.h"
 #include "text_editor/ui/highlighted_syntax_editor.h"
 #include "text_editor/ui/text_editor_find_bar.h"
 
 #include <QCoreApplication>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace qm {
 
 namespace {
 constexpr qreal kStatusFontSize = 11;
-// Texts up to this many units are counted at once; longer ones in the
-// background, once typing has paused this long.
-constexpr qsizetype kLargestTextCountedAtOnce = 64 * 1024;
-constexpr int kBackgroundCountDelayMilliseconds = 300;
 
 QFont statusFont(const QWidget* widget)
 {
@@ -47,11 +41,7 @@ EditorView::EditorView(TabManager& tabManager, ThemeManager& themeManager, FindS
     , m_findState(findState)
     , m_zoomState(zoomState)
     , m_alerts(alerts)
-    , m_countDelay(new QTimer(this))
-    , m_countWatcher(new QFutureWatcher<Counts>(this))
 {
-    m_countDelay->setSingleShot(true);
-    m_countDelay->setInterval(kBackgroundCountDelayMilliseconds);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -84,7 +74,13 @@ EditorView::EditorView(TabManager& tabManager, ThemeManager& themeManager, FindS
     status->addWidget(m_counts);
     layout->addWidget(m_statusBar);
 
+    m_countKeeper = new TextCountKeeper([this] { return QStringView(m_editor->fileText()); }, this);
+    connect(m_countKeeper, &TextCountKeeper::countsChanged, this, &EditorView::showCounts);
     m_editor->onTextEdited = [this](qsizetype position, qsizetype removed, QStringView inserted) {
+        // The counts follow the edit, read from the text before it.
+        const int selected = m_tabManager.selectedTabIndex();
+        if (selected >= 0 && selected < m_tabManager.tabs().size())
+            m_countKeeper->textEdited(m_tabManager.tabs().at(selected).content, position, removed, inserted);
         m_tabManager.replaceInCurrentTab(position, removed, inserted);
         const std::optional<Tab> tab = m_tabManager.currentTab();
         return tab ? tab->content : QString();
@@ -96,17 +92,11 @@ EditorView::EditorView(TabManager& tabManager, ThemeManager& themeManager, FindS
     connect(&m_zoomState, &ZoomState::fontSizeChanged, this, &EditorView::refresh);
     connect(&m_findState, &FindState::isPresentedChanged, this, &EditorView::presentFindBar);
     connect(m_findBar, &TextEditorFindBar::dismissed, this, [this] { m_findState.setPresented(false); });
-    connect(m_countDelay, &QTimer::timeout, this, &EditorView::startBackgroundCount);
-    connect(m_countWatcher, &QFutureWatcher<Counts>::finished, this, [this] {
-        m_counts->setText(countsText(m_countWatcher->result()));
-        if (m_isCountStale)
-            startBackgroundCount();
-    });
 
     applyTheme();
 }
 
-EditorView::~EditorView() { m_countWatcher->waitForFinished(); }
+EditorView::~EditorView() = default;
 
 QString EditorView::versionText()
 {
@@ -114,14 +104,9 @@ QString EditorView::versionText()
     return QStringLiteral("Version ") + (version.isEmpty() ? QStringLiteral("\u2014") : version);
 }
 
-QString EditorView::countsText(const Counts& counts)
+QString EditorView::countsText(const TextCounts& counts)
 {
     return QStringLiteral("Words: %1  |  Characters: %2").arg(counts.words).arg(counts.characters);
-}
-
-EditorView::Counts EditorView::count(const QString& text)
-{
-    return {UnicodeText::splitOnWhitespace(text).size(), UnicodeText::graphemeClusterCount(text)};
 }
 
 void EditorView::applyTheme()
@@ -152,10 +137,11 @@ void EditorView::refresh()
     inputs.fontSize = m_zoomState.fontSize();
     inputs.language = SyntaxHighlighter::language(tab ? tab->filePath() : QString()).value_or(QString());
     inputs.lineNumberColor = colors.lineNumbers;
-    m_editor->apply(inputs);
+    const bool isReplaced = m_editor->apply(inputs);
     // A newly opened or selected tab takes the keyboard, ready for typing.
     const QUuid tabID = tab ? tab->id : QUuid();
-    if (tabID != m_shownTabID) {
+    const bool isOtherTab = tabID != m_shownTabID;
+    if (isOtherTab) {
         const bool isFirst = m_shownTabID.isNull();
         m_shownTabID = tabID;
         if (!isFirst && PaneActivity::isPaneActive(this) && isVisible())
@@ -163,43 +149,18 @@ void EditorView::refresh()
     }
 
     m_encodingButton->setText(displayName(tab ? tab->encoding : TextFileEncoding::utf8));
-    updateCounts(inputs.text);
+    // The edits the editor reports keep the counts; any other text is counted anew.
+    if (isOtherTab || isReplaced)
+        m_countKeeper->textReplaced();
 }
 
-void EditorView::updateCounts(const QString& text)
+void EditorView::showCounts()
 {
-    if (text.size() <= kLargestTextCountedAtOnce) {
-        m_countDelay->stop();
-        m_isCountStale = false;
-        m_counts->setText(countsText(count(text)));
-        return;
-    }
-    m_countDelay->start();
+    if (const std::optional<TextCounts>& counts = m_countKeeper->counts())
+        m_counts->setText(countsText(*counts));
 }
 
-void EditorView::startBackgroundCount()
-{
-    if (m_countWatcher->isRunning()) {
-        m_isCountStale = true;
-        return;
-    }
-    m_isCountStale = false;
-    const std::optional<Tab> tab = m_tabManager.currentTab();
-    const QString text = tab ? tab->content : QString();
-    m_countWatcher->setFuture(QtConcurrent::run([text] { return count(text); }));
-}
-
-void EditorView::finishCounting()
-{
-    if (m_countDelay->isActive()) {
-        m_countDelay->stop();
-        startBackgroundCount();
-    }
-    while (m_countWatcher->isRunning() || m_isCountStale) {
-        m_countWatcher->waitForFinished();
-        QCoreApplication::processEvents();
-    }
-}
+void EditorView::finishCounting() { m_countKeeper->finish(); }
 
 QMenu* EditorView::encodingMenu()
 {

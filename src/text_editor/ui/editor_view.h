@@ -1,5 +1,6 @@
 #pragma once
 
+#include "text_editor/model/text_counts.h"
 #include "text_editor/model/text_file_encoding.h"
 
 #include <QUuid>
@@ -9,10 +10,7 @@
 
 class QLabel;
 class QMenu;
-class QTimer;
 class QToolButton;
-template <typename T>
-class QFutureWatcher;
 
 namespace qm {
 
@@ -20,6 +18,7 @@ class Alerts;
 class FindState;
 class HighlightedSyntaxEditor;
 class TabManager;
+class TextCountKeeper;
 class TextEditorFindBar;
 class ThemeManager;
 class ZoomState;
@@ -35,11 +34,6 @@ public:
         QUuid tabID;
         TextFileEncoding encoding;
     };
-    struct Counts {
-        qsizetype words = 0;
-        qsizetype characters = 0;
-    };
-
     EditorView(TabManager& tabManager, ThemeManager& themeManager, FindState& findState, ZoomState& zoomState,
                Alerts& alerts, QWidget* parent = nullptr);
     ~EditorView() override;
@@ -57,9 +51,8 @@ public:
     const std::optional<ReopenEncodingRequest>& pendingReopen() const { return m_pendingReopen; }
 
     static QString versionText();
-    static QString countsText(const Counts& counts);
-    static Counts count(const QString& text);
-    // Waits for a count running in the background (tests).
+    static QString countsText(const TextCounts& counts);
+    // Counts the rest of a long text at once (tests).
     void finishCounting();
 
 private:
@@ -67,8 +60,7 @@ private:
     void applyTheme();
     void rebuildEncodingMenu();
     void confirmReopen();
-    void updateCounts(const QString& text);
-    void startBackgroundCount();
+    void showCounts();
     void presentFindBar(bool presented);
 
     TabManager& m_tabManager;
@@ -87,10 +79,8 @@ private:
 
     std::optional<ReopenEncodingRequest> m_pendingReopen;
     QUuid m_shownTabID;
-    // Long texts are counted in the background once typing pauses.
-    QTimer* m_countDelay;
-    bool m_isCountStale = false;
-    QFutureWatcher<Counts>* m_countWatcher;
+    // The counts of the shown text, followed through each edit.
+    TextCountKeeper* m_countKeeper;
 };
 
 }

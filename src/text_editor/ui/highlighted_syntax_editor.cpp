@@ -63,14 +63,16 @@ HighlightedSyntaxEditor::~HighlightedSyntaxEditor()
     delete m_colouring;
 }
 
-void HighlightedSyntaxEditor::apply(const Inputs& inputs)
+bool HighlightedSyntaxEditor::apply(const Inputs& inputs)
 {
     updatePaneVisibility();
     applyLooks(inputs);
-    if (!m_isPublishingEdit && !sameText(inputs.text, m_fileText))
+    const bool isReplacement = !m_isPublishingEdit && !sameText(inputs.text, m_fileText);
+    if (isReplacement)
         replaceText(inputs.text);
     m_ruler->updateRuleThickness();
     m_ruler->update();
+    return isReplacement;
 }
 
 void HighlightedSyntaxEditor::applyLooks(const Inputs& inputs)

@@ -40,7 +40,8 @@ public:
     explicit HighlightedSyntaxEditor(QWidget* parent = nullptr);
     ~HighlightedSyntaxEditor() override;
 
-    void apply(const Inputs& inputs);
+    // Returns whether the text came from outside and replaced the view's.
+    bool apply(const Inputs& inputs);
 
     // The text binding's set side: each user edit as an edit of the file's
     // text (`removed` units at `position` replaced by `inserted`); it returns
