@@ -21,6 +21,18 @@ public:
     // false stops lexing there; the runs reported so far then cover exactly the
     // text before the checkpoint's position.
     virtual bool lineStart(const SyntaxCheckpoint& checkpoint) = 0;
+
+    // How many units apart a sink wants resume points inside lines (0: none).
+    virtual qsizetype resumePointSpacing() const { return 0; }
+    // A position inside a line where lexing can carry on from the checkpoint
+    // as from a line start; the runs before it have been reported. Comes
+    // about once per spacing where tokens allow it. Returning false stops
+    // lexing, as at a line start.
+    virtual bool resumePoint(const SyntaxCheckpoint& checkpoint)
+    {
+        Q_UNUSED(checkpoint);
+        return true;
+    }
 };
 
 // The lexers: single forward passes over UTF-16 text that never fail.
@@ -33,7 +45,8 @@ public:
 //    line existed before the edit, stop when checkpoint.resumesAsBefore(stored
 //    state of that line, p + added) holds. Otherwise store the new checkpoint.
 // Lexing from a checkpoint gives exactly the runs and checkpoints a pass over
-// the whole text gives from that position on.
+// the whole text gives from that position on. A very long line has no line
+// starts to resume from: resume points inside it serve the same way.
 class SyntaxLexer {
 public:
     // Lexes `text` from the line start of `from` (a default checkpoint lexes

@@ -36,9 +36,42 @@ SyntaxScanner::SyntaxScanner(SyntaxLanguage language, QStringView text, const Sy
     }
     m_cursor = m_start;
     m_nextBreak = nextBreak(m_start);
+    m_resumeSpacing = sink.resumePointSpacing();
+    m_lastPoint = m_reportFrom;
+    m_nextResume = m_resumeSpacing > 0 ? m_reportFrom + m_resumeSpacing : std::numeric_limits<qsizetype>::max();
+    updateNextStop();
 }
 
-// ---- Runs and line starts ----
+// ---- Runs, line starts and resume points ----
+
+void SyntaxScanner::paintPastStop(qsizetype end, SyntaxRole role)
+{
+    // The cursor sits where the last paint ended, between tokens or where a
+    // token that may span lines was painted up to: lexing can resume there.
+    if (end > m_nextResume && m_cursor > m_lastPoint && !m_stopped)
+        reportResumePoint(m_cursor);
+    paintOverBreaks(end, role);
+}
+
+void SyntaxScanner::reportResumePoint(qsizetype position)
+{
+    flush();
+    m_reach = std::max(m_reach, std::min(position + 4, size + 1));
+    SyntaxState state = stateAt(position);
+    state.m_lookahead = m_reach - position;
+    m_lastPoint = position;
+    m_nextResume = position + m_resumeSpacing;
+    updateNextStop();
+    if (!m_sink.resumePoint(SyntaxCheckpoint{position, state, m_reach - position}))
+        stop();
+}
+
+void SyntaxScanner::stop()
+{
+    m_stopped = true;
+    m_nextBreak = -1; // no more painting
+    m_nextStop = -1;
+}
 
 // Paints up to `end` when a line break lies before it: each line start passed
 // is reported with the context it lies in.
@@ -50,11 +83,18 @@ void SyntaxScanner::paintOverBreaks(qsizetype end, SyntaxRole role)
             m_cursor = end;
             return;
         }
+        if (m_nextBreak >= size || !isBreak(text[m_nextBreak])) {
+            // Only as far as the scan looked: look further.
+            m_nextBreak = nextBreak(m_nextBreak);
+            updateNextStop();
+            continue;
+        }
         const qsizetype lineBreak = m_nextBreak;
         const qsizetype lineStart = lineBreak + 1;
         addRun(m_cursor, lineStart, role);
         m_cursor = lineStart;
         m_nextBreak = nextBreak(lineStart);
+        updateNextStop();
         if (text[lineBreak] == u'\r' && lineStart < size && text[lineStart] == u'\n')
             continue;
         if (lineStart > m_reportFrom)
@@ -63,8 +103,13 @@ void SyntaxScanner::paintOverBreaks(qsizetype end, SyntaxRole role)
 }
 
 // Eight units at a time where SSE2 is there: this scan touches every unit once.
+// It looks a little way ahead only, so that lexing a few lines of a line of
+// megabytes does not scan the whole line: past that it gives where it stopped,
+// which holds no break, and the scan goes on from there when painting gets there.
 qsizetype SyntaxScanner::nextBreak(qsizetype from) const
 {
+    constexpr qsizetype kLookahead = 4096;
+    const qsizetype size = std::min(this->size, from + kLookahead);
     qsizetype j = from;
 #ifdef __SSE2__
     const __m128i lineFeed = _mm_set1_epi16(u'\n');
@@ -114,10 +159,13 @@ void SyntaxScanner::reportLineStart(qsizetype position)
     m_reach = std::max(m_reach, std::min(position + 4, size + 1));
     SyntaxState state = stateAt(position);
     state.m_lookahead = m_reach - position;
-    if (!m_sink.lineStart(SyntaxCheckpoint{position, state, m_reach - position})) {
-        m_stopped = true;
-        m_nextBreak = -1;  // no more painting
+    if (m_resumeSpacing > 0) {
+        m_lastPoint = position;
+        m_nextResume = position + m_resumeSpacing;
+        updateNextStop();
     }
+    if (!m_sink.lineStart(SyntaxCheckpoint{position, state, m_reach - position}))
+        stop();
 }
 
 SyntaxState SyntaxScanner::stateAt(qsizetype position) const
@@ -173,6 +221,8 @@ qsizetype SyntaxScanner::blockComment(qsizetype tokenStart, qsizetype from)
         }
         if (isBreak(c))
             paint(j + 1, SyntaxRole::syntaxComment);
+        else if (c != u'*' && wantsResumePointAt(j + 1))
+            paint(j + 1, SyntaxRole::syntaxComment);
     }
     paint(end, SyntaxRole::syntaxComment);
     endContinuation();
@@ -189,7 +239,7 @@ qsizetype SyntaxScanner::lineComment(qsizetype tokenStart, qsizetype from)
             end = j;
             break;
         }
-        if (c == 0x2029)
+        if (c == 0x2029 || wantsResumePointAt(j + 1))
             paint(j + 1, SyntaxRole::syntaxComment);
     }
     paint(end, SyntaxRole::syntaxComment);
@@ -213,6 +263,8 @@ qsizetype SyntaxScanner::quotedString(qsizetype tokenStart, qsizetype from, char
     beginContinuation(Context::string, tokenStart, quote);
     qsizetype end = size;
     for (qsizetype j = from; j < size && !m_stopped; j = stringStep(j)) {
+        if (wantsResumePointAt(j))
+            paint(j, SyntaxRole::syntaxString);
         const char16_t c = text[j];
         if (c == quote) {
             end = j + 1;

@@ -2,6 +2,9 @@
 
 #include "text_editor/syntax/syntax_lexer.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace qm {
 
 // The shared machinery of the lexers: it reports runs in text order, splits them
@@ -45,15 +48,18 @@ public:
     bool stopped() const { return m_stopped; }
     void paint(qsizetype end, SyntaxRole role)
     {
-        if (end <= m_nextBreak) {
+        if (end <= m_nextStop) {
             if (m_cursor < end) {
                 addRun(m_cursor, end, role);
                 m_cursor = end;
             }
             return;
         }
-        paintOverBreaks(end, role);
+        paintPastStop(end, role);
     }
+    // Inside a token that may be long, a position where it could be painted
+    // up to so that a resume point can follow.
+    bool wantsResumePointAt(qsizetype position) const { return position > m_nextResume; }
     // The lexer looked at the unit at `position` (`size` for the end of the text)
     // to decide something before the next line start.
     void see(qsizetype position);
@@ -74,7 +80,11 @@ public:
     void finish();
 
 private:
+    void paintPastStop(qsizetype end, SyntaxRole role);
     void paintOverBreaks(qsizetype end, SyntaxRole role);
+    void reportResumePoint(qsizetype position);
+    void stop();
+    void updateNextStop() { m_nextStop = std::min(m_nextBreak, m_nextResume); }
     qsizetype stringStep(qsizetype at);
     qsizetype nextBreak(qsizetype from) const;
     void addRun(qsizetype start, qsizetype end, SyntaxRole role)
@@ -97,8 +107,15 @@ private:
     char16_t m_startQuote = 0;
     qsizetype m_reportFrom = 0;
     qsizetype m_cursor = 0;
-    // The first line break at or after the cursor, or the end of the text.
+    // The first line break at or after the cursor, or the end of the text, or
+    // (holding no break) where the scan for one stopped looking.
     qsizetype m_nextBreak = 0;
+    // Painting past this wants a resume point first.
+    qsizetype m_nextResume = 0;
+    // The nearer of the two: painting up to it needs no other work.
+    qsizetype m_nextStop = 0;
+    qsizetype m_resumeSpacing = 0;
+    qsizetype m_lastPoint = 0;
     qsizetype m_reach = 0;
     bool m_stopped = false;
     SyntaxRun m_pending;

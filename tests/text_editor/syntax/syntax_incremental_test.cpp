@@ -234,6 +234,84 @@ TEST_P(SyntaxIncrementalTest, IncrementalEqualsWholePass)
     }
 }
 
+// Collects a pass with resume points inside lines; runs that a resume point
+// split are joined again where no line starts between them.
+class ResumeCollector final : public SyntaxSink {
+public:
+    ResumeCollector(const QString& text, qsizetype spacing)
+        : m_text(text)
+        , m_spacing(spacing)
+    {
+    }
+    void run(const SyntaxRun& run) override
+    {
+        if (!runs.isEmpty() && runs.last().end() == run.start && runs.last().role == run.role
+            && !isLineStart(m_text, run.start)) {
+            runs.last().length += run.length;
+            return;
+        }
+        runs.append(run);
+    }
+    bool lineStart(const SyntaxCheckpoint& checkpoint) override
+    {
+        lineStarts.append(checkpoint);
+        return true;
+    }
+    qsizetype resumePointSpacing() const override { return m_spacing; }
+    bool resumePoint(const SyntaxCheckpoint& checkpoint) override
+    {
+        points.append(checkpoint);
+        return true;
+    }
+
+    QList<SyntaxRun> runs;
+    QList<SyntaxCheckpoint> lineStarts;
+    QList<SyntaxCheckpoint> points;
+
+private:
+    const QString& m_text;
+    qsizetype m_spacing;
+};
+
+// A resume point inside a line is as good as a line start: lexing on from it
+// gives what the whole pass gives from there, and asking for resume points
+// changes nothing else.
+TEST_P(SyntaxIncrementalTest, ResumePointsInsideLinesResumeLikeLineStarts)
+{
+    const SyntaxLanguage language = GetParam();
+    QRandomGenerator random(0xc0de + quint32(language));
+    int resumed = 0;
+    for (int round = 0; round < 200; ++round) {
+        const QString text = randomText(random, language, int(random.bounded(1, 80)));
+        const Pass whole = wholePass(language, text);
+        ResumeCollector collector(text, 1 + random.bounded(12));
+        SyntaxLexer::lex(language, text, SyntaxCheckpoint(), collector);
+        ASSERT_EQ(collector.runs, whole.runs) << text.toStdString();
+        ASSERT_EQ(collector.lineStarts, whole.checkpoints.mid(1)) << text.toStdString();
+        for (const SyntaxCheckpoint& point : std::as_const(collector.points)) {
+            ASSERT_GT(point.position, 0);
+            ASSERT_FALSE(isLineStart(text, point.position)) << "line starts are reported as such";
+            ResumeCollector from(text, 0);
+            SyntaxLexer::lex(language, text, point, from);
+            QList<SyntaxRun> expected;
+            for (SyntaxRun run : whole.runs) {
+                if (run.end() <= point.position)
+                    continue;
+                if (run.start < point.position) {
+                    run.length = run.end() - point.position;
+                    run.start = point.position;
+                }
+                expected.append(run);
+            }
+            ASSERT_EQ(from.runs, expected) << text.toStdString() << "\nfrom " << point.position;
+            ++resumed;
+        }
+    }
+    if (language != SyntaxLanguage::none) {
+        EXPECT_GT(resumed, 100);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, SyntaxIncrementalTest,
                          testing::Values(SyntaxLanguage::none, SyntaxLanguage::markup, SyntaxLanguage::json,
                                          SyntaxLanguage::css, SyntaxLanguage::php, SyntaxLanguage::javascript,
