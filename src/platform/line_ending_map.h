@@ -13,19 +13,33 @@ namespace qm {
 // the edited range changes, and new line breaks take the file's usual ending.
 // The map remembers where the two-unit CR LF breaks sit in the view, which is
 // all it takes to turn a view position into a position in the file's text.
+//
+// A view lays a paragraph out whole on every change, so a line of megabytes
+// would freeze it: such a line may be shown cut into several paragraphs.
+// The separators between them are soft breaks, view units that stand for
+// nothing in the file; the map remembers where they sit too.
 class LineEndingMap {
 public:
     LineEndingMap() = default;
     explicit LineEndingMap(QStringView fileText);
+    // Lines longer than `longestLine` units are shown cut by soft breaks
+    // (see softBreaks()).
+    LineEndingMap(QStringView fileText, qsizetype longestLine);
+    // A view that already shows soft breaks, before the units at these file
+    // offsets (ascending).
+    LineEndingMap(QStringView fileText, const std::vector<qsizetype>& softBreakFileOffsets);
 
-    // Number of lines the view shows for the text the map was made from.
+    // Number of lines of the text the map was made from (soft breaks cut none).
     qsizetype lineCount() const { return m_lineCount; }
 
     // The break typed lines get: the file's first line break, LF when it has none.
     QString newLine() const { return m_newLine; }
 
     // Length of the view's text for the file text the map describes.
-    qsizetype viewLength(qsizetype fileLength) const { return fileLength - qsizetype(m_crlfViewPositions.size()); }
+    qsizetype viewLength(qsizetype fileLength) const
+    {
+        return fileLength - qsizetype(m_crlfViewPositions.size()) + qsizetype(m_softViewPositions.size());
+    }
     qsizetype fileOffset(qsizetype viewOffset) const;
     // The inverse; an offset between the two units of a CR LF maps to the view position after the break.
     qsizetype viewOffset(qsizetype fileOffset) const;
@@ -42,8 +56,10 @@ public:
     // `viewAdded`) of `fileText` into the file's edit and updates the map to
     // the edited text. When the new text has as many line breaks as the
     // replaced one (an indent, an undo of one), each keeps its old ending;
-    // otherwise the new ones get `newLine`.
-    FileEdit edit(QStringView fileText, qsizetype viewPosition, qsizetype viewRemoved, QStringView viewAdded);
+    // otherwise the new ones get `newLine`. The separators of `viewAdded` at
+    // the offsets in `softInAdded` (ascending) are soft breaks.
+    FileEdit edit(QStringView fileText, qsizetype viewPosition, qsizetype viewRemoved, QStringView viewAdded,
+                  const std::vector<qsizetype>& softInAdded = {});
     // The same edit applied to `fileText`.
     void splice(QString& fileText, qsizetype viewPosition, qsizetype viewRemoved, QStringView viewAdded);
 
@@ -56,9 +72,26 @@ public:
     // Length of the line break starting at `index` of a file's text as the
     // view sees it (CR LF 2; LF, CR, U+2029 and the frame marks 1), or 0.
     static qsizetype lineBreakLength(QStringView fileText, qsizetype index);
+    // Where the next line break at or after `from` starts, or the text's size.
+    static qsizetype nextLineBreak(QStringView fileText, qsizetype from);
+
+    // The view positions of the soft breaks, ascending.
+    const std::vector<qsizetype>& softBreaks() const { return m_softViewPositions; }
+    bool isSoftBreak(qsizetype viewPosition) const;
+    // Number of soft breaks before a view position.
+    qsizetype softBreaksBefore(qsizetype viewPosition) const;
+
+    // Where a line (a file's text between line breaks) longer than
+    // `longestLine` is cut: offsets into it, ascending, each piece at most half
+    // that long. A cut follows a space or punctuation where one is near, and
+    // never parts a surrogate pair or a mark from the character it extends.
+    static std::vector<qsizetype> softBreaksOf(QStringView line, qsizetype longestLine);
 
 private:
+    void scan(QStringView fileText, qsizetype longestLine, const std::vector<qsizetype>& softBreakFileOffsets);
+
     std::vector<qsizetype> m_crlfViewPositions; // ascending
+    std::vector<qsizetype> m_softViewPositions; // ascending
     QString m_newLine = QStringLiteral("\n");
     qsizetype m_lineCount = 1;
 };

@@ -1,5 +1,7 @@
 #include "shell/indent_selection.h"
 
+#include "platform/soft_line_break.h"
+
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -69,13 +71,24 @@ bool indentTextView(TextView* view)
     const QTextCursor selection = view->textCursor();
     const int location = selection.selectionStart();
     const int length = selection.selectionEnd() - location;
-    const int windowStart = document->findBlock(location).position();
-    const QTextBlock lastBlock = document->findBlock(location + length);
+    // A line the view shows cut by soft breaks is one line: the window takes
+    // all of it, and its soft breaks are no line starts.
+    QTextBlock firstBlock = document->findBlock(location);
+    while (SoftLineBreak::startsBlock(firstBlock))
+        firstBlock = firstBlock.previous();
+    QTextBlock lastBlock = document->findBlock(location + length);
+    while (SoftLineBreak::startsBlock(lastBlock.next()))
+        lastBlock = lastBlock.next();
+    const int windowStart = firstBlock.position();
     const int windowEnd = std::min(lastBlock.position() + lastBlock.length(), document->characterCount() - 1);
     QTextCursor window(document);
     window.setPosition(windowStart);
     window.setPosition(windowEnd, QTextCursor::KeepAnchor);
-    const QString text = window.selectedText();
+    QString text = window.selectedText();
+    for (QTextBlock block = firstBlock.next(); block.isValid() && block.position() <= windowEnd; block = block.next()) {
+        if (SoftLineBreak::startsBlock(block))
+            text[block.position() - 1 - windowStart] = QLatin1Char(' ');
+    }
     const std::optional<Plan> found = plan(text, location - windowStart, length);
     if (!found)
         return false;

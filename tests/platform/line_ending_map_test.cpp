@@ -1,6 +1,9 @@
 #include "platform/line_ending_map.h"
 #include "support/qt_printers.h"
 
+#include <QList>
+#include <QRandomGenerator>
+
 #include <gtest/gtest.h>
 
 namespace qm {
@@ -107,6 +110,130 @@ TEST(LineEndingMap, ManyEditsInARowMatchAFreshScan)
         const LineEndingMap fresh(file);
         for (qsizetype v = 0; v <= expectedView.size(); ++v)
             ASSERT_EQ(map.fileOffset(v), fresh.fileOffset(v));
+    }
+}
+
+namespace {
+
+// The view's text for a map with soft breaks: every line break one
+// separator, and a separator at each soft break.
+QString viewWithSoftBreaks(const QString& file, const LineEndingMap& map)
+{
+    QString view = viewText(file);
+    for (const qsizetype position : map.softBreaks())
+        view.insert(position, kSeparator);
+    return view;
+}
+
+// What each view position is in the file, walking both texts: a soft break
+// stands for nothing, a line break for its one or two units.
+void expectViewMatchesFile(const QString& view, const std::vector<bool>& soft, const QString& file,
+                           const LineEndingMap& map)
+{
+    qsizetype f = 0;
+    for (qsizetype v = 0; v <= view.size(); ++v) {
+        ASSERT_EQ(map.fileOffset(v), f) << "view offset " << v;
+        if (v == view.size())
+            break;
+        ASSERT_EQ(map.isSoftBreak(v), bool(soft[size_t(v)])) << "view offset " << v;
+        if (soft[size_t(v)])
+            continue;
+        if (view[v] == kSeparator) {
+            const qsizetype length = LineEndingMap::lineBreakLength(file, f);
+            ASSERT_GT(length, 0) << "view offset " << v;
+            f += length;
+        } else {
+            ASSERT_EQ(view[v], file[f]) << "view offset " << v;
+            ++f;
+        }
+        // A position after soft breaks is the same file offset as the one before them.
+        qsizetype same = v;
+        while (same > 0 && soft[size_t(same - 1)])
+            --same;
+        ASSERT_EQ(map.viewOffset(map.fileOffset(v)), same) << "view offset " << v;
+    }
+    ASSERT_EQ(f, file.size());
+    ASSERT_EQ(map.viewLength(file.size()), view.size());
+}
+
+}
+
+TEST(LineEndingMap, CutsLongLinesWithSoftBreaksThatStandForNothing)
+{
+    QString line;
+    for (int i = 0; line.size() < 5000; ++i)
+        line += QStringLiteral("{\"id\":%1,\"name\":\"item %1\"},").arg(i);
+    const QString file = QStringLiteral("short\r\n") + line + QStringLiteral("\r\n") + line.left(900)
+                         + QString::fromUtf16(u"e\u0301\U0001F600").repeated(200) + QStringLiteral("\nend");
+    const LineEndingMap map(file, 1000);
+    EXPECT_EQ(map.lineCount(), 4) << "soft breaks cut no line";
+    EXPECT_GT(map.softBreaks().size(), 10u);
+    const QString view = viewWithSoftBreaks(file, map);
+    std::vector<bool> soft(size_t(view.size()), false);
+    for (const qsizetype position : map.softBreaks())
+        soft[size_t(position)] = true;
+    ASSERT_NO_FATAL_FAILURE(expectViewMatchesFile(view, soft, file, map));
+    for (const QStringView piece : QStringView(view).split(kSeparator)) {
+        EXPECT_LE(piece.size(), 1000);
+        ASSERT_FALSE(piece.isEmpty());
+        EXPECT_FALSE(piece.front().isLowSurrogate());
+        EXPECT_NE(piece.front().category(), QChar::Mark_NonSpacing);
+    }
+    EXPECT_TRUE(LineEndingMap(file).softBreaks().empty());
+    EXPECT_TRUE(LineEndingMap(file, 10000).softBreaks().empty());
+
+    // The same breaks given by their file offsets, as a view that shows them.
+    std::vector<qsizetype> fileOffsets;
+    for (const qsizetype position : map.softBreaks())
+        fileOffsets.push_back(map.fileOffset(position));
+    const LineEndingMap given(file, fileOffsets);
+    EXPECT_EQ(given.softBreaks(), map.softBreaks());
+    ASSERT_NO_FATAL_FAILURE(expectViewMatchesFile(view, soft, file, given));
+}
+
+// Edits that take soft breaks away, add new ones and add line breaks, in
+// random order: the file's text and the map stay in step with the view.
+TEST(LineEndingMap, EditsAcrossSoftBreaksChangeOnlyTheFilesOwnUnits)
+{
+    QString file;
+    for (int i = 0; i < 200; ++i)
+        file += QStringLiteral("word%1 ").arg(i) + (i % 50 == 49 ? QStringLiteral("\r\n") : QString());
+    LineEndingMap map(file, 100);
+    QString view = viewWithSoftBreaks(file, map);
+    std::vector<bool> soft(size_t(view.size()), false);
+    for (const qsizetype position : map.softBreaks())
+        soft[size_t(position)] = true;
+    ASSERT_NO_FATAL_FAILURE(expectViewMatchesFile(view, soft, file, map));
+
+    QRandomGenerator random(99);
+    for (int step = 0; step < 400; ++step) {
+        const qsizetype position = random.bounded(int(view.size()) + 1);
+        const qsizetype removed = std::min<qsizetype>(view.size() - position, random.bounded(12));
+        QString added;
+        std::vector<qsizetype> softInAdded;
+        std::vector<bool> addedSoft;
+        for (int k = random.bounded(4); k > 0; --k) {
+            switch (random.bounded(4)) {
+            case 0:
+                softInAdded.push_back(added.size());
+                added += kSeparator;
+                addedSoft.push_back(true);
+                break;
+            case 1:
+                added += kSeparator;
+                addedSoft.push_back(false);
+                break;
+            default:
+                added += QStringLiteral("ab");
+                addedSoft.insert(addedSoft.end(), {false, false});
+            }
+        }
+        const LineEndingMap::FileEdit edit = map.edit(file, position, removed, added, softInAdded);
+        file.replace(edit.start, edit.removed, edit.inserted);
+        view.replace(position, removed, added);
+        soft.erase(soft.begin() + position, soft.begin() + position + removed);
+        soft.insert(soft.begin() + position, addedSoft.begin(), addedSoft.end());
+        ASSERT_NO_FATAL_FAILURE(expectViewMatchesFile(view, soft, file, map)) << "step " << step;
     }
 }
 

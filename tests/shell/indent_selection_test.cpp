@@ -1,4 +1,5 @@
 #include "shell/indent_selection.h"
+#include "text_editor/ui/highlighted_syntax_editor.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -73,6 +74,31 @@ TEST(IndentSelection, EditsTheFocusedViewUndoablyAndLeavesReadOnlyViewsAlone)
     EXPECT_EQ(field.selectedText(), QStringLiteral("    name"));
     field.undo();
     EXPECT_EQ(field.text(), QStringLiteral("name"));
+}
+
+// A long line the editor shows cut into several paragraphs is indented once,
+// at its start, wherever in it the selection lies.
+TEST(IndentSelection, ALineShownCutIsOneLine)
+{
+    HighlightedSyntaxEditor editor;
+    QString file;
+    editor.onTextEdited = [&file](qsizetype position, qsizetype removed, QStringView inserted) {
+        file.replace(position, removed, inserted.constData(), inserted.size());
+        return file;
+    };
+    const QString line = QStringLiteral("word ").repeated(2000);
+    file = QStringLiteral("first\n") + line + QStringLiteral("\nlast");
+    HighlightedSyntaxEditor::Inputs inputs;
+    inputs.text = file;
+    editor.apply(inputs);
+    ASSERT_GT(editor.document()->blockCount(), 3);
+    const QTextBlock inside = editor.document()->findBlockByNumber(2);
+    QTextCursor cursor(inside);
+    cursor.setPosition(inside.position() + 10);
+    cursor.setPosition(editor.document()->lastBlock().position() + 1, QTextCursor::KeepAnchor);
+    editor.setTextCursor(cursor);
+    ASSERT_TRUE(IndentSelection::indentFocusedWidget(&editor));
+    EXPECT_EQ(file, QStringLiteral("first\n    ") + line + QStringLiteral("\n    last"));
 }
 
 }

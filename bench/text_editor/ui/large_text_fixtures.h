@@ -10,18 +10,22 @@ namespace qm {
 // JavaScript functions with strings, numbers, comments and keywords.
 namespace LargeTextFixtures {
 
-inline QByteArray json(qsizetype bytes)
+// An array of records, one a line, or all on one line as minified JSON is.
+inline QByteArray jsonRecords(qsizetype bytes, bool oneLine)
 {
-    QByteArray text = "[\n";
+    const QString record = oneLine ? QStringLiteral("{\"id\":%1,\"name\":\"item number %1\",\"price\":%2.5,"
+                                                    "\"tags\":[\"a\",\"b\"],\"active\":true,\"parent\":null},")
+                                   : QStringLiteral("  {\"id\": %1, \"name\": \"item number %1\", \"price\": %2.5, "
+                                                    "\"tags\": [\"a\", \"b\"], \"active\": true, \"parent\": null},\n");
+    QByteArray text = oneLine ? "[" : "[\n";
     for (int i = 0; text.size() < bytes; ++i)
-        text += QStringLiteral("  {\"id\": %1, \"name\": \"item number %1\", \"price\": %2.5, \"tags\": [\"a\", \"b\"], "
-                               "\"active\": true, \"parent\": null},\n")
-                    .arg(i)
-                    .arg(i % 977)
-                    .toUtf8();
-    text += "  {}\n]\n";
+        text += record.arg(i).arg(i % 977).toUtf8();
+    text += oneLine ? "{}]" : "  {}\n]\n";
     return text;
 }
+
+inline QByteArray json(qsizetype bytes) { return jsonRecords(bytes, false); }
+inline QByteArray singleLineJson(qsizetype bytes) { return jsonRecords(bytes, true); }
 
 inline QByteArray javascript(qsizetype bytes)
 {

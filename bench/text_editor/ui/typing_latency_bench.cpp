@@ -82,6 +82,9 @@ void typeInto(benchmark::State& state, const QByteArray& bytes, const QString& n
 void BM_TypeInTenMiBJson(benchmark::State& state) { typeInto(state, LargeTextFixtures::json(kTenMiB), QStringLiteral("big.json"), 0.5); }
 void BM_TypeInTenMiBJavaScript(benchmark::State& state) { typeInto(state, LargeTextFixtures::javascript(kTenMiB), QStringLiteral("big.js"), 0.5); }
 void BM_TypeAtTheStartOfTenMiBJavaScript(benchmark::State& state) { typeInto(state, LargeTextFixtures::javascript(kTenMiB), QStringLiteral("big.js"), 0.0); }
+// One line: the view shows it cut into paragraphs, and the caret sits in the middle one.
+void BM_TypeInTheMiddleOfATenMiBLine(benchmark::State& state) { typeInto(state, LargeTextFixtures::singleLineJson(kTenMiB), QStringLiteral("line.json"), 0.5); }
+void BM_TypeInTheMiddleOfAHundredMiBLine(benchmark::State& state) { typeInto(state, LargeTextFixtures::singleLineJson(10 * kTenMiB), QStringLiteral("line.json"), 0.5); }
 
 // Opening a comment re-lexes every following line until it is closed.
 void BM_OpenAndCloseACommentInTenMiBJavaScript(benchmark::State& state)
@@ -104,6 +107,8 @@ void BM_OpenAndCloseACommentInTenMiBJavaScript(benchmark::State& state)
 BENCHMARK(BM_TypeInTenMiBJson)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_TypeInTenMiBJavaScript)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_TypeAtTheStartOfTenMiBJavaScript)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_TypeInTheMiddleOfATenMiBLine)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_TypeInTheMiddleOfAHundredMiBLine)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_OpenAndCloseACommentInTenMiBJavaScript)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }

@@ -1,6 +1,7 @@
 #include "text_editor/ui/highlighted_syntax_editor.h"
 
 #include "platform/file_drop_pass.h"
+#include "platform/soft_line_break.h"
 #include "platform/text_document_change.h"
 #include "state/pane_activity.h"
 #include "state/theme_palette.h"
@@ -10,6 +11,8 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 
@@ -110,10 +113,14 @@ void HighlightedSyntaxEditor::replaceText(const QString& text)
     const qsizetype length = previous.selectionEnd() - location;
 
     m_fileText = text;
-    m_lineEndings = LineEndingMap(m_fileText);
+    m_lineEndings = LineEndingMap(m_fileText, longestViewLine);
     m_ruler->updateRuleThickness(m_lineEndings.lineCount());
     m_isApplyingChanges = true;
-    setPlainText(m_fileText);
+    m_editedStretch.reset();
+    if (m_lineEndings.softBreaks().empty())
+        setPlainText(m_fileText);
+    else
+        fillWithSoftBreaks();
     m_colouring->textReplaced();
     const qsizetype n = m_lineEndings.viewLength(m_fileText.size());
     const qsizetype newLocation = std::min(n, location);
@@ -124,6 +131,44 @@ void HighlightedSyntaxEditor::replaceText(const QString& text)
     setTextCursor(cursor);
     m_isApplyingChanges = false;
 }
+
+void HighlightedSyntaxEditor::fillWithSoftBreaks()
+{
+    setPlainText(QString());
+    QTextDocument* document = this->document();
+    document->setUndoRedoEnabled(false);
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    // The file's own text, not a copy: the document takes its units from it.
+    // Qt gives the paragraphs a text's line breaks make the format of the one
+    // they split: the first after a soft break gets a plain one.
+    auto insertFileText = [&](qsizetype from, qsizetype to) {
+        auto insertUnits = [&](qsizetype start, qsizetype end) {
+            cursor.insertText(QString::fromRawData(m_fileText.constData() + start, end - start));
+        };
+        if (SoftLineBreak::numberOf(cursor.block()) != 0) {
+            const qsizetype lineBreak = LineEndingMap::nextLineBreak(QStringView(m_fileText).left(to), from);
+            if (lineBreak < to) {
+                insertUnits(from, lineBreak);
+                cursor.insertBlock(QTextBlockFormat());
+                from = lineBreak + LineEndingMap::lineBreakLength(m_fileText, lineBreak);
+            }
+        }
+        insertUnits(from, to);
+    };
+    qsizetype from = 0;
+    for (const qsizetype softBreak : m_lineEndings.softBreaks()) {
+        const qsizetype to = m_lineEndings.fileOffset(softBreak);
+        insertFileText(from, to);
+        cursor.insertBlock(nextSoftBreakFormat());
+        from = to;
+    }
+    insertFileText(from, m_fileText.size());
+    cursor.endEditBlock();
+    document->setUndoRedoEnabled(true);
+}
+
+QTextBlockFormat HighlightedSyntaxEditor::nextSoftBreakFormat() { return SoftLineBreak::format(m_nextSoftBreakNumber++); }
 
 void HighlightedSyntaxEditor::documentContentsChanged(int position, int removed, int added)
 {
@@ -137,14 +182,125 @@ void HighlightedSyntaxEditor::documentContentsChanged(int position, int removed,
     }
     if (change->isEmpty())
         return;
-    applyEdit(m_lineEndings.edit(m_fileText, change->position, change->removed, change->added));
+    const bool hadSoftBreaks = !m_lineEndings.softBreaks().empty();
+    const std::vector<qsizetype> soft = softBreaksIn(change->position, change->added);
+    const LineEndingMap::FileEdit edit =
+        m_lineEndings.edit(m_fileText, change->position, change->removed, change->added, soft);
+    // Cutting or joining the view's paragraphs leaves the file as it is.
+    if (edit.removed > 0 || !edit.inserted.isEmpty())
+        applyEdit(edit);
     m_colouring->textEdited(position, int(change->removed), int(change->added.size()));
+
+    // Paragraphs an edit made too long are cut, and the marks of soft breaks
+    // put right where Qt moved them, once the edit is over.
+    if (m_lineEndings.softBreaks().empty() && !hadSoftBreaks)
+        return;
+    const int start = int(change->position);
+    const int end = int(change->position + change->added.size());
+    if (!m_editedStretch) {
+        m_editedStretch = QTextCursor(document());
+        m_editedStretch->setPosition(start);
+        m_editedStretch->setPosition(end, QTextCursor::KeepAnchor);
+    } else {
+        const int from = std::min(start, m_editedStretch->selectionStart());
+        const int to = std::max(end, m_editedStretch->selectionEnd());
+        m_editedStretch->setPosition(from);
+        m_editedStretch->setPosition(to, QTextCursor::KeepAnchor);
+    }
+    if (!m_isTidyScheduled) {
+        m_isTidyScheduled = true;
+        QMetaObject::invokeMethod(this, &HighlightedSyntaxEditor::tidyAfterEdit, Qt::QueuedConnection);
+    }
+}
+
+std::vector<qsizetype> HighlightedSyntaxEditor::softBreaksIn(qsizetype position, QStringView added) const
+{
+    std::vector<qsizetype> soft;
+    for (qsizetype i = added.indexOf(QChar::ParagraphSeparator); i >= 0;
+         i = added.indexOf(QChar::ParagraphSeparator, i + 1)) {
+        if (SoftLineBreak::startsBlock(document()->findBlock(int(position + i + 1))))
+            soft.push_back(i);
+    }
+    return soft;
+}
+
+void HighlightedSyntaxEditor::tidyAfterEdit()
+{
+    m_isTidyScheduled = false;
+    const std::optional<QTextCursor> stretch = std::exchange(m_editedStretch, std::nullopt);
+    if (!stretch)
+        return;
+    QTextDocument* document = this->document();
+    QTextBlock first = document->findBlock(stretch->selectionStart());
+    if (first.previous().isValid())
+        first = first.previous();
+    QTextBlock last = document->findBlock(stretch->selectionEnd());
+    if (last.next().isValid())
+        last = last.next();
+
+    // Each paragraph's mark says what the map knows of the break before it:
+    // Qt gives a new paragraph the format of the one it splits, and keeps the
+    // next paragraph's format when it removes an empty one. The view's text
+    // does not change, nor do the file and the map.
+    m_isApplyingChanges = true;
+    for (QTextBlock block = first;; block = block.next()) {
+        if (block != document->begin()) {
+            const bool isSoft = m_lineEndings.isSoftBreak(block.position() - 1);
+            QTextBlockFormat format;
+            if (isSoft && !SoftLineBreak::startsBlock(block))
+                format = nextSoftBreakFormat();
+            else if (isSoft || SoftLineBreak::numberOf(block) == 0)
+                format = block.blockFormat();
+            if (format != block.blockFormat()) {
+                QTextCursor cursor(block);
+                cursor.joinPreviousEditBlock();
+                cursor.setBlockFormat(format);
+                cursor.endEditBlock();
+            }
+        }
+        if (block == last)
+            break;
+    }
+    m_isApplyingChanges = false;
+
+    // Soft breaks go in from the last, so the positions before stay put; each
+    // comes back through documentContentsChanged as a soft break.
+    std::vector<QTextBlock> tooLong;
+    for (QTextBlock block = first;; block = block.next()) {
+        if (block.length() - 1 > longestViewLine)
+            tooLong.push_back(block);
+        if (block == last)
+            break;
+    }
+    QTextCursor cursor(document);
+    for (auto block = tooLong.rbegin(); block != tooLong.rend(); ++block) {
+        const int start = block->position();
+        const std::vector<qsizetype> cuts = LineEndingMap::softBreaksOf(block->text(), longestViewLine);
+        for (auto cut = cuts.rbegin(); cut != cuts.rend(); ++cut) {
+            cursor.setPosition(start + int(*cut));
+            cursor.joinPreviousEditBlock();
+            cursor.insertBlock(nextSoftBreakFormat());
+            cursor.endEditBlock();
+        }
+    }
 }
 
 void HighlightedSyntaxEditor::resynchronise()
 {
-    const QString text = m_lineEndings.fileTextForViewText(document()->toRawText());
-    m_lineEndings = LineEndingMap(text);
+    // The file's text as the view shows it: each real break the file's usual
+    // one, soft breaks nothing.
+    QString text;
+    std::vector<qsizetype> softBreaks;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (block != document()->begin()) {
+            if (SoftLineBreak::startsBlock(block))
+                softBreaks.push_back(text.size());
+            else
+                text += m_lineEndings.newLine();
+        }
+        text += block.text();
+    }
+    m_lineEndings = LineEndingMap(text, softBreaks);
     applyEdit({0, m_fileText.size(), text});
     m_colouring->textReplaced();
 }
@@ -180,6 +336,117 @@ void HighlightedSyntaxEditor::colourVisibleLines()
 QRectF HighlightedSyntaxEditor::lineGeometry(const QTextBlock& line) const
 {
     return blockBoundingGeometry(line).translated(contentOffset());
+}
+
+std::optional<qsizetype> HighlightedSyntaxEditor::lineNumber(const QTextBlock& line) const
+{
+    const qsizetype position = line.position();
+    if (position > 0 && m_lineEndings.isSoftBreak(position - 1))
+        return std::nullopt;
+    return line.blockNumber() + 1 - m_lineEndings.softBreaksBefore(position);
+}
+
+qsizetype HighlightedSyntaxEditor::lineCount() const
+{
+    return document()->blockCount() - qsizetype(m_lineEndings.softBreaks().size());
+}
+
+void HighlightedSyntaxEditor::keyPressEvent(QKeyEvent* event)
+{
+    if (!m_lineEndings.softBreaks().empty() && !isReadOnly() && handleKeyAtSoftBreak(event))
+        return;
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+bool HighlightedSyntaxEditor::handleKeyAtSoftBreak(QKeyEvent* event)
+{
+    QTextCursor cursor = textCursor();
+    const QTextBlock block = cursor.block();
+    if (event->matches(QKeySequence::InsertParagraphSeparator) && SoftLineBreak::numberOf(block) != 0) {
+        // Qt would give the new paragraph this one's format, a soft break's.
+        cursor.beginEditBlock();
+        cursor.removeSelectedText();
+        cursor.insertBlock(QTextBlockFormat(), cursor.charFormat());
+        cursor.endEditBlock();
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        return true;
+    }
+    // The two positions around a soft break are one place in the file: the
+    // key acts from the one that makes it pass or delete a character.
+    const bool afterSoftBreak = cursor.atBlockStart() && SoftLineBreak::startsBlock(block);
+    const bool beforeSoftBreak = cursor.atBlockEnd() && SoftLineBreak::startsBlock(block.next());
+    const bool select = event->matches(QKeySequence::SelectNextChar) || event->matches(QKeySequence::SelectPreviousChar);
+    const QTextCursor::MoveMode mode = select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    const bool plainBackspace = event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier);
+    if (afterSoftBreak && !cursor.hasSelection() && plainBackspace)
+        cursor.setPosition(block.position() - 1);
+    else if (beforeSoftBreak && !cursor.hasSelection() && event->matches(QKeySequence::Delete))
+        cursor.setPosition(block.next().position());
+    else if (afterSoftBreak && (event->matches(QKeySequence::MoveToPreviousChar) || event->matches(QKeySequence::SelectPreviousChar)))
+        cursor.setPosition(block.position() - 1, mode);
+    else if (beforeSoftBreak && (event->matches(QKeySequence::MoveToNextChar) || event->matches(QKeySequence::SelectNextChar)))
+        cursor.setPosition(block.next().position(), mode);
+    else
+        return false;
+    setTextCursor(cursor);
+    QPlainTextEdit::keyPressEvent(event);
+    return true;
+}
+
+void HighlightedSyntaxEditor::insertFromMimeData(const QMimeData* source)
+{
+    const QString text = source ? source->text() : QString();
+    // Lines short enough go in as Qt puts them.
+    bool hasLongLine = false;
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i <= text.size() && !hasLongLine; ++i) {
+        if (i == text.size() || LineEndingMap::lineBreakLength(text, i) > 0) {
+            hasLongLine = i - lineStart > longestViewLine;
+            lineStart = i + 1;
+        }
+    }
+    if (!hasLongLine || isReadOnly()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    lineStart = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const qsizetype breakLength = i < text.size() ? LineEndingMap::lineBreakLength(text, i) : 0;
+        if (i < text.size() && breakLength == 0)
+            continue;
+        const QStringView line = QStringView(text).mid(lineStart, i - lineStart);
+        qsizetype pieceStart = 0;
+        for (const qsizetype cut : LineEndingMap::softBreaksOf(line, longestViewLine)) {
+            cursor.insertText(line.mid(pieceStart, cut - pieceStart).toString());
+            cursor.insertBlock(nextSoftBreakFormat());
+            pieceStart = cut;
+        }
+        cursor.insertText(line.mid(pieceStart).toString());
+        if (i < text.size())
+            cursor.insertBlock(QTextBlockFormat());
+        i += std::max<qsizetype>(breakLength, 1) - 1;
+        lineStart = i + 1;
+    }
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+QMimeData* HighlightedSyntaxEditor::createMimeDataFromSelection() const
+{
+    const QTextCursor cursor = textCursor();
+    const qsizetype start = cursor.selectionStart();
+    const qsizetype end = cursor.selectionEnd();
+    if (m_lineEndings.softBreaksBefore(end) == m_lineEndings.softBreaksBefore(start))
+        return QPlainTextEdit::createMimeDataFromSelection();
+    const qsizetype fileStart = m_lineEndings.fileOffset(start);
+    auto* data = new QMimeData;
+    data->setText(m_fileText.mid(fileStart, m_lineEndings.fileOffset(end) - fileStart));
+    return data;
 }
 
 bool HighlightedSyntaxEditor::event(QEvent* event)

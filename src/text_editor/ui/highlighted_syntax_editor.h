@@ -6,10 +6,12 @@
 
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QString>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace qm {
 
@@ -25,6 +27,12 @@ class SyntaxColouring;
 // unchanged; a text from outside (another tab, a reopen) replaces the view's
 // text with the selection kept in range; an edit in the view re-colours only
 // the lines whose colours it changed.
+//
+// Qt lays a paragraph out whole at every change, so a line of megabytes would
+// freeze the view: lines longer than `longestViewLine` are shown as several
+// paragraphs, cut by soft breaks that stand for nothing in the file (see
+// LineEndingMap). The text, the file and the line numbers know no such cut;
+// the caret and the delete keys pass a soft break as if it were not there.
 class HighlightedSyntaxEditor : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -36,6 +44,8 @@ public:
         QString language; // empty for none
         QColor lineNumberColor;
     };
+
+    static constexpr qsizetype longestViewLine = 4096;
 
     explicit HighlightedSyntaxEditor(QWidget* parent = nullptr);
     ~HighlightedSyntaxEditor() override;
@@ -62,15 +72,35 @@ public:
     // viewport, for the gutter.
     QTextBlock firstVisibleLine() const { return firstVisibleBlock(); }
     QRectF lineGeometry(const QTextBlock& line) const;
+    // The 1-based number of the file's line a paragraph starts; none for a
+    // paragraph that goes on with a line cut by a soft break.
+    std::optional<qsizetype> lineNumber(const QTextBlock& line) const;
+    // Number of the file's lines (paragraphs not counting soft breaks).
+    qsizetype lineCount() const;
 
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // Pasted and dropped text: long lines arrive already cut.
+    void insertFromMimeData(const QMimeData* source) override;
+    // A copy across a soft break holds the file's text, without the break.
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
     void replaceText(const QString& text);
+    // Fills the document with the file's text and the map's soft breaks.
+    void fillWithSoftBreaks();
     void documentContentsChanged(int position, int removed, int added);
+    // Offsets in a change's added text of the separators that are soft breaks.
+    std::vector<qsizetype> softBreaksIn(qsizetype position, QStringView added) const;
+    // Once an edit is over, as part of its undo step: puts the soft breaks'
+    // marks right around it and cuts paragraphs it made too long.
+    void tidyAfterEdit();
+    // Keys that would stop at or delete a soft break act as if it were not there.
+    bool handleKeyAtSoftBreak(QKeyEvent* event);
+    QTextBlockFormat nextSoftBreakFormat();
     void applyEdit(const LineEndingMap::FileEdit& edit);
     // Rebuilds the file's text from the view when an edit could not be followed.
     void resynchronise();
@@ -87,6 +117,10 @@ private:
     // Set while the binding takes an edit: its echo must not replace the text.
     bool m_isPublishingEdit = false;
     bool m_isHiddenByPane = false;
+    quint64 m_nextSoftBreakNumber = 1;
+    // What tidyAfterEdit() looks at: the stretch the edits since touched.
+    std::optional<QTextCursor> m_editedStretch;
+    bool m_isTidyScheduled = false;
 };
 
 }

@@ -66,7 +66,7 @@ void LineNumberRulerView::setGutterColor(const QColor& colour)
     update();
 }
 
-void LineNumberRulerView::updateRuleThickness() { updateRuleThickness(m_textView->document()->blockCount()); }
+void LineNumberRulerView::updateRuleThickness() { updateRuleThickness(m_textView->lineCount()); }
 
 void LineNumberRulerView::updateRuleThickness(qsizetype lineCount)
 {
@@ -90,10 +90,14 @@ QList<LineNumberRulerView::Label> LineNumberRulerView::visibleLabels() const
         const QRectF line = m_textView->lineGeometry(block);
         if (line.top() > viewportHeight)
             break;
+        // A paragraph that goes on with a long line cut for the view has no number.
+        const std::optional<qsizetype> number = m_textView->lineNumber(block);
+        if (!number)
+            continue;
         // Centred on the line's first row, as wrapped lines have several.
         const QTextLayout* layout = block.layout();
         const qreal firstRowHeight = layout && layout->lineCount() > 0 ? layout->lineAt(0).height() : line.height();
-        labels.append({block.blockNumber() + 1, viewportTop + line.top() + firstRowHeight * 0.5});
+        labels.append({int(*number), viewportTop + line.top() + firstRowHeight * 0.5});
     }
     return labels;
 }

@@ -10,7 +10,8 @@ class HighlightedSyntaxEditor;
 
 // The gutter beside the text editor: the 1-based number of every visible
 // line (paragraph), right-aligned and centred on the line's first row,
-// including the empty line after a final line break. It widens when the
+// including the empty line after a final line break. A long line cut for the
+// view has one number, on its first paragraph. It widens when the
 // line count gains digits; the text view makes room for it.
 class LineNumberRulerView : public QWidget {
     Q_OBJECT

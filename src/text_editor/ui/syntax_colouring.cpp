@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace qm {
 
@@ -22,6 +23,9 @@ constexpr int kEagerLinesAfterEdit = 200;
 // One slice of idle lexing.
 constexpr qint64 kIdleSliceMilliseconds = 8;
 constexpr int kLinesBetweenClockChecks = 512;
+// Where long lines are cut into several view lines, lexing resumes inside a
+// line from a point about this far before a view line's start.
+constexpr qsizetype kResumePointSpacing = 128;
 }
 
 // Follows the lexer's runs and line starts through the document's lines:
@@ -31,10 +35,12 @@ class SyntaxColouring::LineSink final : public SyntaxSink {
 public:
     enum class Purpose { edit, colour, lexOnly };
 
-    LineSink(SyntaxColouring& owner, Purpose purpose, const QTextBlock& start)
+    // Lexing starts at `from`, at or before the start of `start`.
+    LineSink(SyntaxColouring& owner, Purpose purpose, const QTextBlock& start, const SyntaxCheckpoint& from)
         : m_owner(owner)
         , m_purpose(purpose)
         , m_block(start)
+        , m_exit(from)
     {
         enterBlock();
     }
@@ -44,7 +50,9 @@ public:
     int colourUntil = -1;
     // Stop once this line is finished (for an edit, only past `changedEnd`).
     int stopAfterLine = INT_MAX;
-    // An edit's end in the file's text: checkpoints past it may end the work.
+    // An edit's start and end in the file's text: checkpoints past them may
+    // end the work.
+    qsizetype changedStart = -1;
     qsizetype changedEnd = -1;
     // Idle work stops when the clock runs out.
     const QElapsedTimer* clock = nullptr;
@@ -64,13 +72,8 @@ public:
                 advance();
             }
             const qsizetype end = std::min(run.end(), m_contentEnd);
-            if (end > start && m_purpose != Purpose::lexOnly) {
-                QTextLayout::FormatRange range;
-                range.start = int(start - m_blockStart);
-                range.length = int(end - start);
-                range.format = m_owner.m_roleFormats[int(run.role)];
-                m_formats.append(range);
-            }
+            if (end > start && m_purpose != Purpose::lexOnly)
+                addFormat(start, end, run.role);
             if (run.end() <= m_nextBlockStart || !m_block.next().isValid())
                 return;
             start = m_nextBlockStart;
@@ -79,21 +82,51 @@ public:
 
     bool lineStart(const SyntaxCheckpoint& checkpoint) override
     {
+        settleReach(checkpoint);
         if (hasStopped)
             return false;
         // Lexing resumed before the first line (at a construct's start).
-        if (checkpoint.position <= m_blockStart)
+        if (checkpoint.position <= m_blockStart) {
+            m_exit = checkpoint;
             return true;
+        }
         while (m_nextBlockStart < checkpoint.position && m_block.next().isValid()) {
             if (!finishBlock(nullptr))
                 return false;
             advance();
         }
+        m_exit = checkpoint;
         if (!m_block.next().isValid())
             return true;
         if (!finishBlock(&checkpoint))
             return false;
         advance();
+        return true;
+    }
+
+    qsizetype resumePointSpacing() const override
+    {
+        return m_owner.m_lineEndings.softBreaks().empty() ? 0 : kResumePointSpacing;
+    }
+
+    // A view line that a line start does not end (a long line cut for the
+    // view) keeps the last resume point before its end.
+    bool resumePoint(const SyntaxCheckpoint& checkpoint) override
+    {
+        settleReach(checkpoint);
+        if (hasStopped)
+            return false;
+        while (m_nextBlockStart < checkpoint.position && m_block.next().isValid()) {
+            if (!finishBlock(nullptr))
+                return false;
+            advance();
+        }
+        m_exit = checkpoint;
+        if (checkpoint.position == m_nextBlockStart && m_block.next().isValid()) {
+            if (!finishBlock(nullptr))
+                return false;
+            advance();
+        }
         return true;
     }
 
@@ -103,9 +136,10 @@ public:
         while (!hasStopped) {
             finishBlock(nullptr);
             if (!m_block.next().isValid())
-                return;
+                break;
             advance();
         }
+        settleReach(std::nullopt);
     }
 
 private:
@@ -118,16 +152,50 @@ private:
         m_formats.clear();
     }
 
+    // Runs cut at resume points are joined again, as one pass gives them.
+    void addFormat(qsizetype start, qsizetype end, SyntaxRole role)
+    {
+        const int from = int(start - m_blockStart);
+        if (!m_formats.isEmpty() && m_lastRole == role && m_formats.last().start + m_formats.last().length == from) {
+            m_formats.last().length += int(end - start);
+            return;
+        }
+        QTextLayout::FormatRange range;
+        range.start = from;
+        range.length = int(end - start);
+        range.format = m_owner.m_roleFormats[int(role)];
+        m_formats.append(range);
+        m_lastRole = role;
+    }
+
     void advance()
     {
         m_block = m_block.next();
         enterBlock();
     }
 
-    bool finishBlock(const SyntaxCheckpoint* exit)
+    // The lexer has looked up to the checkpoint's reach (or the text's end):
+    // the view lines finished before it have all their runs decided by then.
+    void settleReach(const std::optional<SyntaxCheckpoint>& checkpoint)
+    {
+        const qsizetype reached = checkpoint ? checkpoint->position + checkpoint->lookahead : LLONG_MAX / 2;
+        for (Awaiting& line : m_awaitingReach) {
+            const int id = m_owner.intern(line.exit, line.back, reached - line.end);
+            line.block.setUserState(encode(id, line.coloured));
+        }
+        m_awaitingReach.clear();
+    }
+
+    // `lineStart` is the checkpoint at the line start that ends the view
+    // line, if one does; otherwise the last resume point before its end serves.
+    bool finishBlock(const SyntaxCheckpoint* lineStart)
     {
         const int line = m_block.blockNumber();
         const int oldId = checkpointId(m_block);
+        const SyntaxCheckpoint* exit = lineStart;
+        if (!exit && m_exit && m_block.next().isValid())
+            exit = &*m_exit;
+        const qsizetype back = exit ? m_nextBlockStart - exit->position : 0;
         bool coloured = isColoured(m_block);
         if (m_purpose != Purpose::lexOnly) {
             const bool differs = m_block.layout()->formats() != m_formats;
@@ -143,12 +211,21 @@ private:
                 hasForgottenColours = true;
             }
         }
-        m_block.setUserState(encode(exit ? m_owner.intern(*exit) : -1, coloured));
+        // A line start's lookahead says how far the lexer looked to decide the
+        // line; a resume point's does not cover the runs after it, so how far
+        // it looked is known at the next checkpoint.
+        const qsizetype reach = lineStart ? lineStart->lookahead : -1;
+        m_block.setUserState(encode(exit ? m_owner.intern(*exit, back, reach) : -1, coloured));
+        if (exit && !lineStart)
+            m_awaitingReach.push_back({m_block, *exit, back, coloured, m_nextBlockStart});
         lastFinishedLine = line;
         ++m_owner.m_linesLexed;
 
         const bool isPastEdit = !exit || exit->position >= changedEnd;
-        if (m_purpose == Purpose::edit && exit && oldId >= 0
+        // A line start where the edit deleted the line's first characters is
+        // the same line as before, but the text after it is not.
+        if (m_purpose == Purpose::edit && exit && oldId >= 0 && exit->position > changedStart
+            && m_owner.m_checkpoints[size_t(oldId)].back == back
             && exit->resumesAsBefore(m_owner.m_checkpoints[size_t(oldId)].state, changedEnd)) {
             hasStopped = true;
         } else if (line >= stopAfterLine && isPastEdit) {
@@ -166,6 +243,19 @@ private:
     qsizetype m_contentEnd = 0;
     qsizetype m_nextBlockStart = 0;
     QList<QTextLayout::FormatRange> m_formats;
+    SyntaxRole m_lastRole = SyntaxRole::editorText;
+    // View lines finished at a resume point, waiting to learn how far past
+    // their end the lexer looked.
+    struct Awaiting {
+        QTextBlock block;
+        SyntaxCheckpoint exit;
+        qsizetype back;
+        bool coloured;
+        qsizetype end;
+    };
+    std::vector<Awaiting> m_awaitingReach;
+    // The latest checkpoint at or before the current view line's end.
+    std::optional<SyntaxCheckpoint> m_exit;
 };
 
 SyntaxColouring::SyntaxColouring(QTextDocument* document, const QString& fileText, const LineEndingMap& lineEndings,
@@ -199,15 +289,17 @@ bool SyntaxColouring::isColoured(const QTextBlock& block)
     return value >= 0 && (value & 1);
 }
 
-int SyntaxColouring::intern(const SyntaxCheckpoint& checkpoint)
+int SyntaxColouring::intern(const SyntaxCheckpoint& checkpoint, qsizetype back, qsizetype reach)
 {
-    const quint64 key = quint64(checkpoint.state.anchorBack()) * 1000003u ^ quint64(checkpoint.lookahead);
+    const quint64 key = ((quint64(checkpoint.state.anchorBack()) * 1000003u ^ quint64(checkpoint.lookahead)) * 31u
+                         + quint64(back)) * 131u + quint64(reach);
     for (auto it = m_checkpointIndex.constFind(key); it != m_checkpointIndex.cend() && it.key() == key; ++it) {
         const Stored& stored = m_checkpoints[size_t(it.value())];
-        if (stored.state == checkpoint.state && stored.lookahead == checkpoint.lookahead)
+        if (stored.state == checkpoint.state && stored.lookahead == checkpoint.lookahead && stored.back == back
+            && stored.reach == reach)
             return it.value();
     }
-    m_checkpoints.push_back({checkpoint.state, checkpoint.lookahead});
+    m_checkpoints.push_back({checkpoint.state, checkpoint.lookahead, back, reach});
     const int id = int(m_checkpoints.size() - 1);
     m_checkpointIndex.insert(key, id);
     return id;
@@ -273,8 +365,12 @@ SyntaxCheckpoint SyntaxColouring::resumePoint(QTextBlock& block, qsizetype editS
         const int id = checkpointId(previous);
         if (id >= 0 && previous.blockNumber() < m_frontier) {
             const Stored& stored = m_checkpoints[size_t(id)];
-            const SyntaxCheckpoint checkpoint{fileOffset(block.position()), stored.state, stored.lookahead};
-            if (editStart < 0 || checkpoint.survivesEditAt(editStart))
+            const qsizetype end = fileOffset(block.position());
+            const SyntaxCheckpoint checkpoint{end - stored.back, stored.state, stored.lookahead};
+            // The previous line's runs after its checkpoint must not depend on
+            // the edited text either, as they are not lexed again.
+            const bool keepsPreviousLine = stored.reach >= 0 && end + stored.reach <= editStart;
+            if (editStart < 0 || (checkpoint.survivesEditAt(editStart) && keepsPreviousLine))
                 return checkpoint;
         }
         block = previous;
@@ -304,7 +400,8 @@ void SyntaxColouring::textEdited(qsizetype viewPosition, qsizetype, qsizetype vi
 
     QTextBlock start = first;
     const SyntaxCheckpoint from = resumePoint(start, fileOffset(viewPosition));
-    LineSink sink(*this, LineSink::Purpose::edit, start);
+    LineSink sink(*this, LineSink::Purpose::edit, start, from);
+    sink.changedStart = fileOffset(viewPosition);
     sink.changedEnd = fileOffset(viewPosition + viewAdded);
     sink.colourFrom = start.blockNumber();
     sink.colourUntil = last.blockNumber() + kEagerLinesAfterEdit;
@@ -325,7 +422,7 @@ void SyntaxColouring::colourLines(const QTextBlock& first, const QTextBlock& las
     const int firstUncoloured = start.blockNumber();
     const SyntaxCheckpoint from = resumePoint(start, -1);
     const bool extendsFrontier = start.blockNumber() <= m_frontier;
-    LineSink sink(*this, LineSink::Purpose::colour, start);
+    LineSink sink(*this, LineSink::Purpose::colour, start, from);
     sink.colourFrom = firstUncoloured;
     sink.colourUntil = last.blockNumber();
     sink.stopAfterLine = last.blockNumber();
@@ -358,7 +455,7 @@ void SyntaxColouring::doIdleWork()
     clock.start();
     QTextBlock start = m_document->findBlockByNumber(m_frontier);
     const SyntaxCheckpoint from = resumePoint(start, -1);
-    LineSink sink(*this, LineSink::Purpose::lexOnly, start);
+    LineSink sink(*this, LineSink::Purpose::lexOnly, start, from);
     sink.clock = &clock;
     SyntaxLexer::lex(m_language, m_fileText, from, sink);
     sink.finishText();

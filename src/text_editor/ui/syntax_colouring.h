@@ -25,8 +25,9 @@ class LineEndingMap;
 // The lexers run over the file's text (with its own line breaks); each view
 // line (paragraph) stores the lexer's checkpoint at its end, so an edit is
 // re-lexed from the last checkpoint before it until a line starts in the same
-// state as before. Colours are written into a line's layout only when they
-// differ from what it shows. Lines are coloured when they are about to be
+// state as before. A view line that is part of a longer line cut for the view
+// stores the last resume point before its end instead. Colours are written
+// into a line's layout only when they differ from what it shows. Lines are coloured when they are about to be
 // painted; the checkpoints of lines never shown are computed in slices while
 // the event loop is idle.
 class SyntaxColouring : public QObject {
@@ -66,9 +67,14 @@ private:
     class LineSink;
     friend class LineSink;
 
+    // The checkpoint a line's successor resumes from: `back` units before its
+    // start (0 where a line start ends the line), and how far past that start
+    // the lexer looked to decide the line's runs (`reach`; -1 while unknown).
     struct Stored {
         SyntaxState state;
         qsizetype lookahead = 0;
+        qsizetype back = 0;
+        qsizetype reach = -1;
     };
 
     // Per line, in QTextBlock::userState: the id of the checkpoint at its end
@@ -76,7 +82,7 @@ private:
     static int encode(int checkpointId, bool isColoured);
     static int checkpointId(const QTextBlock& block);
     static bool isColoured(const QTextBlock& block);
-    int intern(const SyntaxCheckpoint& checkpoint);
+    int intern(const SyntaxCheckpoint& checkpoint, qsizetype back, qsizetype reach);
 
     void resetLines();
     void forgetColours();

@@ -1,4 +1,5 @@
 #include "platform/line_ending_map.h"
+#include "platform/soft_line_break.h"
 #include "state/pane_activity.h"
 #include "support/qt_printers.h"
 #include "text_editor/syntax/syntax_language.h"
@@ -9,6 +10,8 @@
 #include "text_editor/ui/syntax_colouring.h"
 #include "text_editor/ui/syntax_role_color.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QRandomGenerator>
 #include <QTest>
@@ -65,12 +68,12 @@ struct Editor {
     QStringList published;
 };
 
-// The formats a whole-text pass gives the line, relative to its start.
-QList<QTextLayout::FormatRange> expectedFormats(const QTextBlock& block, const QList<SyntaxRun>& runs,
-                                                const LineEndingMap& map, const ThemeColors& colors)
+// The formats a whole-text pass gives the line, relative to its start (at
+// `start` in the file's text).
+QList<QTextLayout::FormatRange> expectedFormats(const QTextBlock& block, qsizetype start, const QList<SyntaxRun>& runs,
+                                                const ThemeColors& colors)
 {
     QList<QTextLayout::FormatRange> formats;
-    const qsizetype start = map.fileOffset(block.position());
     const qsizetype end = start + block.length() - 1;
     for (const SyntaxRun& run : runs) {
         const qsizetype s = std::max(run.start, start);
@@ -86,15 +89,45 @@ QList<QTextLayout::FormatRange> expectedFormats(const QTextBlock& block, const Q
     return formats;
 }
 
+// The view's paragraphs, each where it starts in the file's text: a line
+// break is one or two units there, a soft break none. Fails when the view's
+// text is not the file's.
+QList<qsizetype> paragraphStarts(const HighlightedSyntaxEditor& editor)
+{
+    const QString& file = editor.fileText();
+    QList<qsizetype> starts;
+    qsizetype at = 0;
+    for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next()) {
+        if (block != editor.document()->begin() && !SoftLineBreak::startsBlock(block)) {
+            const qsizetype length = LineEndingMap::lineBreakLength(file, at);
+            if (length == 0) {
+                ADD_FAILURE() << "no line break in the file at " << at << " before paragraph " << block.blockNumber();
+                return starts;
+            }
+            at += length;
+        }
+        starts.append(at);
+        const QString text = block.text();
+        if (text != file.mid(at, text.size())) {
+            ADD_FAILURE() << "paragraph " << block.blockNumber() << " differs from the file at " << at;
+            return starts;
+        }
+        at += text.size();
+    }
+    EXPECT_EQ(at, file.size());
+    return starts;
+}
+
 void expectColoursOfAWholePass(HighlightedSyntaxEditor& editor, const QString& language)
 {
     QTextDocument* document = editor.document();
     editor.colouring().colourLines(document->begin(), document->lastBlock());
     const QList<SyntaxRun> runs = SyntaxLexer::runs(syntaxLanguage(language), editor.fileText());
-    const LineEndingMap map(editor.fileText());
+    const QList<qsizetype> starts = paragraphStarts(editor);
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-        ASSERT_EQ(SyntaxColouring::lineFormats(block), expectedFormats(block, runs, map, ThemeColors::light()))
-            << "line " << block.blockNumber() + 1 << ": " << block.text().toStdString();
+        ASSERT_EQ(SyntaxColouring::lineFormats(block),
+                  expectedFormats(block, starts.value(block.blockNumber()), runs, ThemeColors::light()))
+            << "line " << block.blockNumber() + 1 << ": " << block.text().left(200).toStdString();
 }
 
 }
@@ -249,6 +282,204 @@ TEST(HighlightedSyntaxEditor, AnEditReColoursOnlyTheLinesItChanges)
     EXPECT_LE(colouring.formatWrites() - writesBefore, 2);
     EXPECT_LE(colouring.linesLexed() - linesBefore, 4);
     expectColoursOfAWholePass(e.editor, QStringLiteral("javascript"));
+}
+
+namespace {
+
+// A line of `length` units of minified JSON.
+QString jsonLine(qsizetype length)
+{
+    QString line;
+    for (int i = 0; line.size() < length; ++i)
+        line += QStringLiteral("{\"id\":%1,\"name\":\"item %1\",\"on\":true},").arg(i);
+    line.truncate(length);
+    return line;
+}
+
+int softBreakCount(const QTextDocument& document)
+{
+    int count = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        count += SoftLineBreak::startsBlock(block);
+    return count;
+}
+
+}
+
+// A line far longer than a paragraph may be is shown cut; the file, the
+// numbers and the colours know no cut.
+TEST(HighlightedSyntaxEditor, ShowsALongLineCutIntoParagraphsThatTheFileDoesNotHave)
+{
+    Editor e;
+    e.show();
+    const QString file = QStringLiteral("[\r\n") + jsonLine(50000) + QStringLiteral("\r\n]\r\n");
+    e.setText(file, QStringLiteral("json"));
+    QTextDocument* document = e.editor.document();
+    EXPECT_GT(softBreakCount(*document), 20);
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        EXPECT_LE(block.length() - 1, HighlightedSyntaxEditor::longestViewLine);
+    EXPECT_EQ(e.editor.fileText(), file);
+    EXPECT_EQ(e.editor.lineCount(), 4);
+    EXPECT_EQ(e.editor.lineNumber(document->begin()), std::optional<qsizetype>(1));
+    EXPECT_EQ(e.editor.lineNumber(document->begin().next()), std::optional<qsizetype>(2));
+    EXPECT_EQ(e.editor.lineNumber(document->begin().next().next()), std::nullopt);
+    EXPECT_EQ(e.editor.lineNumber(document->lastBlock().previous()), std::optional<qsizetype>(3));
+    EXPECT_EQ(e.editor.lineNumber(document->lastBlock()), std::optional<qsizetype>(4));
+    expectColoursOfAWholePass(e.editor, QStringLiteral("json"));
+
+    // Saving what was opened writes it back as it was.
+    e.placeCaret(document->characterCount() - 1);
+    QTest::keyClick(&e.editor, Qt::Key_X);
+    QTest::keyClick(&e.editor, Qt::Key_Backspace);
+    EXPECT_EQ(e.bound, file);
+}
+
+// At a soft break the caret and the delete keys act on the file's characters:
+// the break is passed over, never deleted, and Enter makes a real line.
+TEST(HighlightedSyntaxEditor, KeysAtASoftBreakActOnTheFilesCharacters)
+{
+    Editor e;
+    const QString line = jsonLine(10000);
+    e.setText(line, QStringLiteral("json"));
+    const QTextBlock second = e.editor.document()->begin().next();
+    ASSERT_TRUE(SoftLineBreak::startsBlock(second));
+    const qsizetype cut = second.position() - 1; // in the view and in the file
+    const auto caretInFile = [&] { return e.editor.textCursor().position() - (e.editor.textCursor().position() > cut ? 1 : 0); };
+
+    e.placeCaret(second.position());
+    QTest::keyClick(&e.editor, Qt::Key_Left);
+    EXPECT_EQ(caretInFile(), cut - 1) << "one character back, not onto the break";
+    QTest::keyClick(&e.editor, Qt::Key_Right);
+    QTest::keyClick(&e.editor, Qt::Key_Right);
+    EXPECT_EQ(caretInFile(), cut + 1);
+
+    e.placeCaret(second.position());
+    QTest::keyClick(&e.editor, Qt::Key_Backspace);
+    EXPECT_EQ(e.bound, line.left(cut - 1) + line.mid(cut));
+    e.placeCaret(int(cut - 1));
+    QTest::keyClick(&e.editor, Qt::Key_Delete);
+    EXPECT_EQ(e.bound, line.left(cut - 1) + line.mid(cut + 1));
+
+    const QString before = e.bound;
+    e.placeCaret(e.editor.document()->begin().next().position() + 3);
+    QTest::keyClick(&e.editor, Qt::Key_Return);
+    const qsizetype at = e.bound.indexOf(QLatin1Char('\n'));
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(e.bound, before.left(at) + QLatin1Char('\n') + before.mid(at));
+    QTest::keyClick(&e.editor, Qt::Key_Backspace);
+    EXPECT_EQ(e.bound, before);
+}
+
+// Copying across a soft break gives the file's text; pasting a long line
+// shows it cut, and an undo takes the paste away whole.
+TEST(HighlightedSyntaxEditor, CopyAndPasteAcrossSoftBreaks)
+{
+    Editor e;
+    const QString line = jsonLine(10000);
+    e.setText(line + QStringLiteral("\nend"), QStringLiteral("json"));
+    QTextCursor selection(e.editor.document());
+    selection.setPosition(100);
+    selection.setPosition(6000, QTextCursor::KeepAnchor);
+    e.editor.setTextCursor(selection);
+    e.editor.copy();
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_FALSE(copied.contains(QChar::ParagraphSeparator));
+    EXPECT_EQ(copied.size(), 6000 - 100 - 2) << "the two soft breaks are no characters";
+    EXPECT_TRUE(copied == line.mid(100, copied.size()));
+
+    QGuiApplication::clipboard()->setText(jsonLine(20000) + QStringLiteral("\r\nnext"));
+    e.placeCaret(e.editor.document()->characterCount() - 1);
+    const int blocksBefore = e.editor.document()->blockCount();
+    e.editor.paste();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(e.bound, line + QStringLiteral("\nend") + jsonLine(20000) + QStringLiteral("\nnext"));
+    for (QTextBlock block = e.editor.document()->begin(); block.isValid(); block = block.next())
+        EXPECT_LE(block.length() - 1, HighlightedSyntaxEditor::longestViewLine);
+    EXPECT_GT(e.editor.document()->blockCount(), blocksBefore + 5);
+    e.editor.undo();
+    EXPECT_EQ(e.bound, line + QStringLiteral("\nend"));
+    EXPECT_EQ(e.editor.document()->blockCount(), blocksBefore);
+}
+
+// Random edits, keys, pastes, undos and redos in long lines: the view's text
+// is the file's at every step, and the colours are those of a whole pass.
+TEST(HighlightedSyntaxEditor, RandomEditsInLongLinesKeepFileViewAndColoursInStep)
+{
+    const QStringList pieces = {p(u"x"), p(u"\n"), p(u"\r\n"), p(u"\""), p(u"/*"), p(u"*/"), p(u"{"), p(u"}"),
+                                p(u"12"), p(u"true"), p(u" "), p(u"'"), p(u"//"), p(u"e\u0301")};
+    const Qt::Key keys[] = {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return, Qt::Key_Left, Qt::Key_Right, Qt::Key_A};
+    QRandomGenerator random(20261217);
+    for (const QString& language : {QStringLiteral("json"), QStringLiteral("javascript"), QStringLiteral("css")}) {
+        SCOPED_TRACE(language.toStdString());
+        Editor e;
+        e.show();
+        e.setText(jsonLine(9000) + QStringLiteral("\n// tail\n") + jsonLine(6000), language);
+        expectColoursOfAWholePass(e.editor, language);
+        for (int step = 0; step < 150; ++step) {
+            QTextDocument* document = e.editor.document();
+            const int length = document->characterCount() - 1;
+            // Often right at a soft break.
+            int position = random.bounded(length + 1);
+            if (random.bounded(2) == 0) {
+                QTextBlock block = document->findBlock(position);
+                while (block.isValid() && !SoftLineBreak::startsBlock(block))
+                    block = block.next();
+                if (block.isValid())
+                    position = block.position() - int(random.bounded(2));
+            }
+            const int operation = int(random.bounded(7));
+            SCOPED_TRACE(testing::Message() << "step " << step << " operation " << operation << " at " << position);
+            switch (operation) {
+            case 0:
+                e.editor.undo();
+                break;
+            case 1:
+                e.editor.redo();
+                break;
+            case 2: {
+                QTextCursor cursor(document);
+                cursor.setPosition(position);
+                cursor.setPosition(std::min(length, position + int(random.bounded(5))), QTextCursor::KeepAnchor);
+                cursor.insertText(pieces[random.bounded(int(pieces.size()))]);
+                break;
+            }
+            case 3:
+                QGuiApplication::clipboard()->setText(random.bounded(3) == 0 ? jsonLine(5000)
+                                                                            : pieces[random.bounded(int(pieces.size()))]);
+                e.placeCaret(position);
+                e.editor.paste();
+                break;
+            default:
+                e.placeCaret(position);
+                QTest::keyClick(&e.editor, keys[random.bounded(int(std::size(keys)))]);
+                break;
+            }
+            QCoreApplication::processEvents();
+            ASSERT_NO_FATAL_FAILURE(paragraphStarts(e.editor)) << "step " << step;
+            if (!e.published.isEmpty()) {
+                ASSERT_EQ(e.published.last(), e.editor.fileText()) << "step " << step;
+            }
+            e.echo();
+            ASSERT_NO_FATAL_FAILURE(expectColoursOfAWholePass(e.editor, language)) << "step " << step;
+        }
+    }
+}
+
+// The line start before a deleted first character is where the edit is, not
+// past it: lexing must go on to the lines whose colours the edit changed,
+// even when only the edited line is painted.
+TEST(HighlightedSyntaxEditor, DeletingALinesFirstCharacterReColoursTheLinesAfterIt)
+{
+    Editor e;
+    e.show();
+    e.setText(QStringLiteral("[1,\n\"x\",\n2,\n3]"), QStringLiteral("json"));
+    expectColoursOfAWholePass(e.editor, QStringLiteral("json"));
+    e.placeCaret(4);
+    QTest::keyClick(&e.editor, Qt::Key_Delete);
+    e.echo();
+    const QTextBlock edited = e.editor.document()->findBlockByNumber(1);
+    e.editor.colouring().colourLines(edited, edited);
+    expectColoursOfAWholePass(e.editor, QStringLiteral("json"));
 }
 
 TEST(HighlightedSyntaxEditor, FollowsThemeFontAndPane)
