@@ -48,6 +48,7 @@ protected:
         const QByteArray initial = SavingContents::text('o', size).toUtf8();
         const QByteArray first = SavingContents::text('a', size).toUtf8();
         const QByteArray second = SavingContents::text('b', size).toUtf8();
+        const QByteArray last = SavingContents::text('c', size).toUtf8();
         writeAll(file, initial);
 
         const quint32 seed = QRandomGenerator::global()->generate();
@@ -76,7 +77,7 @@ protected:
         program.start(QStringLiteral(QUILLMERE_SAVING_PROGRAM), {mode, target, QStringLiteral("once")});
         ASSERT_TRUE(program.waitForFinished(60000));
         EXPECT_EQ(program.exitCode(), 0);
-        EXPECT_EQ(readAll(file), first);
+        EXPECT_EQ(readAll(file), last);
         EXPECT_EQ(entriesOf(QFileInfo(file).absolutePath()), expectedEntries) << "no temporary file is left";
     }
 

@@ -1,8 +1,9 @@
 // Saves one file over and over, the way a user's session would, until it is
 // killed: "text FILE" opens the file in a text-editor tab and saves it with
 // Save; "note FOLDER" opens the folder's note and lets its autosave write each
-// edit. "once" as a third argument saves a single time and exits. After the
-// first save it prints "saving" so the fault test knows when to aim.
+// edit. "once" as a third argument saves a third text a single time and
+// exits (a text the file cannot hold yet, so the note is really written).
+// After the first save it prints "saving" so the fault test knows when to aim.
 #include "notes/workspace/notes_workspace_model.h"
 #include "platform/settings_store.h"
 #include "saving_contents.h"
@@ -18,6 +19,8 @@
 
 namespace qm {
 namespace {
+
+char fillFor(int round, bool once) { return once ? 'c' : round % 2 ? 'b' : 'a'; }
 
 void announce()
 {
@@ -38,7 +41,7 @@ int saveTextFile(SettingsStore& settings, const QString& file, const QString& se
     if (!tabs.currentTab() || tabs.currentTab()->fileURL.isEmpty())
         return 2;
     for (int round = 0;; ++round) {
-        tabs.updateCurrentTabContent(SavingContents::text(round % 2 ? 'b' : 'a', SavingContents::textEditorFileSize));
+        tabs.updateCurrentTabContent(SavingContents::text(fillFor(round, once), SavingContents::textEditorFileSize));
         if (!tabs.saveTab(tabs.selectedTabIndex()))
             return 3;
         if (once)
@@ -59,7 +62,7 @@ int autosaveNote(SettingsStore& settings, const QString& folder, bool once)
     if (!notes.hasSelectedNote())
         return 2;
     for (int round = 0;; ++round) {
-        notes.document().applyUserEdit(SavingContents::text(round % 2 ? 'b' : 'a', SavingContents::noteSize),
+        notes.document().applyUserEdit(SavingContents::text(fillFor(round, once), SavingContents::noteSize),
                                        NoteDocument::EditSource::editor);
         notes.scheduleAutosave();
         while (notes.hasUnsavedChanges() && notes.errorMessage().isEmpty())
