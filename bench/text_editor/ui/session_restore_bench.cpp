@@ -66,6 +66,7 @@ void BM_SessionRestore(benchmark::State& state)
         auto app = std::make_unique<QuillmereApp>(settings, panels, alerts);
         app->mainWindow().resize(1000, 700);
         app->mainWindow().show();
+        app->tabManager().session().waitForPreviousSession();
         if (!QTest::qWaitForWindowExposed(&app->mainWindow()) || !app->tabManager().canRestorePreviousSession()) {
             state.SkipWithError("no previous session to restore");
             return;
@@ -102,6 +103,7 @@ void BM_SessionRestoreModelOnly(benchmark::State& state)
         options.sessionFilePath = folder.path() + QStringLiteral("/data/Quillmere/previous-session.json");
         options.savesSessionAtQuit = false;
         TabManager manager(settings, panels, alerts, options);
+        manager.session().waitForPreviousSession();
         QElapsedTimer clock;
         clock.start();
         manager.restorePreviousSession();

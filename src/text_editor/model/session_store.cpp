@@ -5,8 +5,10 @@
 #include "platform/whole_file.h"
 
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -28,10 +30,18 @@ SessionStore::SessionStore(SettingsStore& settings, QString sessionFilePath, std
     m_sessionWriter = std::make_unique<SessionWriter>([this] {
         QMetaObject::invokeMethod(this, &SessionStore::takeSessionWriteResults, Qt::QueuedConnection);
     });
-    m_previousSession = loadPreviousSession();
+    loadPreviousSession();
 }
 
-SessionStore::~SessionStore() { waitForSessionWrites(); }
+SessionStore::~SessionStore()
+{
+    // Nothing is announced from here: the owner is going too.
+    if (m_loading) {
+        m_loading->disconnect(this);
+        m_loading->waitForFinished();
+    }
+    waitForSessionWrites();
+}
 
 Result<QString> SessionStore::sessionFileURL() const
 {
@@ -75,6 +85,8 @@ std::optional<SessionWrite> SessionStore::sessionWrite()
 
 void SessionStore::saveSessionNow()
 {
+    // What the first write keeps aside depends on the previous session.
+    waitForPreviousSession();
     // The write waiting behind the running one is older than what follows.
     m_sessionWriter->dropWaiting();
     waitForSessionWrites();
@@ -88,6 +100,11 @@ void SessionStore::saveSessionInBackground()
 {
     if (!m_hasSessionStateChanged)
         return;
+    if (m_loading) {
+        // What the first write keeps aside depends on the previous session.
+        m_sessionSaveWorkItem->start();
+        return;
+    }
     std::optional<SessionWrite> write = sessionWrite();
     if (!write)
         return;
@@ -143,33 +160,70 @@ std::optional<std::pair<QString, QByteArray>> SessionStore::sessionToKeepAside(c
     return std::pair(folder + unrestoredSessionFileName, m_previousSessionBytes);
 }
 
-std::optional<SessionSnapshot> SessionStore::loadPreviousSession()
+void SessionStore::loadPreviousSession()
 {
-    auto fail = [this](const Error& error) -> std::optional<SessionSnapshot> {
-        m_previousSessionFailure = QStringLiteral("Error restoring previous session: ") + error.description;
-        PrintedLines::print(m_previousSessionFailure);
-        return std::nullopt;
-    };
     const Result<QString> path = sessionFileURL();
-    if (!path)
-        return fail(path.error());
-
+    if (!path) {
+        takeLoaded({std::nullopt, path.error()});
+        return;
+    }
     QByteArray bytes;
     if (QFileInfo::exists(*path)) {
         Result<QByteArray> read = WholeFile::readBytes(*path);
-        if (!read)
-            return fail(read.error());
+        if (!read) {
+            takeLoaded({std::nullopt, read.error()});
+            return;
+        }
         bytes = std::move(*read);
     } else if (m_settings.contains(sessionStorageKey)) {
         bytes = m_settings.value(sessionStorageKey).toByteArray();
     } else {
-        return std::nullopt;
+        return;
     }
     m_previousSessionBytes = bytes;
+    if (bytes.size() <= largestSessionReadAtOnce) {
+        takeLoaded(parse(bytes));
+        return;
+    }
+    m_loading = new QFutureWatcher<Loaded>(this);
+    connect(m_loading, &QFutureWatcher<Loaded>::finished, this, [this] {
+        if (!m_loading)
+            return;
+        const Loaded loaded = m_loading->result();
+        m_loading->deleteLater();
+        m_loading = nullptr;
+        takeLoaded(loaded);
+        emit previousSessionLoaded();
+    });
+    m_loading->setFuture(QtConcurrent::run([bytes] { return parse(bytes); }));
+}
+
+void SessionStore::waitForPreviousSession()
+{
+    if (!m_loading)
+        return;
+    m_loading->waitForFinished();
+    const Loaded loaded = m_loading->result();
+    delete std::exchange(m_loading, nullptr);
+    takeLoaded(loaded);
+    emit previousSessionLoaded();
+}
+
+SessionStore::Loaded SessionStore::parse(const QByteArray& bytes)
+{
     Result<SessionSnapshot> snapshot = SessionSnapshot::fromJson(bytes);
     if (!snapshot)
-        return fail(snapshot.error());
-    return std::move(*snapshot);
+        return {std::nullopt, snapshot.error()};
+    return {std::move(*snapshot), Error()};
+}
+
+void SessionStore::takeLoaded(const Loaded& loaded)
+{
+    m_previousSession = loaded.snapshot;
+    if (loaded.snapshot)
+        return;
+    m_previousSessionFailure = QStringLiteral("Error restoring previous session: ") + loaded.error.description;
+    PrintedLines::print(m_previousSessionFailure);
 }
 
 }

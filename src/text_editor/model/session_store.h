@@ -15,6 +15,8 @@
 #include <utility>
 
 class QTimer;
+template <typename T>
+class QFutureWatcher;
 
 namespace qm {
 
@@ -37,9 +39,14 @@ public:
     // replaces it, so the unsaved text of its readable tabs is not lost.
     static inline const QString unreadableSessionFileName = QStringLiteral("previous-session-unreadable.json");
 
+    // A session file up to this size is read at once; a larger one (unsaved
+    // texts of hundreds of megabytes) on another thread, so the window does
+    // not wait for it.
+    static constexpr qsizetype largestSessionReadAtOnce = 1 << 20;
+
     // `sessionFilePath` empty: "previous-session.json" in the application data
     // folder. `takeSnapshot` gives the tabs as they are now. Loads the
-    // previous session.
+    // previous session (see largestSessionReadAtOnce).
     SessionStore(SettingsStore& settings, QString sessionFilePath, std::chrono::milliseconds saveDelay,
                  std::function<SessionSnapshot()> takeSnapshot, QObject* parent = nullptr);
     // Waits for the background writes.
@@ -48,8 +55,12 @@ public:
     // The path of "previous-session.json"; fails when the application data
     // folder cannot be found.
     Result<QString> sessionFileURL() const;
-    // Loaded once at the start; none when there was none or it was unreadable.
+    // Loaded once at the start; none when there was none or it was unreadable,
+    // and while a large one is still being read.
     const std::optional<SessionSnapshot>& previousSession() const { return m_previousSession; }
+    bool isLoadingPreviousSession() const { return m_loading != nullptr; }
+    // Waits until a previous session being read on another thread is loaded.
+    void waitForPreviousSession();
     // The printed line when the previous session could not be read.
     const QString& previousSessionFailure() const { return m_previousSessionFailure; }
     // The previous session was restored: its unsaved edits live on in this run.
@@ -70,8 +81,18 @@ public:
     // Waits for the background writes and takes their results.
     void waitForSessionWrites();
 
+signals:
+    // A previous session read on another thread is loaded (or failed).
+    void previousSessionLoaded();
+
 private:
-    std::optional<SessionSnapshot> loadPreviousSession();
+    struct Loaded {
+        std::optional<SessionSnapshot> snapshot;
+        Error error;
+    };
+    static Loaded parse(const QByteArray& bytes);
+    void loadPreviousSession();
+    void takeLoaded(const Loaded& loaded);
     // The current tabs as a write; none (with the line printed) when the
     // session file has no place.
     std::optional<SessionWrite> sessionWrite();
@@ -98,6 +119,7 @@ private:
     QByteArray m_previousSessionBytes;
     QString m_previousSessionFailure;
     bool m_hasRestoredPreviousSession = false;
+    QFutureWatcher<Loaded>* m_loading = nullptr;
 
     // Last: destroyed first, so no write outlives the state above.
     std::unique_ptr<SessionWriter> m_sessionWriter;

@@ -35,6 +35,12 @@ TabManager::TabManager(SettingsStore& settings, FilePanels& panels, Alerts& aler
     // Shown once the window is up, as the first thing the run has to say.
     if (const QString& failure = m_session->previousSessionFailure(); !failure.isEmpty())
         QTimer::singleShot(0, this, [this, failure] { showFailure(failure); });
+    // A large previous session arrives later; so may its failure.
+    connect(m_session.get(), &SessionStore::previousSessionLoaded, this, [this] {
+        if (const QString& failure = m_session->previousSessionFailure(); !failure.isEmpty())
+            QTimer::singleShot(0, this, [this, failure] { showFailure(failure); });
+        emit previousSessionChanged();
+    });
 
     // Pending autosaves are not written at quit; the snapshot keeps the text.
     if (m_options.savesSessionAtQuit && QCoreApplication::instance()) {

@@ -128,7 +128,7 @@ signals:
     void selectedTabIndexChanged(int index);
     void pendingCloseTabIndexChanged();
     void hasChangedThisLaunchChanged(bool changed);
-    // Never emitted after construction; the previous session is loaded once.
+    // Emitted once, when a previous session read on another thread is loaded.
     void previousSessionChanged();
 
 private:

@@ -34,6 +34,7 @@ TEST_F(TabManagerTest, RestoresTenThousandTabsAtOnceAndSavesThemWithoutTheFilesT
     TestFiles::makeFolder(QFileInfo(sessionPath()).absolutePath());
     TestFiles::write(sessionPath(), snapshot.toJson());
     restart();
+    m_manager->session().waitForPreviousSession();
 
     int published = 0;
     QObject::connect(m_manager.get(), &TabManager::tabsChanged, [&] { ++published; });

@@ -323,6 +323,48 @@ TEST_F(SessionTest, AnUnreadableSessionIsKeptAsideBeforeItIsReplaced)
     EXPECT_EQ(TestFiles::read(unreadablePath()), next);
 }
 
+// A session of hundreds of megabytes of unsaved text is read on another
+// thread: the window is up at once, and Session Restore waits for it.
+TEST_F(SessionTest, ALargePreviousSessionIsReadWhileTheWindowIsUp)
+{
+    const QString text = QStringLiteral("unsaved ").repeated(300000);
+    startWith(SessionSnapshot{{savedUntitledTab(text, true), savedUntitledTab(QStringLiteral("small"), true)}, 1});
+    EXPECT_TRUE(m_manager->session().isLoadingPreviousSession());
+    EXPECT_FALSE(m_manager->canRestorePreviousSession());
+    int announced = 0;
+    QObject::connect(m_manager.get(), &TabManager::previousSessionChanged, [&] { ++announced; });
+    ASSERT_TRUE(waitFor([&] { return m_manager->canRestorePreviousSession(); }));
+    EXPECT_EQ(announced, 1);
+    m_manager->restorePreviousSession();
+    ASSERT_EQ(m_manager->tabs().size(), 2);
+    EXPECT_EQ(m_manager->tabs().first().content, text);
+    EXPECT_EQ(m_manager->selectedTabIndex(), 1);
+}
+
+// A save before the large session is read still keeps it aside first, and a
+// large unreadable one is reported once it has been read.
+TEST_F(SessionTest, ASaveWhileALargeSessionIsReadKeepsItAside)
+{
+    const QByteArray edited = SessionSnapshot{{savedUntitledTab(QStringLiteral("x").repeated(2 << 20), true)}, 0}.toJson();
+    startWith(edited);
+    m_manager->newTab();
+    m_manager->session().saveSessionNow();
+    EXPECT_EQ(TestFiles::read(unrestoredPath()), edited);
+    EXPECT_TRUE(takePrinted().isEmpty());
+
+    QByteArray unreadable = edited;
+    unreadable.replace("\"isEdited\":true", "\"isEdited\":1");
+    startWith(unreadable);
+    ASSERT_TRUE(m_manager->session().isLoadingPreviousSession());
+    ASSERT_TRUE(waitFor([&] { return !m_manager->session().isLoadingPreviousSession(); }));
+    const QStringList printed = takePrinted();
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_TRUE(printed.first().startsWith(QStringLiteral("Error restoring previous session: ")));
+    m_manager->newTab();
+    saveNow();
+    EXPECT_EQ(TestFiles::read(unreadablePath()), unreadable);
+}
+
 // Someone who starts the program from a menu never sees standard output.
 TEST_F(SessionTest, AnUnreadableSessionIsShownInTheWindowWithTheValueCut)
 {

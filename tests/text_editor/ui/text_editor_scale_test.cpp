@@ -87,6 +87,7 @@ TEST(TextEditorScale, RestoresTenThousandTabsIntoTheStripAndThePane)
     strip.show();
     pane.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
+    tabs.session().waitForPreviousSession();
     ASSERT_TRUE(tabs.canRestorePreviousSession());
 
     tabs.restorePreviousSession();
