@@ -24,6 +24,7 @@ namespace qm {
 
 namespace {
 constexpr qreal kStatusFontSize = 11;
+constexpr int kCountsDisplayMilliseconds = 100;
 
 QFont statusFont(const QWidget* widget)
 {
@@ -75,13 +76,31 @@ EditorView::EditorView(TabManager& tabManager, ThemeManager& themeManager, FindS
     layout->addWidget(m_statusBar);
 
     m_countKeeper = new TextCountKeeper([this] { return QStringView(m_editor->fileText()); }, this);
-    connect(m_countKeeper, &TextCountKeeper::countsChanged, this, &EditorView::showCounts);
+    connect(m_countKeeper, &TextCountKeeper::countsChanged, this, [this] {
+        if (m_countsDisplay->isActive()) {
+            m_isCountsDisplayStale = true;
+            return;
+        }
+        showCounts();
+        m_countsDisplay->start();
+    });
+    // The counts shown change at most this often while typing: each new text
+    // of the label lays the status bar out again.
+    m_countsDisplay = new QTimer(this);
+    m_countsDisplay->setSingleShot(true);
+    m_countsDisplay->setInterval(kCountsDisplayMilliseconds);
+    connect(m_countsDisplay, &QTimer::timeout, this, [this] {
+        if (std::exchange(m_isCountsDisplayStale, false))
+            showCounts();
+    });
     m_editor->onTextEdited = [this](qsizetype position, qsizetype removed, QStringView inserted) {
         // The counts follow the edit, read from the text before it.
         const int selected = m_tabManager.selectedTabIndex();
         if (selected >= 0 && selected < m_tabManager.tabs().size())
             m_countKeeper->textEdited(m_tabManager.tabs().at(selected).content, position, removed, inserted);
+        m_isPublishingEdit = true;
         m_tabManager.replaceInCurrentTab(position, removed, inserted);
+        m_isPublishingEdit = false;
         const std::optional<Tab> tab = m_tabManager.currentTab();
         return tab ? tab->content : QString();
     };
@@ -128,6 +147,10 @@ void EditorView::applyTheme()
 
 void EditorView::refresh()
 {
+    // The view's own edit changes the text only, which the editor and the
+    // counts have followed already.
+    if (m_isPublishingEdit)
+        return;
     const std::optional<Tab> tab = m_tabManager.currentTab();
     const ThemeColors colors = m_themeManager.currentColors();
     HighlightedSyntaxEditor::Inputs inputs;
@@ -160,7 +183,13 @@ void EditorView::showCounts()
         m_counts->setText(countsText(*counts));
 }
 
-void EditorView::finishCounting() { m_countKeeper->finish(); }
+void EditorView::finishCounting()
+{
+    m_countKeeper->finish();
+    m_countsDisplay->stop();
+    m_isCountsDisplayStale = false;
+    showCounts();
+}
 
 QMenu* EditorView::encodingMenu()
 {

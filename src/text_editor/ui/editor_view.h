@@ -10,6 +10,7 @@
 
 class QLabel;
 class QMenu;
+class QTimer;
 class QToolButton;
 
 namespace qm {
@@ -81,6 +82,10 @@ private:
     QUuid m_shownTabID;
     // The counts of the shown text, followed through each edit.
     TextCountKeeper* m_countKeeper;
+    QTimer* m_countsDisplay;
+    bool m_isCountsDisplayStale = false;
+    // Set while the tab manager takes an edit made in the editor.
+    bool m_isPublishingEdit = false;
 };
 
 }

@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -36,10 +37,23 @@ LineNumberRulerView::LineNumberRulerView(HighlightedSyntaxEditor* textView)
 {
     m_numberFont.setPointSizeF(12);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    // Scrolling, editing and relayout all come through updateRequest.
-    connect(textView, &QPlainTextEdit::updateRequest, this, [this] { update(); });
-    connect(textView, &QPlainTextEdit::blockCountChanged, this, [this] { updateRuleThickness(); });
+    // Scrolling, editing and relayout all come through updateRequest; typing
+    // in a line repaints the numbers beside it only.
+    connect(textView, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
+        const int top = textViewportTop();
+        if (dy != 0 || rect.height() >= m_textView->viewport()->height())
+            update();
+        else
+            update(0, top + rect.y(), width(), rect.height());
+    });
+    // Lines added or removed move the numbers below them.
+    connect(textView, &QPlainTextEdit::blockCountChanged, this, [this] {
+        updateRuleThickness();
+        update();
+    });
 }
+
+int LineNumberRulerView::textViewportTop() const { return m_textView->viewport()->y() - y(); }
 
 void LineNumberRulerView::setNumberFont(const QFont& font)
 {
@@ -71,6 +85,11 @@ void LineNumberRulerView::updateRuleThickness() { updateRuleThickness(m_textView
 void LineNumberRulerView::updateRuleThickness(qsizetype lineCount)
 {
     const int digits = std::max(3, decimalDigits(lineCount));
+    // Measured once per number of digits and font: this runs at every keystroke.
+    if (digits == m_measuredDigits && m_numberFont == m_measuredFont)
+        return;
+    m_measuredDigits = digits;
+    m_measuredFont = m_numberFont;
     const qreal sampleWidth = QFontMetricsF(m_numberFont, this).horizontalAdvance(QString(digits, QLatin1Char('8')));
     const int thickness = int(std::ceil(sampleWidth)) + kExtraWidth;
     if (std::abs(thickness - m_ruleThickness) <= 0.5)
@@ -79,17 +98,21 @@ void LineNumberRulerView::updateRuleThickness(qsizetype lineCount)
     emit ruleThicknessChanged(thickness);
 }
 
-QList<LineNumberRulerView::Label> LineNumberRulerView::visibleLabels() const
+QList<LineNumberRulerView::Label> LineNumberRulerView::visibleLabels() const { return labelsWithin(rect()); }
+
+QList<LineNumberRulerView::Label> LineNumberRulerView::labelsWithin(const QRect& area) const
 {
     QList<Label> labels;
-    const qreal viewportTop = m_textView->viewport()->y() - y();
+    const qreal viewportTop = textViewportTop();
     const qreal viewportHeight = m_textView->viewport()->height();
     for (QTextBlock block = m_textView->firstVisibleLine(); block.isValid(); block = block.next()) {
         if (!block.isVisible())
             continue;
         const QRectF line = m_textView->lineGeometry(block);
-        if (line.top() > viewportHeight)
+        if (line.top() > viewportHeight || viewportTop + line.top() > area.bottom())
             break;
+        if (viewportTop + line.bottom() < area.top())
+            continue;
         // A paragraph that goes on with a long line cut for the view has no number.
         const std::optional<qsizetype> number = m_textView->lineNumber(block);
         if (!number)
@@ -102,14 +125,14 @@ QList<LineNumberRulerView::Label> LineNumberRulerView::visibleLabels() const
     return labels;
 }
 
-void LineNumberRulerView::paintEvent(QPaintEvent*)
+void LineNumberRulerView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), m_gutterColor);
+    painter.fillRect(event->rect(), m_gutterColor);
     painter.setFont(m_numberFont);
     painter.setPen(m_numberColor);
     const QFontMetricsF metrics(m_numberFont, this);
-    for (const Label& label : visibleLabels()) {
+    for (const Label& label : labelsWithin(event->rect())) {
         const QString text = QString::number(label.number);
         const qreal width = metrics.horizontalAdvance(text);
         const qreal baseline = label.centreY - metrics.height() * 0.5 + metrics.ascent();

@@ -50,11 +50,18 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The labels of the lines that reach into `area` (ruler coordinates).
+    QList<Label> labelsWithin(const QRect& area) const;
+    // Where the text view's viewport starts, in ruler coordinates.
+    int textViewportTop() const;
+
     HighlightedSyntaxEditor* m_textView;
     QFont m_numberFont;
     QColor m_numberColor;
     QColor m_gutterColor = Qt::transparent;
     int m_ruleThickness = 44;
+    int m_measuredDigits = 0;
+    QFont m_measuredFont;
 };
 
 }

@@ -123,7 +123,8 @@ TEST(EditorView, StatusBarShowsVersionEncodingAndCounts)
     QTest::keyClicks(&pane.editor(), "one  two");
     QTest::keyClick(&pane.editor(), Qt::Key_Return);
     QTest::keyClicks(&pane.editor(), "three");
-    EXPECT_EQ(pane.view->countsLabel()->text(), QStringLiteral("Words: 3  |  Characters: 14"));
+    // While typing the label changes at most every tenth of a second.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pane.view->countsLabel()->text() == QStringLiteral("Words: 3  |  Characters: 14"); }));
 
     pane.tabManager->updateCurrentTabContent(QStringLiteral("word ").repeated(100000));
     pane.view->finishCounting();
