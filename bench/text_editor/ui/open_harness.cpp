@@ -1,6 +1,9 @@
 // The real application with one file opened at start, for measuring the
 // time to the first painted text and the memory it takes:
-//   bench_text_editor_open_harness FILE
+//   bench_text_editor_open_harness FILE [--caret-in-the-middle]
+// The option puts the caret in the middle of the text (the middle line, or
+// the middle of one long line) and scrolls it to the middle of the view,
+// ready for screen_probe to type there.
 // It prints how long opening and painting the file took inside the process;
 // screen_probe measures the same from outside, for any editor.
 #include "platform/message_box_alerts.h"
@@ -13,6 +16,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -27,10 +32,11 @@ int main(int argc, char** argv)
     sinceStart.start();
     QApplication application(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_text_editor_open_harness FILE\n");
+        std::fprintf(stderr, "usage: bench_text_editor_open_harness FILE [--caret-in-the-middle]\n");
         return 2;
     }
     const QString path = QString::fromLocal8Bit(argv[1]);
+    const bool caretInTheMiddle = argc > 2 && QByteArray(argv[2]) == "--caret-in-the-middle";
     QApplication::setApplicationName(QStringLiteral("Quillmere"));
     DialogFilePanels panels;
     MessageBoxAlerts alerts;
@@ -48,6 +54,15 @@ int main(int argc, char** argv)
         std::printf("open and first paint: %lld ms (%lld ms since start), peak memory so far: %.0f MiB\n",
                     opening.elapsed(), sinceStart.elapsed(), usage.ru_maxrss / 1024.0);
         std::fflush(stdout);
+        if (caretInTheMiddle) {
+            QTextDocument* document = editor->document();
+            QTextCursor cursor(document->findBlockByNumber(document->blockCount() / 2));
+            cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor,
+                                std::min(cursor.block().length() - 1, cursor.block().length() / 2));
+            editor->setTextCursor(cursor);
+            editor->centerCursor();
+            editor->setFocus();
+        }
     });
     return QApplication::exec();
 }
