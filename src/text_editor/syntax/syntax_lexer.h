@@ -33,6 +33,10 @@ public:
         Q_UNUSED(checkpoint);
         return true;
     }
+    // The next resume point comes at the first place tokens allow past this
+    // position. A sink may tie these places to the text, so that they fall
+    // where they fell before an edit once lexing is past it.
+    virtual qsizetype nextResumePointAfter(qsizetype position) const { return position + resumePointSpacing(); }
 };
 
 // The lexers: single forward passes over UTF-16 text that never fail.

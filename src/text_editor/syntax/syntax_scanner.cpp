@@ -38,7 +38,7 @@ SyntaxScanner::SyntaxScanner(SyntaxLanguage language, QStringView text, const Sy
     m_nextBreak = nextBreak(m_start);
     m_resumeSpacing = sink.resumePointSpacing();
     m_lastPoint = m_reportFrom;
-    m_nextResume = m_resumeSpacing > 0 ? m_reportFrom + m_resumeSpacing : std::numeric_limits<qsizetype>::max();
+    m_nextResume = m_resumeSpacing > 0 ? sink.nextResumePointAfter(m_reportFrom) : std::numeric_limits<qsizetype>::max();
     updateNextStop();
 }
 
@@ -60,10 +60,12 @@ void SyntaxScanner::reportResumePoint(qsizetype position)
     SyntaxState state = stateAt(position);
     state.m_lookahead = m_reach - position;
     m_lastPoint = position;
-    m_nextResume = position + m_resumeSpacing;
-    updateNextStop();
-    if (!m_sink.resumePoint(SyntaxCheckpoint{position, state, m_reach - position}))
+    if (!m_sink.resumePoint(SyntaxCheckpoint{position, state, m_reach - position})) {
         stop();
+        return;
+    }
+    m_nextResume = m_sink.nextResumePointAfter(position);
+    updateNextStop();
 }
 
 void SyntaxScanner::stop()

@@ -109,6 +109,17 @@ public:
         return m_owner.m_lineEndings.softBreaks().empty() ? 0 : kResumePointSpacing;
     }
 
+    // Resume points every spacing from the start of the view line they fall
+    // in: after an edit the lines past it get the same last points as
+    // before, so re-lexing meets a stored one and stops.
+    qsizetype nextResumePointAfter(qsizetype position) const override
+    {
+        if (position < m_blockStart)
+            return m_blockStart;
+        const qsizetype next = m_blockStart + ((position - m_blockStart) / kResumePointSpacing + 1) * kResumePointSpacing;
+        return std::min(next, m_nextBlockStart);
+    }
+
     // A view line that a line start does not end (a long line cut for the
     // view) keeps the last resume point before its end.
     bool resumePoint(const SyntaxCheckpoint& checkpoint) override

@@ -334,6 +334,28 @@ TEST(HighlightedSyntaxEditor, ShowsALongLineCutIntoParagraphsThatTheFileDoesNotH
     EXPECT_EQ(e.bound, file);
 }
 
+// An edit in a long line re-lexes the paragraphs near it only: the points
+// lexing resumes from fall where they fell before the edit once it is passed.
+TEST(HighlightedSyntaxEditor, AnEditInALongLineReLexesOnlyTheParagraphsNearIt)
+{
+    Editor e;
+    e.show();
+    e.setText(jsonLine(400000), QStringLiteral("json"));
+    SyntaxColouring& colouring = e.editor.colouring();
+    colouring.finishLexing();
+    const int paragraphs = e.editor.document()->blockCount();
+    ASSERT_GT(paragraphs, 150);
+    for (const int at : {paragraphs / 3, paragraphs / 2}) {
+        QTextCursor cursor(e.editor.document()->findBlockByNumber(at));
+        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, cursor.block().length() / 2);
+        const int linesBefore = colouring.linesLexed();
+        cursor.insertText(QStringLiteral("a"));
+        EXPECT_LE(colouring.linesLexed() - linesBefore, 8) << "paragraph " << at;
+        cursor.deletePreviousChar();
+    }
+    expectColoursOfAWholePass(e.editor, QStringLiteral("json"));
+}
+
 // At a soft break the caret and the delete keys act on the file's characters:
 // the break is passed over, never deleted, and Enter makes a real line.
 TEST(HighlightedSyntaxEditor, KeysAtASoftBreakActOnTheFilesCharacters)
