@@ -79,7 +79,7 @@ first_paint() { # editor file
     for ((i = 0; i < rounds; i++)); do
         fresh_home "$1"
         # shellcheck disable=SC2046
-        out=$(timeout 300 "$probe" paint $(paint_rect "$1") -- $(command_for "$1" "$2") 2>/dev/null | grep 'first paint')
+        out=$(timeout 300 "$probe" paint $(paint_rect "$1") -- $(command_for "$1" "$2") 2>/dev/null | grep '^first paint')
         times+=("$(sed -E 's/first paint: (-?[0-9]+) ms.*/\1/' <<<"$out")")
         memories+=("$(sed -E 's/.*peak memory: ([0-9]+) MiB/\1/' <<<"$out")")
     done
