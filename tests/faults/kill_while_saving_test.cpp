@@ -63,6 +63,8 @@ protected:
             while (!saving && program.waitForReadyRead(60000))
                 saving = program.readAll().contains("saving");
             ASSERT_TRUE(saving) << "round " << round << ": the program never saved";
+            // The moment of the kill is the test's input, not a wait for an
+            // outcome: whatever it is, the file must be whole afterwards.
             QThread::msleep(random.bounded(kLongestWaitBeforeKillMs));
             ::kill(pid_t(program.processId()), SIGKILL);
             ASSERT_TRUE(program.waitForFinished(30000));
