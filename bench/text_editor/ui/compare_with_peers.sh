@@ -6,8 +6,10 @@
 #
 # BUILD_DIR holds the benchmarks (a Release build with the X11 and XTest headers installed, for screen_probe).
 # Each figure is the median of ROUNDS runs (3 unless given), each editor started afresh with an empty home folder.
-# Prints a Markdown table. Takes about half an hour. A peer that is not installed is left out.
+# Prints a Markdown table. Takes about half an hour. A peer that is not installed is left out. PEER_IDLE_LIMIT (seconds,
+# 600 unless set) bounds how long a peer may take to go idle with many files.
 set -uo pipefail
+idle_limit=${PEER_IDLE_LIMIT:-600}
 
 build=${1:-build}
 rounds=${2:-3}
@@ -135,7 +137,7 @@ open_many() { # editor count
     fi
     fresh_home "$1"
     local out
-    out=$(cd "$folder" && ls | sort -V | xargs "$probe" settle 600 -- "$1" 2>/dev/null | grep 'idle after')
+    out=$(cd "$folder" && ls | sort -V | xargs "$probe" settle "$idle_limit" -- "$1" 2>/dev/null | grep 'idle after')
     sed -E 's/idle after: (.*), peak memory: ([0-9]+) MiB/\1 \/ \2 MiB/' <<<"$out"
 }
 
