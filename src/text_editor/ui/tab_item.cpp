@@ -1,11 +1,17 @@
 #include "text_editor/ui/tab_item.h"
 
 #include "platform/symbol_icons.h"
+#include "text_editor/ui/tab_item_accessible.h"
 
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
 #include <QTextDocument>
-#include <QToolButton>
+#include <QToolTip>
+
+#include <algorithm>
+#include <utility>
 
 namespace qm {
 
@@ -13,73 +19,19 @@ namespace {
 constexpr int kDotSize = 8;
 constexpr int kCloseSymbolSize = 9;
 constexpr int kClosePadding = 2;
+constexpr int kCloseSize = kCloseSymbolSize + 2 * kClosePadding;
 constexpr int kHorizontalMargin = 12;
 constexpr int kVerticalMargin = 6;
 constexpr int kSpacing = 4;
 constexpr qreal kSelectedBackgroundOpacity = 0.2;
-
-// A borderless button that draws only its text or its icon: a strip may hold
-// thousands, and styled buttons cost many times more to make and to lay out.
-class PlainButton : public QToolButton {
-public:
-    PlainButton(QWidget* parent, int padding)
-        : QToolButton(parent)
-        , m_padding(padding)
-    {
-        setFocusPolicy(Qt::TabFocus);
-    }
-
-    QSize sizeHint() const override
-    {
-        if (!icon().isNull())
-            return iconSize() + QSize(2 * m_padding, 2 * m_padding);
-        const QFontMetrics metrics(font());
-        QString shown = text();
-        shown.replace(QStringLiteral("&&"), QStringLiteral("&"));
-        return {metrics.horizontalAdvance(shown) + 2 * m_padding, metrics.height() + 2 * m_padding};
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        const QRect area = rect().adjusted(m_padding, m_padding, -m_padding, -m_padding);
-        if (!icon().isNull()) {
-            icon().paint(&painter, area);
-        } else {
-            style()->drawItemText(&painter, area, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(),
-                                  text(), QPalette::ButtonText);
-        }
-        if (hasFocus()) {
-            painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
-            painter.drawRect(rect().adjusted(0, 0, -1, -1));
-        }
-    }
-
-private:
-    int m_padding;
-};
-
-QString escapedForButton(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
 }
 
 TabItem::TabItem(QWidget* parent)
     : QWidget(parent)
 {
     // The title's 12-point font comes from the strip, set there once for all tabs.
-    m_title = new PlainButton(this, 0);
-    m_close = new PlainButton(this, kClosePadding);
-    m_close->setIconSize(QSize(kCloseSymbolSize, kCloseSymbolSize));
-
-    connect(m_title, &QToolButton::clicked, this, [this] {
-        if (onSelect)
-            onSelect();
-    });
-    connect(m_close, &QToolButton::clicked, this, [this] {
-        if (onClose)
-            onClose();
-    });
+    TabItemAccessible::install();
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void TabItem::setContent(const QString& name, bool isSelected, bool isEdited, const ThemeColors& colors)
@@ -87,6 +39,7 @@ void TabItem::setContent(const QString& name, bool isSelected, bool isEdited, co
     if (m_hasContent && name == m_name && isSelected == m_isSelected && isEdited == m_isEdited && colors == m_colors)
         return;
     const bool coloursChanged = !m_hasContent || colors != m_colors;
+    const bool namesChanged = m_hasContent && (name != m_name || isEdited != m_isEdited);
     const bool sizeChanged = !m_hasContent || name != m_name || isEdited != m_isEdited;
     m_hasContent = true;
     m_name = name;
@@ -94,56 +47,81 @@ void TabItem::setContent(const QString& name, bool isSelected, bool isEdited, co
     m_isEdited = isEdited;
     m_colors = colors;
 
-    m_title->setText(escapedForButton(name));
-    m_title->setAccessibleName(isEdited ? name + QStringLiteral(", edited") : name);
-    QPalette palette = m_title->palette();
-    palette.setColor(QPalette::ButtonText, isSelected ? colors.tabSelected : colors.tabText);
-    m_title->setPalette(palette);
-
-    const QString closeTitle = QStringLiteral("Close ") + name;
-    m_close->setAccessibleName(closeTitle);
-    // Tooltips guess rich text and have no plain-text setting of their own.
-    m_close->setToolTip(Qt::convertFromPlainText(closeTitle, Qt::WhiteSpaceNoWrap));
     if (coloursChanged)
-        m_close->setIcon(SymbolIcons::icon(QStringLiteral("xmark"), colors.tabText));
+        m_closeIcon = SymbolIcons::icon(QStringLiteral("xmark"), colors.tabText);
     if (sizeChanged) {
-        placeChildren();
+        measureTitle();
         updateGeometry();
     }
-    QWidget::update();
+    if (namesChanged)
+        TabItemAccessible::notifyNamesChanged(this);
+    update();
+}
+
+QString TabItem::partName(Part part) const
+{
+    switch (part) {
+    case Part::title:
+        return m_isEdited ? m_name + QStringLiteral(", edited") : m_name;
+    case Part::close:
+        return QStringLiteral("Close ") + m_name;
+    case Part::none:
+        break;
+    }
+    return {};
+}
+
+// Measured once per name: thousands of tabs laid out again and again would
+// otherwise shape their titles each time.
+void TabItem::measureTitle()
+{
+    const QFontMetrics metrics(font());
+    m_titleSize = {metrics.horizontalAdvance(m_name), metrics.height()};
 }
 
 QSize TabItem::sizeHint() const
 {
-    const QSize title = m_title->sizeHint();
-    const QSize close = m_close->sizeHint();
-    int width = kHorizontalMargin + title.width() + kSpacing + close.width() + kHorizontalMargin;
+    int width = kHorizontalMargin + m_titleSize.width() + kSpacing + kCloseSize + kHorizontalMargin;
     if (m_isEdited)
         width += kDotSize + kSpacing;
-    const int height = std::max({title.height(), close.height(), kDotSize}) + 2 * kVerticalMargin;
+    const int height = std::max({m_titleSize.height(), kCloseSize, kDotSize}) + 2 * kVerticalMargin;
     return {width, height};
 }
 
 QSize TabItem::minimumSizeHint() const { return sizeHint(); }
 
-void TabItem::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    placeChildren();
-}
-
 // A row centred vertically: title, the dot while edited, the close button.
-void TabItem::placeChildren()
+QRect TabItem::partRect(Part part) const
 {
     const int middle = height() / 2;
-    const QSize title = m_title->sizeHint();
-    const QSize close = m_close->sizeHint();
-    m_title->setGeometry(kHorizontalMargin, middle - title.height() / 2, title.width(), title.height());
-    int x = kHorizontalMargin + title.width() + kSpacing;
-    m_dotRect = QRect(x, middle - kDotSize / 2, kDotSize, kDotSize);
-    if (m_isEdited)
-        x += kDotSize + kSpacing;
-    m_close->setGeometry(x, middle - close.height() / 2, close.width(), close.height());
+    const int afterTitle = kHorizontalMargin + m_titleSize.width() + kSpacing;
+    switch (part) {
+    case Part::title:
+        return {kHorizontalMargin, middle - m_titleSize.height() / 2, m_titleSize.width(), m_titleSize.height()};
+    case Part::close: {
+        const int x = m_isEdited ? afterTitle + kDotSize + kSpacing : afterTitle;
+        return {x, middle - kCloseSize / 2, kCloseSize, kCloseSize};
+    }
+    case Part::none:
+        break;
+    }
+    return {};
+}
+
+TabItem::Part TabItem::partAt(const QPoint& position) const
+{
+    for (const Part part : {Part::title, Part::close}) {
+        if (partRect(part).contains(position))
+            return part;
+    }
+    return Part::none;
+}
+
+void TabItem::trigger(Part part)
+{
+    const std::function<void()>& action = part == Part::title ? onSelect : onClose;
+    if (part != Part::none && action)
+        action();
 }
 
 void TabItem::paintEvent(QPaintEvent*)
@@ -158,8 +136,121 @@ void TabItem::paintEvent(QPaintEvent*)
         painter.drawRoundedRect(QRectF(rect()), 4, 4);
     }
     if (m_isEdited) {
+        const QRect title = partRect(Part::title);
         painter.setBrush(QColor(Qt::gray));
-        painter.drawEllipse(m_dotRect);
+        painter.drawEllipse(title.right() + 1 + kSpacing, height() / 2 - kDotSize / 2, kDotSize, kDotSize);
+    }
+    painter.setPen(titleColour());
+    painter.drawText(partRect(Part::title), Qt::AlignCenter | Qt::TextSingleLine, m_name);
+    const QRect close = partRect(Part::close);
+    m_closeIcon.paint(&painter, close.adjusted(kClosePadding, kClosePadding, -kClosePadding, -kClosePadding));
+    if (hasFocus() && m_focusedPart != Part::none) {
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+        painter.drawRect(partRect(m_focusedPart).adjusted(-1, -1, 0, 0));
+    }
+}
+
+// A click is a press and a release on the same part, as on a button.
+void TabItem::mousePressEvent(QMouseEvent* event)
+{
+    m_pressedPart = event->button() == Qt::LeftButton ? partAt(event->position().toPoint()) : Part::none;
+    if (m_pressedPart == Part::none)
+        event->ignore();
+}
+
+void TabItem::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    const Part pressed = std::exchange(m_pressedPart, Part::none);
+    if (pressed != Part::none && partAt(event->position().toPoint()) == pressed)
+        trigger(pressed);
+}
+
+void TabItem::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Select) && m_focusedPart != Part::none) {
+        if (!event->isAutoRepeat())
+            m_isSpacePressed = true;
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TabItem::keyReleaseEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Select) && !event->isAutoRepeat()
+        && std::exchange(m_isSpacePressed, false)) {
+        trigger(m_focusedPart);
+        return;
+    }
+    QWidget::keyReleaseEvent(event);
+}
+
+// Tab moves from the title to the close button before it leaves the tab;
+// Shift+Tab comes in on the close button.
+void TabItem::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    setFocusedPart(event->reason() == Qt::BacktabFocusReason ? Part::close : Part::title);
+}
+
+void TabItem::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    m_isSpacePressed = false;
+    m_focusedPart = Part::none;
+    update();
+}
+
+bool TabItem::focusNextPrevChild(bool next)
+{
+    if (hasFocus() && next && m_focusedPart == Part::title) {
+        setFocusedPart(Part::close);
+        return true;
+    }
+    if (hasFocus() && !next && m_focusedPart == Part::close) {
+        setFocusedPart(Part::title);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+void TabItem::setFocusedPart(Part part)
+{
+    m_focusedPart = part;
+    m_isSpacePressed = false;
+    update();
+    TabItemAccessible::notifyFocus(this);
+}
+
+bool TabItem::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (partAt(help->pos()) == Part::close) {
+            // Tooltips guess rich text and have no plain-text setting of their own.
+            QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(partName(Part::close), Qt::WhiteSpaceNoWrap),
+                               this, partRect(Part::close));
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void TabItem::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange && m_hasContent) {
+        measureTitle();
+        updateGeometry();
     }
 }
 
