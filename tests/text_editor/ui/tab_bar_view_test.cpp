@@ -5,7 +5,6 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
-#include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QPointer>
 #include <QScrollArea>
@@ -15,6 +14,8 @@
 #include <QToolTip>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace qm {
 
@@ -36,20 +37,6 @@ struct Strip : TextEditorModels {
         return names;
     }
     TabItem* item(int index) const { return view->items().at(index); }
-    // Lets the deferred scroll and its animation run.
-    void settle()
-    {
-        QElapsedTimer clock;
-        clock.start();
-        int last = -1;
-        while (clock.elapsed() < 1000) {
-            QTest::qWait(20);
-            const int value = view->strip()->horizontalScrollBar()->value();
-            if (value == last && clock.elapsed() > 300)
-                return;
-            last = value;
-        }
-    }
     std::unique_ptr<TabBarView> view;
 };
 
@@ -199,16 +186,18 @@ TEST(TabBarView, KeepsTheSelectedTabInTheMiddleOfTheStrip)
     Strip strip;
     for (int i = 0; i < 20; ++i)
         strip.tabManager->openFile(strip.writeFile(QStringLiteral("file-%1.txt").arg(i), "x"));
-    strip.settle();
     QScrollBar* bar = strip.view->strip()->horizontalScrollBar();
-    ASSERT_GT(bar->maximum(), 0);
-    EXPECT_EQ(bar->value(), bar->maximum()) << "the last tab cannot come further than the end";
+    // The strip scrolls with an animation: wait for where it comes to rest, however slow the machine.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }, 10000))
+        << "the last tab cannot come further than the end";
 
     strip.tabManager->selectTab(10);
-    strip.settle();
-    const TabItem* item = strip.item(10);
-    const int centre = item->x() + item->width() / 2 - bar->value();
-    EXPECT_NEAR(centre, strip.view->strip()->viewport()->width() / 2, 2);
+    const auto centreOffset = [&] {
+        const TabItem* item = strip.item(10);
+        return item->x() + item->width() / 2 - bar->value() - strip.view->strip()->viewport()->width() / 2;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(centreOffset()) <= 2; }, 10000))
+        << "the selected tab is " << centreOffset() << " px from the middle";
 }
 
 }
