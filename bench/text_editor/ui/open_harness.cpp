@@ -4,8 +4,9 @@
 // The option puts the caret in the middle of the text (the middle line, or
 // the middle of one long line) and scrolls it to the middle of the view,
 // ready for screen_probe to type there.
-// It prints how long opening and painting the file took inside the process;
-// screen_probe measures the same from outside, for any editor.
+// It prints how long opening and painting the file took inside the process,
+// and, for a text shown a screen first, how long until it was whole and
+// editable; screen_probe measures the first paint from outside, for any editor.
 #include "platform/message_box_alerts.h"
 #include "platform/dialog_file_panels.h"
 #include "platform/settings_store.h"
@@ -43,26 +44,37 @@ int main(int argc, char** argv)
     QuillmereApp app(SettingsStore::standard(), panels, alerts);
     app.mainWindow().show();
 
+    QElapsedTimer opening;
+    auto printPeak = [&](const char* what) {
+        rusage usage {};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("%s: %lld ms (%lld ms since start), peak memory so far: %.0f MiB\n", what, opening.elapsed(),
+                    sinceStart.elapsed(), usage.ru_maxrss / 1024.0);
+        std::fflush(stdout);
+    };
+    // The caret goes in the middle of the whole text, once the view holds it.
+    auto whenEditable = [&](HighlightedSyntaxEditor* editor) {
+        printPeak("editable");
+        if (!caretInTheMiddle)
+            return;
+        QTextDocument* document = editor->document();
+        QTextCursor cursor(document->findBlockByNumber(document->blockCount() / 2));
+        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor,
+                            std::min(cursor.block().length() - 1, cursor.block().length() / 2));
+        editor->setTextCursor(cursor);
+        editor->centerCursor();
+        editor->setFocus();
+    };
     QTimer::singleShot(0, [&] {
-        QElapsedTimer opening;
         opening.start();
         app.tabManager().openFile(path);
         auto* editor = app.mainWindow().findChild<HighlightedSyntaxEditor*>();
         editor->viewport()->repaint();
-        rusage usage {};
-        getrusage(RUSAGE_SELF, &usage);
-        std::printf("open and first paint: %lld ms (%lld ms since start), peak memory so far: %.0f MiB\n",
-                    opening.elapsed(), sinceStart.elapsed(), usage.ru_maxrss / 1024.0);
-        std::fflush(stdout);
-        if (caretInTheMiddle) {
-            QTextDocument* document = editor->document();
-            QTextCursor cursor(document->findBlockByNumber(document->blockCount() / 2));
-            cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor,
-                                std::min(cursor.block().length() - 1, cursor.block().length() / 2));
-            editor->setTextCursor(cursor);
-            editor->centerCursor();
-            editor->setFocus();
-        }
+        printPeak("open and first paint");
+        if (editor->isFilling())
+            QObject::connect(editor, &HighlightedSyntaxEditor::fillFinished, editor, [&, editor] { whenEditable(editor); });
+        else
+            whenEditable(editor);
     });
     return QApplication::exec();
 }

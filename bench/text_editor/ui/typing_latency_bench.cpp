@@ -41,6 +41,8 @@ struct Editor {
         const QString path = folder.filePath(name);
         LargeTextFixtures::write(path, bytes);
         tabs->openFile(path);
+        // Typing starts once the view holds the whole text.
+        view->editor()->finishFilling();
         QCoreApplication::processEvents();
     }
     HighlightedSyntaxEditor& editor() { return *view->editor(); }

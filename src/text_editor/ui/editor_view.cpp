@@ -104,6 +104,10 @@ EditorView::EditorView(TabManager& tabManager, ThemeManager& themeManager, FindS
         const std::optional<Tab> tab = m_tabManager.currentTab();
         return tab ? tab->content : QString();
     };
+    connect(m_editor, &HighlightedSyntaxEditor::fillFinished, this, [this] {
+        if (std::exchange(m_isCountWaitingForFill, false))
+            m_countKeeper->textReplaced();
+    });
     connect(m_encodingMenu, &QMenu::aboutToShow, this, &EditorView::rebuildEncodingMenu);
     connect(&m_tabManager, &TabManager::tabsChanged, this, &EditorView::refresh);
     connect(&m_tabManager, &TabManager::selectedTabIndexChanged, this, &EditorView::refresh);
@@ -172,9 +176,13 @@ void EditorView::refresh()
     }
 
     m_encodingButton->setText(displayName(tab ? tab->encoding : TextFileEncoding::utf8));
-    // The edits the editor reports keep the counts; any other text is counted anew.
-    if (isOtherTab || isReplaced)
-        m_countKeeper->textReplaced();
+    // The edits the editor reports keep the counts; any other text is counted
+    // anew, once the editor holds it whole (the two would share the thread).
+    if (isOtherTab || isReplaced) {
+        m_isCountWaitingForFill = m_editor->isFilling();
+        if (!m_isCountWaitingForFill)
+            m_countKeeper->textReplaced();
+    }
 }
 
 void EditorView::showCounts()
@@ -185,6 +193,7 @@ void EditorView::showCounts()
 
 void EditorView::finishCounting()
 {
+    m_editor->finishFilling();
     m_countKeeper->finish();
     m_countsDisplay->stop();
     m_isCountsDisplayStale = false;

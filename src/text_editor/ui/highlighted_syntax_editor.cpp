@@ -8,13 +8,16 @@
 #include "text_editor/syntax/syntax_language.h"
 #include "text_editor/ui/line_number_ruler_view.h"
 #include "text_editor/ui/syntax_colouring.h"
+#include "text_editor/ui/view_text_fill.h"
 
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -26,6 +29,11 @@ constexpr int kHorizontalInset = 5;
 constexpr int kVerticalInset = 8;
 // Tab stops every four characters, as wide as the system's 28-point stops at 12 points.
 constexpr int kTabStopCharacters = 4;
+// What a long text shows before the event loop runs again: more than a screen.
+constexpr qsizetype kFirstScreenUnits = 64 * 1024;
+// A fill slice takes about this long, in steps of this many units.
+constexpr qint64 kFillSliceMilliseconds = 40;
+constexpr qsizetype kFillStepUnits = 256 * 1024;
 
 bool sameText(const QString& a, const QString& b)
 {
@@ -48,6 +56,9 @@ HighlightedSyntaxEditor::HighlightedSyntaxEditor(QWidget* parent)
     m_ruler = new LineNumberRulerView(this);
     connect(m_ruler, &LineNumberRulerView::ruleThicknessChanged, this, &HighlightedSyntaxEditor::layoutRuler);
     connect(document(), &QTextDocument::contentsChange, this, &HighlightedSyntaxEditor::documentContentsChanged);
+    m_fillSlices = new QTimer(this);
+    m_fillSlices->setInterval(0);
+    connect(m_fillSlices, &QTimer::timeout, this, &HighlightedSyntaxEditor::fillSome);
     // File drops belong to the window: they open tabs instead of inserting paths.
     FileDrop::leaveToWindow(this);
 
@@ -62,6 +73,7 @@ HighlightedSyntaxEditor::~HighlightedSyntaxEditor()
 {
     // The colouring and the ruler watch the document, which the base class destroys later.
     disconnect(document(), nullptr, this, nullptr);
+    m_fill.reset();
     delete m_ruler;
     delete m_colouring;
 }
@@ -109,70 +121,106 @@ void HighlightedSyntaxEditor::applyLooks(const Inputs& inputs)
 void HighlightedSyntaxEditor::replaceText(const QString& text)
 {
     const QTextCursor previous = textCursor();
-    const qsizetype location = previous.selectionStart();
-    const qsizetype length = previous.selectionEnd() - location;
+    const bool keepsPendingSelection = m_fill && previous.position() == m_caretAtFillStart && !previous.hasSelection();
+    const qsizetype location = keepsPendingSelection ? m_pendingSelectionStart : previous.selectionStart();
+    const qsizetype length =
+        keepsPendingSelection ? m_pendingSelectionLength : previous.selectionEnd() - previous.selectionStart();
+    stopFilling();
 
     m_fileText = text;
     m_lineEndings = LineEndingMap(m_fileText, longestViewLine);
     m_ruler->updateRuleThickness(m_lineEndings.lineCount());
     m_isApplyingChanges = true;
     m_editedStretch.reset();
-    if (m_lineEndings.softBreaks().empty())
-        setPlainText(m_fileText);
-    else
-        fillWithSoftBreaks();
-    m_colouring->textReplaced();
+    setPlainText(QString());
+    document()->setUndoRedoEnabled(false);
+    m_fill = std::make_unique<ViewTextFill>(document(), m_fileText, m_lineEndings,
+                                            [this] { return nextSoftBreakFormat(); });
+    const qsizetype paragraphs = m_lineEndings.lineCount() + qsizetype(m_lineEndings.softBreaks().size());
     const qsizetype n = m_lineEndings.viewLength(m_fileText.size());
-    const qsizetype newLocation = std::min(n, location);
-    const qsizetype newLength = std::min(n - newLocation, length);
-    QTextCursor cursor(document());
-    cursor.setPosition(int(newLocation));
-    cursor.setPosition(int(newLocation + newLength), QTextCursor::KeepAnchor);
-    setTextCursor(cursor);
+    m_pendingSelectionStart = std::min(n, location);
+    m_pendingSelectionLength = std::min(n - m_pendingSelectionStart, length);
+    if (paragraphs <= mostParagraphsFilledAtOnce || m_fill->fillStep(kFirstScreenUnits)) {
+        m_fill->fillStep(m_fileText.size());
+        textFilled();
+        return;
+    }
+    // The first screen is up; the rest follows in slices.
+    m_colouring->textReplaced(m_fill->filledLength());
     m_isApplyingChanges = false;
+    m_wasReadOnly = isReadOnly();
+    setReadOnly(true);
+    // The caret waits where the fill does not move it: before the end.
+    QTextCursor caret(document());
+    if (m_pendingSelectionStart < document()->characterCount() - 1)
+        caret.setPosition(int(m_pendingSelectionStart));
+    setTextCursor(caret);
+    m_caretAtFillStart = caret.position();
+    m_fillSlices->start();
 }
 
-void HighlightedSyntaxEditor::fillWithSoftBreaks()
+void HighlightedSyntaxEditor::fillSome()
 {
-    setPlainText(QString());
-    QTextDocument* document = this->document();
-    document->setUndoRedoEnabled(false);
-    QTextCursor cursor(document);
-    cursor.beginEditBlock();
-    // The file's own text, not a copy: the document takes its units from it.
-    // Qt gives the paragraphs a text's line breaks make the format of the one
-    // they split: the first after a soft break gets a plain one.
-    auto insertFileText = [&](qsizetype from, qsizetype to) {
-        auto insertUnits = [&](qsizetype start, qsizetype end) {
-            cursor.insertText(QString::fromRawData(m_fileText.constData() + start, end - start));
-        };
-        if (SoftLineBreak::numberOf(cursor.block()) != 0) {
-            const qsizetype lineBreak = LineEndingMap::nextLineBreak(QStringView(m_fileText).left(to), from);
-            if (lineBreak < to) {
-                insertUnits(from, lineBreak);
-                cursor.insertBlock(QTextBlockFormat());
-                from = lineBreak + LineEndingMap::lineBreakLength(m_fileText, lineBreak);
-            }
-        }
-        insertUnits(from, to);
-    };
-    qsizetype from = 0;
-    for (const qsizetype softBreak : m_lineEndings.softBreaks()) {
-        const qsizetype to = m_lineEndings.fileOffset(softBreak);
-        insertFileText(from, to);
-        cursor.insertBlock(nextSoftBreakFormat());
-        from = to;
+    QElapsedTimer slice;
+    slice.start();
+    m_isApplyingChanges = true;
+    bool isDone = false;
+    while (!isDone && slice.elapsed() < kFillSliceMilliseconds)
+        isDone = m_fill->fillStep(kFillStepUnits);
+    m_isApplyingChanges = false;
+    if (!isDone)
+        return;
+    m_fillSlices->stop();
+    m_isApplyingChanges = true;
+    const bool userMovedCaret = textCursor().position() != m_caretAtFillStart || textCursor().hasSelection();
+    if (userMovedCaret)
+        m_pendingSelectionLength = -1;
+    setReadOnly(m_wasReadOnly);
+    textFilled();
+    // Keys typed while the text was filled in act now, in order.
+    std::vector<std::unique_ptr<QKeyEvent>> keys = std::exchange(m_keysWhileFilling, {});
+    for (const std::unique_ptr<QKeyEvent>& key : keys)
+        keyPressEvent(key.get());
+    emit fillFinished();
+}
+
+void HighlightedSyntaxEditor::finishFilling()
+{
+    while (m_fill)
+        fillSome();
+}
+
+void HighlightedSyntaxEditor::stopFilling()
+{
+    if (!m_fill)
+        return;
+    // Keys typed for a text that is no longer shown go with it.
+    m_keysWhileFilling.clear();
+    m_fillSlices->stop();
+    m_fill.reset();
+    setReadOnly(m_wasReadOnly);
+}
+
+void HighlightedSyntaxEditor::textFilled()
+{
+    m_fill.reset();
+    document()->setUndoRedoEnabled(true);
+    m_colouring->textReplaced();
+    if (m_pendingSelectionLength >= 0) {
+        QTextCursor cursor(document());
+        cursor.setPosition(int(m_pendingSelectionStart));
+        cursor.setPosition(int(m_pendingSelectionStart + m_pendingSelectionLength), QTextCursor::KeepAnchor);
+        setTextCursor(cursor);
     }
-    insertFileText(from, m_fileText.size());
-    cursor.endEditBlock();
-    document->setUndoRedoEnabled(true);
+    m_isApplyingChanges = false;
 }
 
 QTextBlockFormat HighlightedSyntaxEditor::nextSoftBreakFormat() { return SoftLineBreak::format(m_nextSoftBreakNumber++); }
 
 void HighlightedSyntaxEditor::documentContentsChanged(int position, int removed, int added)
 {
-    if (m_isApplyingChanges)
+    // A view that shows part of its text has nothing to say about the file's.
+    if (m_isApplyingChanges || m_fill)
         return;
     const std::optional<TextDocumentChange> change =
         textDocumentChange(*document(), m_lineEndings.viewLength(m_fileText.size()), position, removed, added);
@@ -348,11 +396,18 @@ std::optional<qsizetype> HighlightedSyntaxEditor::lineNumber(const QTextBlock& l
 
 qsizetype HighlightedSyntaxEditor::lineCount() const
 {
+    if (m_fill)
+        return m_lineEndings.lineCount();
     return document()->blockCount() - qsizetype(m_lineEndings.softBreaks().size());
 }
 
 void HighlightedSyntaxEditor::keyPressEvent(QKeyEvent* event)
 {
+    if (m_fill) {
+        m_keysWhileFilling.push_back(std::unique_ptr<QKeyEvent>(static_cast<QKeyEvent*>(event->clone())));
+        event->accept();
+        return;
+    }
     if (!m_lineEndings.softBreaks().empty() && !isReadOnly() && handleKeyAtSoftBreak(event))
         return;
     QPlainTextEdit::keyPressEvent(event);

@@ -10,13 +10,18 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
+
+class QKeyEvent;
+class QTimer;
 
 namespace qm {
 
 class LineNumberRulerView;
 class SyntaxColouring;
+class ViewTextFill;
 
 // The text editor's editing surface: a plain-text view with the line-number
 // gutter, coloured by the syntax lexers. The pane hands it the selected tab's
@@ -33,6 +38,10 @@ class SyntaxColouring;
 // paragraphs, cut by soft breaks that stand for nothing in the file (see
 // LineEndingMap). The text, the file and the line numbers know no such cut;
 // the caret and the delete keys pass a soft break as if it were not there.
+//
+// A text of many lines takes Qt seconds to split into paragraphs: it is shown
+// a screen first, read-only, and filled in while the event loop runs (see
+// isFilling()); keys typed meanwhile act once it is whole.
 class HighlightedSyntaxEditor : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -46,6 +55,8 @@ public:
     };
 
     static constexpr qsizetype longestViewLine = 4096;
+    // Texts of more paragraphs than this are filled in while the event loop runs.
+    static constexpr qsizetype mostParagraphsFilledAtOnce = 20000;
 
     explicit HighlightedSyntaxEditor(QWidget* parent = nullptr);
     ~HighlightedSyntaxEditor() override;
@@ -78,6 +89,15 @@ public:
     // Number of the file's lines (paragraphs not counting soft breaks).
     qsizetype lineCount() const;
 
+    // Whether the view shows only the start of its text yet: it is read-only
+    // until fillFinished().
+    bool isFilling() const { return m_fill != nullptr; }
+    // Fills the rest of the text at once (tests).
+    void finishFilling();
+
+signals:
+    void fillFinished();
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -90,8 +110,11 @@ protected:
 
 private:
     void replaceText(const QString& text);
-    // Fills the document with the file's text and the map's soft breaks.
-    void fillWithSoftBreaks();
+    // Fills the document further for a slice of time, then lets the event loop run.
+    void fillSome();
+    void stopFilling();
+    // The text is whole: editable, coloured from its start, caret where it was.
+    void textFilled();
     void documentContentsChanged(int position, int removed, int added);
     // Offsets in a change's added text of the separators that are soft breaks.
     std::vector<qsizetype> softBreaksIn(qsizetype position, QStringView added) const;
@@ -121,6 +144,15 @@ private:
     // What tidyAfterEdit() looks at: the stretch the edits since touched.
     std::optional<QTextCursor> m_editedStretch;
     bool m_isTidyScheduled = false;
+    // While the text is filled in: the fill, what to do once it is whole.
+    std::unique_ptr<ViewTextFill> m_fill;
+    QTimer* m_fillSlices = nullptr;
+    bool m_wasReadOnly = false;
+    // The selection to put back once filled, unless the user moved the caret.
+    qsizetype m_pendingSelectionStart = 0;
+    qsizetype m_pendingSelectionLength = 0;
+    int m_caretAtFillStart = 0;
+    std::vector<std::unique_ptr<QKeyEvent>> m_keysWhileFilling;
 };
 
 }

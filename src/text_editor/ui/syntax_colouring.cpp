@@ -345,7 +345,8 @@ void SyntaxColouring::resetLines()
     m_checkpoints.clear();
     m_checkpointIndex.clear();
     m_frontier = 0;
-    m_blockCount = m_document->blockCount();
+    if (m_shownLength < 0)
+        m_blockCount = m_document->blockCount();
     scheduleIdleWork();
 }
 
@@ -356,8 +357,14 @@ void SyntaxColouring::forgetColours()
             block.setUserState(encode(checkpointId(block), false));
 }
 
-void SyntaxColouring::textReplaced()
+QStringView SyntaxColouring::shownText() const
 {
+    return m_shownLength < 0 ? QStringView(m_fileText) : QStringView(m_fileText).left(m_shownLength);
+}
+
+void SyntaxColouring::textReplaced(qsizetype shownLength)
+{
+    m_shownLength = shownLength;
     // Qt keeps the first line's state when a document is cleared.
     m_document->begin().setUserState(-1);
     m_checkpoints.clear();
@@ -417,14 +424,21 @@ void SyntaxColouring::textEdited(qsizetype viewPosition, qsizetype, qsizetype vi
     sink.colourFrom = start.blockNumber();
     sink.colourUntil = last.blockNumber() + kEagerLinesAfterEdit;
     sink.stopAfterLine = m_frontier - 1;
-    SyntaxLexer::lex(m_language, m_fileText, from, sink);
+    SyntaxLexer::lex(m_language, shownText(), from, sink);
     sink.finishText();
     m_frontier = std::max(m_frontier, sink.lastFinishedLine + 1);
     scheduleIdleWork();
 }
 
-void SyntaxColouring::colourLines(const QTextBlock& first, const QTextBlock& last)
+void SyntaxColouring::colourLines(const QTextBlock& first, const QTextBlock& shownLast)
 {
+    // Lines the document has but the lexed text does not yet stay plain.
+    QTextBlock last = shownLast;
+    if (m_shownLength >= 0 && last.blockNumber() >= m_blockCount) {
+        if (first.blockNumber() >= m_blockCount)
+            return;
+        last = m_document->findBlockByNumber(m_blockCount - 1);
+    }
     QTextBlock start = first;
     while (start.isValid() && isColoured(start) && start != last)
         start = start.next();
@@ -437,13 +451,16 @@ void SyntaxColouring::colourLines(const QTextBlock& first, const QTextBlock& las
     sink.colourFrom = firstUncoloured;
     sink.colourUntil = last.blockNumber();
     sink.stopAfterLine = last.blockNumber();
-    SyntaxLexer::lex(m_language, m_fileText, from, sink);
+    SyntaxLexer::lex(m_language, shownText(), from, sink);
     sink.finishText();
     if (extendsFrontier)
         m_frontier = std::max(m_frontier, sink.lastFinishedLine + 1);
 }
 
-bool SyntaxColouring::hasFinishedLexing() const { return m_frontier >= m_document->blockCount(); }
+bool SyntaxColouring::hasFinishedLexing() const
+{
+    return m_frontier >= (m_shownLength < 0 ? m_document->blockCount() : m_blockCount);
+}
 
 void SyntaxColouring::finishLexing()
 {
@@ -468,7 +485,7 @@ void SyntaxColouring::doIdleWork()
     const SyntaxCheckpoint from = resumePoint(start, -1);
     LineSink sink(*this, LineSink::Purpose::lexOnly, start, from);
     sink.clock = &clock;
-    SyntaxLexer::lex(m_language, m_fileText, from, sink);
+    SyntaxLexer::lex(m_language, shownText(), from, sink);
     sink.finishText();
     m_frontier = std::max(m_frontier, sink.lastFinishedLine + 1);
     scheduleIdleWork();

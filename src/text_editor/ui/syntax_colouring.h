@@ -43,8 +43,10 @@ public:
     void setLanguage(SyntaxLanguage language);
     void setColors(const ThemeColors& colors);
 
-    // The document was filled with a new text.
-    void textReplaced();
+    // The document was filled with a new text; when it shows only the first
+    // `shownLength` units of it (whole lines) yet, only those are lexed until
+    // the next call.
+    void textReplaced(qsizetype shownLength = -1);
     // The document changed at `viewPosition` (view units): `viewRemoved` units
     // were replaced by `viewAdded`. Call after the file's text was updated.
     void textEdited(qsizetype viewPosition, qsizetype viewRemoved, qsizetype viewAdded);
@@ -92,6 +94,8 @@ private:
     // checkpoint is known and (when `editStart` >= 0) survives an edit there.
     SyntaxCheckpoint resumePoint(QTextBlock& block, qsizetype editStart) const;
     qsizetype fileOffset(qsizetype viewPosition) const;
+    // The text the document shows.
+    QStringView shownText() const;
 
     QTextDocument* m_document;
     const QString& m_fileText;
@@ -105,6 +109,7 @@ private:
     // Lines before it have their checkpoints (or none that a lexer gives).
     int m_frontier = 0;
     int m_blockCount = 1;
+    qsizetype m_shownLength = -1; // the whole text
     QTimer* m_idleWork;
     int m_formatWrites = 0;
     int m_linesLexed = 0;

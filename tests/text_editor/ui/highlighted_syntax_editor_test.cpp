@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -551,6 +552,85 @@ TEST(HighlightedSyntaxEditor, LeavesFileDropsToTheWindow)
     QDragEnterEvent textDrag(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(e.editor.viewport(), &textDrag);
     EXPECT_TRUE(textDrag.isAccepted());
+}
+
+}
+
+namespace qm {
+
+namespace {
+
+// JSON records, one a line, with CR LF, CR and LF breaks and one line long
+// enough to be cut for the view in the middle.
+QString manyLinedText(int lines)
+{
+    QString text;
+    for (int i = 0; i < lines; ++i) {
+        text += QStringLiteral("  {\"id\": %1, \"name\": \"item %1\"},").arg(i);
+        if (i == lines / 2)
+            text += QString(3 * HighlightedSyntaxEditor::longestViewLine, QLatin1Char('x'));
+        text += i % 3 == 0 ? QStringLiteral("\r\n") : i % 3 == 1 ? QStringLiteral("\n") : QStringLiteral("\r");
+    }
+    return text;
+}
+
+}
+
+TEST(HighlightedSyntaxEditor, AManyLinedTextShowsItsStartReadOnlyThenAllOfItWithTheKeysTypedMeanwhile)
+{
+    Editor e;
+    e.show();
+    const QString text = manyLinedText(int(HighlightedSyntaxEditor::mostParagraphsFilledAtOnce) + 5000);
+    e.setText(text, QStringLiteral("json"));
+    HighlightedSyntaxEditor& editor = e.editor;
+    ASSERT_TRUE(editor.isFilling());
+    EXPECT_TRUE(editor.isReadOnly()) << "the start of a text is not the text to edit";
+    EXPECT_LT(editor.document()->blockCount(), 10000);
+    EXPECT_EQ(editor.lineCount(), LineEndingMap(text).lineCount()) << "the gutter is as wide as for the whole text";
+    editor.viewport()->repaint();
+    editor.verticalScrollBar()->setValue(editor.verticalScrollBar()->maximum());
+    editor.viewport()->repaint();
+
+    QTest::keyClicks(&editor, QStringLiteral("ab"));
+    QTest::keyClick(&editor, Qt::Key_Return);
+    EXPECT_TRUE(e.published.isEmpty());
+    EXPECT_TRUE(editor.fileText() == text);
+
+    bool finished = false;
+    QObject::connect(&editor, &HighlightedSyntaxEditor::fillFinished, [&] { finished = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.isFilling(); }, 60000));
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(editor.isReadOnly());
+    EXPECT_TRUE(editor.fileText() == QStringLiteral("ab\r\n") + text)
+        << "the keys act once, in order, at the caret: " << editor.fileText().left(40).toStdString();
+    EXPECT_TRUE(e.bound == editor.fileText());
+    paragraphStarts(editor);
+    EXPECT_EQ(editor.document()->blockCount() - editor.lineCount(),
+              qsizetype(LineEndingMap(text, HighlightedSyntaxEditor::longestViewLine).softBreaks().size()))
+        << "the long line's soft breaks";
+    editor.colouring().finishLexing();
+    expectColoursOfAWholePass(editor, QStringLiteral("json"));
+
+    QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(editor.fileText() == QStringLiteral("ab") + text)
+        << "typing is undone, the fill is not: " << editor.fileText().left(40).toStdString();
+}
+
+TEST(HighlightedSyntaxEditor, AnotherTextWhileFillingTakesTheViewAndTheKeysTypedForTheFirstGo)
+{
+    Editor e;
+    e.show();
+    e.setText(manyLinedText(int(HighlightedSyntaxEditor::mostParagraphsFilledAtOnce) + 5000));
+    ASSERT_TRUE(e.editor.isFilling());
+    QTest::keyClicks(&e.editor, QStringLiteral("xy"));
+
+    e.setText(QStringLiteral("short\ntext"));
+    EXPECT_FALSE(e.editor.isFilling());
+    EXPECT_FALSE(e.editor.isReadOnly());
+    EXPECT_EQ(e.editor.document()->toPlainText(), QStringLiteral("short\ntext"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(e.editor.fileText(), QStringLiteral("short\ntext"));
+    EXPECT_TRUE(e.published.isEmpty());
 }
 
 }

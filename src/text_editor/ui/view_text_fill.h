@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/line_ending_map.h"
+
+#include <QString>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+
+#include <functional>
+
+class QTextDocument;
+
+namespace qm {
+
+// Fills an empty text document with a file's text as the view shows it: each
+// line break one paragraph, and a paragraph after each of the map's soft
+// breaks, in the format `nextSoftBreak` gives. The text goes in from the
+// start in steps, each ending after a line break or at a soft break, so a
+// long text can be shown a screen at a time with the event loop running in
+// between; the paragraphs filled keep their text when the next step comes.
+class ViewTextFill {
+public:
+    // `fileText` and `lineEndings` must stay unchanged until the fill is done.
+    ViewTextFill(QTextDocument* document, const QString& fileText, const LineEndingMap& lineEndings,
+                 std::function<QTextBlockFormat()> nextSoftBreak);
+
+    // Adds at least `units` of the file's text (all that is left when fewer),
+    // up to the end of a line or a soft break. Returns whether all is in.
+    bool fillStep(qsizetype units);
+    bool isDone() const { return m_filled == m_fileText.size() && m_nextSoftBreak == m_softBreaks.size(); }
+    // Units of the file's text in the document so far.
+    qsizetype filledLength() const { return m_filled; }
+
+private:
+    void insertFileText(qsizetype from, qsizetype to);
+
+    QTextCursor m_cursor;
+    const QString& m_fileText;
+    const LineEndingMap& m_lineEndings;
+    const std::vector<qsizetype>& m_softBreaks;
+    std::function<QTextBlockFormat()> m_nextSoftBreakFormat;
+    qsizetype m_filled = 0;
+    size_t m_nextSoftBreak = 0;
+};
+
+}
