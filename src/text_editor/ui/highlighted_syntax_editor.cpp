@@ -9,6 +9,7 @@
 #include "text_editor/ui/line_number_ruler_view.h"
 #include "text_editor/ui/syntax_colouring.h"
 #include "text_editor/ui/view_text_fill.h"
+#include "text_editor/ui/wrapped_plain_text_layout.h"
 
 #include <QElapsedTimer>
 #include <QFontDatabase>
@@ -44,6 +45,10 @@ bool sameText(const QString& a, const QString& b)
 HighlightedSyntaxEditor::HighlightedSyntaxEditor(QWidget* parent)
     : QPlainTextEdit(parent)
 {
+    // Set before anything else uses the document.
+    auto* textDocument = new QTextDocument(this);
+    textDocument->setDocumentLayout(new WrappedPlainTextLayout(textDocument));
+    setDocument(textDocument);
     setFrameShape(QFrame::NoFrame);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
