@@ -33,7 +33,7 @@ constexpr int kTabStopCharacters = 4;
 // What a long text shows before the event loop runs again: more than a screen.
 constexpr qsizetype kFirstScreenUnits = 64 * 1024;
 // A fill slice takes about this long, in steps of this many units.
-constexpr qint64 kFillSliceMilliseconds = 40;
+constexpr qint64 kFillSliceMilliseconds = 50;
 constexpr qsizetype kFillStepUnits = 256 * 1024;
 
 bool sameText(const QString& a, const QString& b)
@@ -168,10 +168,19 @@ void HighlightedSyntaxEditor::fillSome()
 {
     QElapsedTimer slice;
     slice.start();
+    // A caret put at the end of what is shown stays there: the text added after it must not carry it along.
+    const int anchor = textCursor().anchor();
+    const int position = textCursor().position();
     m_isApplyingChanges = true;
     bool isDone = false;
     while (!isDone && slice.elapsed() < kFillSliceMilliseconds)
         isDone = m_fill->fillStep(kFillStepUnits);
+    if (textCursor().anchor() != anchor || textCursor().position() != position) {
+        QTextCursor caret(document());
+        caret.setPosition(anchor);
+        caret.setPosition(position, QTextCursor::KeepAnchor);
+        setTextCursor(caret);
+    }
     m_isApplyingChanges = false;
     if (!isDone)
         return;

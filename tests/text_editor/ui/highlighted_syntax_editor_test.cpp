@@ -616,7 +616,7 @@ TEST(HighlightedSyntaxEditor, AManyLinedTextShowsItsStartReadOnlyThenAllOfItWith
         << "typing is undone, the fill is not: " << editor.fileText().left(40).toStdString();
 }
 
-TEST(HighlightedSyntaxEditor, AnotherTextWhileFillingTakesTheViewAndTheKeysTypedForTheFirstGo)
+TEST(HighlightedSyntaxEditor, AnotherTextTakesTheViewAndACaretPutWhileFillingStaysPut)
 {
     Editor e;
     e.show();
@@ -624,13 +624,31 @@ TEST(HighlightedSyntaxEditor, AnotherTextWhileFillingTakesTheViewAndTheKeysTyped
     ASSERT_TRUE(e.editor.isFilling());
     QTest::keyClicks(&e.editor, QStringLiteral("xy"));
 
+    QTextCursor caret(e.editor.document());
+    caret.movePosition(QTextCursor::End);
+    const int shownEnd = caret.position();
+    e.editor.setTextCursor(caret);
+    e.editor.finishFilling();
+    EXPECT_EQ(e.editor.textCursor().position(), shownEnd + 2)
+        << "a caret put after what was shown stays where it was put, and the keys typed act there";
+    EXPECT_TRUE(e.editor.textCursor().block().text().startsWith(QStringLiteral("xy")));
+    EXPECT_TRUE(e.editor.fileText().startsWith(QStringLiteral("  {\"id\": 0")));
+    EXPECT_EQ(e.published.size(), 2);
+
     e.setText(QStringLiteral("short\ntext"));
     EXPECT_FALSE(e.editor.isFilling());
     EXPECT_FALSE(e.editor.isReadOnly());
     EXPECT_EQ(e.editor.document()->toPlainText(), QStringLiteral("short\ntext"));
-    QCoreApplication::processEvents();
     EXPECT_EQ(e.editor.fileText(), QStringLiteral("short\ntext"));
-    EXPECT_TRUE(e.published.isEmpty());
+
+    // A text replaced while filling drops the keys typed for it.
+    e.setText(manyLinedText(int(HighlightedSyntaxEditor::mostParagraphsFilledAtOnce) + 5000));
+    ASSERT_TRUE(e.editor.isFilling());
+    QTest::keyClicks(&e.editor, QStringLiteral("zz"));
+    e.setText(QStringLiteral("other"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(e.editor.fileText(), QStringLiteral("other"));
+    EXPECT_EQ(e.editor.document()->toPlainText(), QStringLiteral("other"));
 }
 
 }
