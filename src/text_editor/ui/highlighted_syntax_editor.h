@@ -92,7 +92,7 @@ public:
     // Whether the view shows only the start of its text yet: it is read-only
     // until fillFinished().
     bool isFilling() const { return m_fill != nullptr; }
-    // Fills the rest of the text at once (tests).
+    // Fills the rest of the text at once, for what needs all of it.
     void finishFilling();
 
 signals:

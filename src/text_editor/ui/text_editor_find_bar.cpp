@@ -2,19 +2,19 @@
 
 #include "platform/symbol_icons.h"
 #include "state/theme_palette.h"
+#include "text_editor/ui/highlighted_syntax_editor.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QToolButton>
 
 namespace qm {
 
-TextEditorFindBar::TextEditorFindBar(QPlainTextEdit* textView, QWidget* parent)
+TextEditorFindBar::TextEditorFindBar(HighlightedSyntaxEditor* textView, QWidget* parent)
     : QWidget(parent)
     , m_textView(textView)
 {
@@ -104,6 +104,8 @@ void TextEditorFindBar::find(int from, Direction direction)
         m_status->clear();
         return;
     }
+    // A match may lie in the part of a long text not yet shown.
+    m_textView->finishFilling();
     QTextDocument* document = m_textView->document();
     const QTextDocument::FindFlags flags =
         direction == Direction::backward ? QTextDocument::FindBackward : QTextDocument::FindFlags();

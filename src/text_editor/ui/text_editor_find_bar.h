@@ -6,10 +6,11 @@
 
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QToolButton;
 
 namespace qm {
+
+class HighlightedSyntaxEditor;
 
 // The find bar above the text editor: finds the typed text (ignoring case)
 // as it is typed, steps to the next or previous match with wrap-around, and
@@ -17,7 +18,7 @@ namespace qm {
 class TextEditorFindBar : public QWidget {
     Q_OBJECT
 public:
-    explicit TextEditorFindBar(QPlainTextEdit* textView, QWidget* parent = nullptr);
+    explicit TextEditorFindBar(HighlightedSyntaxEditor* textView, QWidget* parent = nullptr);
 
     // Shows the bar and puts the keyboard in its field.
     void present();
@@ -45,7 +46,7 @@ private:
     void find(int from, Direction direction);
     void close();
 
-    QPlainTextEdit* m_textView;
+    HighlightedSyntaxEditor* m_textView;
     QLineEdit* m_field;
     QLabel* m_status;
     QToolButton* m_previous;

@@ -217,6 +217,25 @@ TEST(EditorView, FindBarFollowsTheSharedFindState)
     EXPECT_TRUE(pane.editor().hasFocus());
 }
 
+TEST(EditorView, FindLooksThroughAllOfATextStillBeingShown)
+{
+    Pane pane;
+    QString text;
+    for (qsizetype i = 0; i <= HighlightedSyntaxEditor::mostParagraphsFilledAtOnce * 2; ++i)
+        text += QStringLiteral("line %1\n").arg(i);
+    text += QStringLiteral("needle");
+    pane.tabManager->updateCurrentTabContent(text);
+    ASSERT_TRUE(pane.editor().isFilling());
+
+    pane.view->activateWindow();
+    pane.findState.setPresented(true);
+    QTest::keyClicks(pane.view->findBar()->field(), "needle");
+    EXPECT_TRUE(pane.view->findBar()->statusLabel()->text().isEmpty());
+    EXPECT_EQ(pane.editor().textCursor().selectedText(), QStringLiteral("needle"));
+    EXPECT_EQ(pane.editor().textCursor().selectionEnd(), text.size());
+    EXPECT_FALSE(pane.editor().isReadOnly());
+}
+
 TEST(EditorView, FollowsZoomAndThemeAndTabSwitches)
 {
     Pane pane;
