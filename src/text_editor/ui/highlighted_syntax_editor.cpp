@@ -204,6 +204,18 @@ void HighlightedSyntaxEditor::finishFilling()
         fillSome();
 }
 
+void HighlightedSyntaxEditor::selectAll()
+{
+    finishFilling();
+    QPlainTextEdit::selectAll();
+}
+
+void HighlightedSyntaxEditor::contextMenuEvent(QContextMenuEvent* event)
+{
+    finishFilling();
+    QPlainTextEdit::contextMenuEvent(event);
+}
+
 void HighlightedSyntaxEditor::stopFilling()
 {
     if (!m_fill)

@@ -95,6 +95,10 @@ public:
     // Fills the rest of the text at once, for what needs all of it.
     void finishFilling();
 
+public slots:
+    // All of the text, not the part shown so far.
+    void selectAll();
+
 signals:
     void fillFinished();
 
@@ -103,6 +107,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The menu's Select All and Copy act on all of the text.
+    void contextMenuEvent(QContextMenuEvent* event) override;
     // Pasted and dropped text: long lines arrive already cut.
     void insertFromMimeData(const QMimeData* source) override;
     // A copy across a soft break holds the file's text, without the break.

@@ -651,4 +651,20 @@ TEST(HighlightedSyntaxEditor, AnotherTextTakesTheViewAndACaretPutWhileFillingSta
     EXPECT_EQ(e.editor.document()->toPlainText(), QStringLiteral("other"));
 }
 
+TEST(HighlightedSyntaxEditor, SelectAllWhileFillingSelectsAllOfTheText)
+{
+    Editor e;
+    e.show();
+    const QString text = manyLinedText(int(HighlightedSyntaxEditor::mostParagraphsFilledAtOnce) + 5000);
+    e.setText(text);
+    ASSERT_TRUE(e.editor.isFilling());
+
+    // As the Edit menu asks the focused widget.
+    QMetaObject::invokeMethod(&e.editor, "selectAll");
+    EXPECT_FALSE(e.editor.isFilling());
+    const QTextCursor selection = e.editor.textCursor();
+    EXPECT_EQ(selection.selectionStart(), 0);
+    EXPECT_EQ(selection.selectionEnd(), e.editor.document()->characterCount() - 1);
+}
+
 }
