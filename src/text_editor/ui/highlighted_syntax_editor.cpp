@@ -36,6 +36,26 @@ constexpr qsizetype kFirstScreenUnits = 64 * 1024;
 constexpr qint64 kFillSliceMilliseconds = 50;
 constexpr qsizetype kFillStepUnits = 256 * 1024;
 
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool sameText(const QString& a, const QString& b)
 {
     return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
@@ -191,10 +211,6 @@ void HighlightedSyntaxEditor::fillSome()
         m_pendingSelectionLength = -1;
     setReadOnly(m_wasReadOnly);
     textFilled();
-    // Keys typed while the text was filled in act now, in order.
-    std::vector<std::unique_ptr<QKeyEvent>> keys = std::exchange(m_keysWhileFilling, {});
-    for (const std::unique_ptr<QKeyEvent>& key : keys)
-        keyPressEvent(key.get());
     emit fillFinished();
 }
 
@@ -216,12 +232,37 @@ void HighlightedSyntaxEditor::contextMenuEvent(QContextMenuEvent* event)
     QPlainTextEdit::contextMenuEvent(event);
 }
 
+void HighlightedSyntaxEditor::cut()
+{
+    finishFilling();
+    QPlainTextEdit::cut();
+}
+
+void HighlightedSyntaxEditor::paste()
+{
+    finishFilling();
+    QPlainTextEdit::paste();
+}
+
+void HighlightedSyntaxEditor::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (!event->commitString().isEmpty())
+        finishFilling();
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
+void HighlightedSyntaxEditor::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The middle button pastes the selection of another program.
+    if (event->button() == Qt::MiddleButton)
+        finishFilling();
+    QPlainTextEdit::mouseReleaseEvent(event);
+}
+
 void HighlightedSyntaxEditor::stopFilling()
 {
     if (!m_fill)
         return;
-    // Keys typed for a text that is no longer shown go with it.
-    m_keysWhileFilling.clear();
     m_fillSlices->stop();
     m_fill.reset();
     setReadOnly(m_wasReadOnly);
@@ -429,11 +470,10 @@ qsizetype HighlightedSyntaxEditor::lineCount() const
 
 void HighlightedSyntaxEditor::keyPressEvent(QKeyEvent* event)
 {
-    if (m_fill) {
-        m_keysWhileFilling.push_back(std::unique_ptr<QKeyEvent>(static_cast<QKeyEvent*>(event->clone())));
-        event->accept();
-        return;
-    }
+    // A key acts on the whole text, never on the part shown so far: the rest
+    // comes in first. A modifier alone waits for the key it goes with.
+    if (!isModifierKey(event->key()))
+        finishFilling();
     if (!m_lineEndings.softBreaks().empty() && !isReadOnly() && handleKeyAtSoftBreak(event))
         return;
     QPlainTextEdit::keyPressEvent(event);

@@ -41,7 +41,8 @@ class ViewTextFill;
 //
 // A text of many lines takes Qt seconds to split into paragraphs: it is shown
 // a screen first, read-only, and filled in while the event loop runs (see
-// isFilling()); keys typed meanwhile act once it is whole.
+// isFilling()). A key or a paste meanwhile fills in the rest first, so it
+// acts on the whole text and nothing typed is lost.
 class HighlightedSyntaxEditor : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -98,6 +99,9 @@ public:
 public slots:
     // All of the text, not the part shown so far.
     void selectAll();
+    // Edits of the whole text: the rest is filled in first.
+    void cut();
+    void paste();
 
 signals:
     void fillFinished();
@@ -109,6 +113,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     // The menu's Select All and Copy act on all of the text.
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     // Pasted and dropped text: long lines arrive already cut.
     void insertFromMimeData(const QMimeData* source) override;
     // A copy across a soft break holds the file's text, without the break.
@@ -158,7 +164,6 @@ private:
     qsizetype m_pendingSelectionStart = 0;
     qsizetype m_pendingSelectionLength = 0;
     int m_caretAtFillStart = 0;
-    std::vector<std::unique_ptr<QKeyEvent>> m_keysWhileFilling;
 };
 
 }

@@ -576,7 +576,7 @@ QString manyLinedText(int lines)
 
 }
 
-TEST(HighlightedSyntaxEditor, AManyLinedTextShowsItsStartReadOnlyThenAllOfItWithTheKeysTypedMeanwhile)
+TEST(HighlightedSyntaxEditor, AManyLinedTextShowsItsStartReadOnlyThenAllOfIt)
 {
     Editor e;
     e.show();
@@ -590,30 +590,61 @@ TEST(HighlightedSyntaxEditor, AManyLinedTextShowsItsStartReadOnlyThenAllOfItWith
     editor.viewport()->repaint();
     editor.verticalScrollBar()->setValue(editor.verticalScrollBar()->maximum());
     editor.viewport()->repaint();
-
-    QTest::keyClicks(&editor, QStringLiteral("ab"));
-    QTest::keyClick(&editor, Qt::Key_Return);
-    EXPECT_TRUE(e.published.isEmpty());
-    EXPECT_TRUE(editor.fileText() == text);
+    // A modifier alone, as the first half of a shortcut, leaves the fill be.
+    QTest::keyPress(&editor, Qt::Key_Control);
+    QTest::keyRelease(&editor, Qt::Key_Control);
+    EXPECT_TRUE(editor.isFilling());
 
     bool finished = false;
     QObject::connect(&editor, &HighlightedSyntaxEditor::fillFinished, [&] { finished = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.isFilling(); }, 60000));
     EXPECT_TRUE(finished);
     EXPECT_FALSE(editor.isReadOnly());
-    EXPECT_TRUE(editor.fileText() == QStringLiteral("ab\r\n") + text)
-        << "the keys act once, in order, at the caret: " << editor.fileText().left(40).toStdString();
-    EXPECT_TRUE(e.bound == editor.fileText());
+    EXPECT_TRUE(e.published.isEmpty());
+    EXPECT_TRUE(editor.fileText() == text);
     paragraphStarts(editor);
     EXPECT_EQ(editor.document()->blockCount() - editor.lineCount(),
               qsizetype(LineEndingMap(text, HighlightedSyntaxEditor::longestViewLine).softBreaks().size()))
         << "the long line's soft breaks";
     editor.colouring().finishLexing();
     expectColoursOfAWholePass(editor, QStringLiteral("json"));
+}
 
-    QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_TRUE(editor.fileText() == QStringLiteral("ab") + text)
-        << "typing is undone, the fill is not: " << editor.fileText().left(40).toStdString();
+TEST(HighlightedSyntaxEditor, WhatIsTypedOrPastedWhileFillingActsAtOnceOnTheWholeText)
+{
+    Editor e;
+    e.show();
+    const QString text = manyLinedText(int(HighlightedSyntaxEditor::mostParagraphsFilledAtOnce) + 5000);
+    e.setText(text, QStringLiteral("json"));
+    ASSERT_TRUE(e.editor.isFilling());
+    QTest::keyClicks(&e.editor, QStringLiteral("ab"));
+    EXPECT_FALSE(e.editor.isFilling());
+    QTest::keyClick(&e.editor, Qt::Key_Return);
+    EXPECT_TRUE(e.editor.fileText() == QStringLiteral("ab\r\n") + text)
+        << "the keys act in order at the caret: " << e.editor.fileText().left(40).toStdString();
+    EXPECT_TRUE(e.bound == e.editor.fileText());
+    QTest::keyClick(&e.editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(e.editor.fileText() == QStringLiteral("ab") + text)
+        << "typing is undone, the fill is not: " << e.editor.fileText().left(40).toStdString();
+
+    // Keys typed just before another text comes stay in the text they were typed into.
+    e.setText(text);
+    ASSERT_TRUE(e.editor.isFilling());
+    e.placeCaret(0);
+    e.published.clear();
+    QTest::keyClicks(&e.editor, QStringLiteral("zz"));
+    e.setText(QStringLiteral("other"));
+    ASSERT_EQ(e.published.size(), 2);
+    EXPECT_TRUE(e.published.last() == QStringLiteral("zz") + text);
+    EXPECT_EQ(e.editor.fileText(), QStringLiteral("other"));
+
+    // A paste, as the Edit menu asks the focused widget.
+    e.setText(text);
+    ASSERT_TRUE(e.editor.isFilling());
+    e.placeCaret(0);
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted "));
+    QMetaObject::invokeMethod(&e.editor, "paste");
+    EXPECT_TRUE(e.editor.fileText() == QStringLiteral("pasted ") + text);
 }
 
 TEST(HighlightedSyntaxEditor, AnotherTextTakesTheViewAndACaretPutWhileFillingStaysPut)
@@ -622,13 +653,13 @@ TEST(HighlightedSyntaxEditor, AnotherTextTakesTheViewAndACaretPutWhileFillingSta
     e.show();
     e.setText(manyLinedText(int(HighlightedSyntaxEditor::mostParagraphsFilledAtOnce) + 5000));
     ASSERT_TRUE(e.editor.isFilling());
-    QTest::keyClicks(&e.editor, QStringLiteral("xy"));
 
     QTextCursor caret(e.editor.document());
     caret.movePosition(QTextCursor::End);
     const int shownEnd = caret.position();
     e.editor.setTextCursor(caret);
-    e.editor.finishFilling();
+    QTest::keyClicks(&e.editor, QStringLiteral("xy"));
+    EXPECT_FALSE(e.editor.isFilling());
     EXPECT_EQ(e.editor.textCursor().position(), shownEnd + 2)
         << "a caret put after what was shown stays where it was put, and the keys typed act there";
     EXPECT_TRUE(e.editor.textCursor().block().text().startsWith(QStringLiteral("xy")));
@@ -641,14 +672,14 @@ TEST(HighlightedSyntaxEditor, AnotherTextTakesTheViewAndACaretPutWhileFillingSta
     EXPECT_EQ(e.editor.document()->toPlainText(), QStringLiteral("short\ntext"));
     EXPECT_EQ(e.editor.fileText(), QStringLiteral("short\ntext"));
 
-    // A text replaced while filling drops the keys typed for it.
+    // A text replaced while filling is not filled in any further.
     e.setText(manyLinedText(int(HighlightedSyntaxEditor::mostParagraphsFilledAtOnce) + 5000));
     ASSERT_TRUE(e.editor.isFilling());
-    QTest::keyClicks(&e.editor, QStringLiteral("zz"));
     e.setText(QStringLiteral("other"));
     QCoreApplication::processEvents();
     EXPECT_EQ(e.editor.fileText(), QStringLiteral("other"));
     EXPECT_EQ(e.editor.document()->toPlainText(), QStringLiteral("other"));
+    EXPECT_FALSE(e.editor.isReadOnly());
 }
 
 TEST(HighlightedSyntaxEditor, SelectAllWhileFillingSelectsAllOfTheText)
