@@ -92,6 +92,27 @@ first_paint() { # editor file
     echo "$t ms / $m MiB"
 }
 
+# Quillmere paints a long text before it holds all of it; the peers paint once they do. Time until the whole text
+# is editable and the peak memory then: "ms MiB" medians.
+whole_text() { # file
+    local times=() memories=() log="$work/harness.log" line
+    for ((i = 0; i < rounds; i++)); do
+        fresh_home quillmere
+        "$harness" "$1" >"$log" 2>/dev/null &
+        local pid=$!
+        line=
+        for ((tick = 0; tick < 1200; tick++)); do
+            line=$(grep '^editable' "$log") && break
+            sleep 0.1
+        done
+        kill -9 "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+        times+=("$(sed -E 's/editable: ([0-9]+) ms.*/\1/' <<<"$line")")
+        memories+=("$(sed -E 's/.*peak memory so far: ([0-9]+) MiB/\1/' <<<"$line")")
+    done
+    echo "$(printf '%s\n' "${times[@]}" | median) ms / $(printf '%s\n' "${memories[@]}" | median) MiB"
+}
+
 # Keystrokes with the caret in the middle of the file: "median / p90 ms", or what the editor does instead.
 keystrokes() { # editor file middle-line [keys]
     fresh_home "$1"
@@ -149,6 +170,10 @@ for editor in "${editors[@]}"; do
     figure[$editor,line100]=$(first_paint "$editor" "$work/line-100.json")
     figure[$editor,code10]=$(first_paint "$editor" "$work/code-10.js")
     figure[$editor,records100]=$(first_paint "$editor" "$work/records-100.json")
+    if [ "$editor" = quillmere ]; then
+        figure[$editor,wholeline100]=$(whole_text "$work/line-100.json")
+        figure[$editor,wholerecords100]=$(whole_text "$work/records-100.json")
+    fi
     echo "  $editor: keystrokes" >&2
     # The peers make files with huge lines read-only: a few keys show it.
     keys=60
@@ -195,6 +220,8 @@ row "first paint / peak memory, 10 MiB one-line JSON" line10
 row "first paint / peak memory, 100 MiB one-line JSON" line100
 row "first paint / peak memory, 10 MiB JavaScript" code10
 row "first paint / peak memory, 100 MiB JSON, one record a line" records100
+row "whole text editable / peak memory, 100 MiB one-line JSON (peers: as first paint)" wholeline100
+row "whole text editable / peak memory, 100 MiB JSON, one record a line (peers: as first paint)" wholerecords100
 row "keystroke median / p90, middle of the 10 MiB line" typeline10
 row "keystroke median / p90, middle of the 100 MiB line" typeline100
 row "keystroke median / p90, middle of 10 MiB JavaScript" typecode10
