@@ -88,8 +88,11 @@ first_paint() { # editor file
     local t m
     t=$(printf '%s\n' "${times[@]}" | median)
     m=$(printf '%s\n' "${memories[@]}" | median)
-    [ "$t" = "-1" ] && t="no text in 120 s"
-    echo "$t ms / $m MiB"
+    if [ "$t" = "-1" ]; then
+        echo "no text in 120 s / $m MiB"
+    else
+        echo "$t ms / $m MiB"
+    fi
 }
 
 # Quillmere paints a long text before it holds all of it; the peers paint once they do. Time until the whole text
