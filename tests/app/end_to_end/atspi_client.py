@@ -1,6 +1,7 @@
 # A small assistive-tool client over D-Bus: finds the program's showing
 # elements by name and role, presses them, fills fields, types and clicks.
 import dbus
+import os
 import time
 
 _bus = dbus.SessionBus()
@@ -151,3 +152,14 @@ def wait_for(predicate, what, timeout=5.0):
             return
         time.sleep(0.02)
     raise RuntimeError('timed out waiting for ' + what)
+
+
+def shot(name):
+    """A screenshot of the whole screen into QUILLMERE_SCREENSHOTS, when it is set."""
+    shots = os.environ.get('QUILLMERE_SCREENSHOTS')
+    if shots:
+        os.system(f'import -window root "{shots}/{name}.png"')
+
+
+def passed(what):
+    print('ok:', what, flush=True)

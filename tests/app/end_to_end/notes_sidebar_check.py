@@ -11,19 +11,9 @@ from atspi_client import *
 
 home = os.environ['QUILLMERE_HOME']
 notes = os.path.join(home, 'Documents/Quillmere/Notes')
-shots = os.environ.get('QUILLMERE_SCREENSHOTS')
 BUTTONS = ('push button',)
 ROWS = ('tree item',)
 COUNT = 3000
-
-
-def shot(name):
-    if shots:
-        os.system(f'import -window root "{shots}/{name}.png"')
-
-
-def passed(what):
-    print('ok:', what, flush=True)
 
 
 def organisation():

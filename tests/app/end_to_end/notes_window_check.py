@@ -12,7 +12,6 @@ from atspi_client import *
 home = os.environ['QUILLMERE_HOME']
 notes = os.path.join(home, 'Documents/Quillmere/Notes')
 trash = os.path.join(home, '.local/share/Trash/files')
-shots = os.environ.get('QUILLMERE_SCREENSHOTS')
 TABS = ('page tab',)
 BUTTONS = ('push button',)
 
@@ -24,15 +23,6 @@ def path(name):
 def read(name):
     with open(path(name), 'rb') as file:
         return file.read()
-
-
-def shot(name):
-    if shots:
-        os.system(f'import -window root "{shots}/{name}.png"')
-
-
-def passed(what):
-    print('ok:', what, flush=True)
 
 
 def context_menu(item, downs):
