@@ -278,11 +278,26 @@ void LineEndingMap::splice(QString& fileText, qsizetype viewPosition, qsizetype 
 LineEndingMap::FileEdit LineEndingMap::edit(QStringView fileText, qsizetype viewPosition, qsizetype viewRemoved,
                                             QStringView viewAdded, const std::vector<qsizetype>& softInAdded)
 {
+    return edit(fileText, 0, viewPosition, viewRemoved, viewAdded, softInAdded);
+}
+
+qsizetype LineEndingMap::editContextStart(qsizetype viewPosition) const
+{
+    return std::max<qsizetype>(0, fileOffset(viewPosition) - 1);
+}
+
+LineEndingMap::FileEdit LineEndingMap::edit(QStringView fileTail, qsizetype tailStart, qsizetype viewPosition,
+                                            qsizetype viewRemoved, QStringView viewAdded,
+                                            const std::vector<qsizetype>& softInAdded)
+{
     const qsizetype fileStart = fileOffset(viewPosition);
     const qsizetype fileEnd = fileOffset(viewPosition + viewRemoved);
+    Q_ASSERT(tailStart <= std::max<qsizetype>(0, fileStart - 1));
+    const qsizetype fileSize = tailStart + fileTail.size();
+    const auto unitAt = [&](qsizetype fileIndex) { return fileTail.at(fileIndex - tailStart); };
 
     QList<QStringView> oldBreaks;
-    const QStringView oldText = fileText.mid(fileStart, fileEnd - fileStart);
+    const QStringView oldText = fileTail.mid(fileStart - tailStart, fileEnd - fileStart);
     for (qsizetype i = 0; i < oldText.size(); ++i) {
         if (const qsizetype length = lineBreakLength(oldText, i)) {
             oldBreaks.append(oldText.mid(i, length));
@@ -297,7 +312,7 @@ LineEndingMap::FileEdit LineEndingMap::edit(QStringView fileText, qsizetype view
     QString replacement;
     replacement.reserve(viewAdded.size() + newBreakCount + 1);
     std::vector<qsizetype> addedCrlfPositions;
-    QChar previousUnit = fileStart > 0 ? fileText.at(fileStart - 1) : QChar();
+    QChar previousUnit = fileStart > 0 ? unitAt(fileStart - 1) : QChar();
     const auto appendBreak = [&](QStringView lineBreak, qsizetype viewOffset) {
         if (lineBreak.size() == 1 && lineBreak[0].unicode() == kLineFeed && previousUnit.unicode() == kCarriageReturn)
             replacement.append(QChar(kCarriageReturn));
@@ -327,7 +342,7 @@ LineEndingMap::FileEdit LineEndingMap::edit(QStringView fileText, qsizetype view
         replacement.append(viewAdded.mid(start));
         previousUnit = replacement.back();
     }
-    if (previousUnit.unicode() == kCarriageReturn && fileEnd < fileText.size() && fileText.at(fileEnd).unicode() == kLineFeed) {
+    if (previousUnit.unicode() == kCarriageReturn && fileEnd < fileSize && unitAt(fileEnd).unicode() == kLineFeed) {
         replacement.append(QChar(kCarriageReturn));
         addedCrlfPositions.push_back(viewPosition + viewAdded.size());
     }

@@ -60,6 +60,12 @@ public:
     // the offsets in `softInAdded` (ascending) are soft breaks.
     FileEdit edit(QStringView fileText, qsizetype viewPosition, qsizetype viewRemoved, QStringView viewAdded,
                   const std::vector<qsizetype>& softInAdded = {});
+    // The same, given only the file's text from `tailStart` to its end, where
+    // `tailStart` is at most editContextStart(viewPosition): the edit reads
+    // no further back.
+    FileEdit edit(QStringView fileTail, qsizetype tailStart, qsizetype viewPosition, qsizetype viewRemoved,
+                  QStringView viewAdded, const std::vector<qsizetype>& softInAdded = {});
+    qsizetype editContextStart(qsizetype viewPosition) const;
     // The same edit applied to `fileText`.
     void splice(QString& fileText, qsizetype viewPosition, qsizetype viewRemoved, QStringView viewAdded);
 

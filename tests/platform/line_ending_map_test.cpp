@@ -228,7 +228,10 @@ TEST(LineEndingMap, EditsAcrossSoftBreaksChangeOnlyTheFilesOwnUnits)
                 addedSoft.insert(addedSoft.end(), {false, false});
             }
         }
-        const LineEndingMap::FileEdit edit = map.edit(file, position, removed, added, softInAdded);
+        // Every other edit sees only the text from where the edit reads it on.
+        const qsizetype tailStart = step % 2 ? map.editContextStart(position) : 0;
+        const LineEndingMap::FileEdit edit =
+            map.edit(QStringView(file).mid(tailStart), tailStart, position, removed, added, softInAdded);
         file.replace(edit.start, edit.removed, edit.inserted);
         view.replace(position, removed, added);
         soft.erase(soft.begin() + position, soft.begin() + position + removed);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/file_timestamp.h"
+#include "text_editor/model/text_buffer.h"
 #include "text_editor/model/text_file_encoding.h"
 
 #include <QString>
@@ -14,7 +15,7 @@ namespace qm {
 // One text-editor tab: a value the tab manager owns and hands out as copies.
 struct Tab {
     QUuid id = QUuid::createUuid();
-    QString content;
+    TextBuffer content;
     QUrl fileURL; // a local file URL; empty for an untitled tab
     bool isEdited = false;
     bool hasSecurityScopedAccess = false;

@@ -19,7 +19,7 @@ Result<WholeFile> read(const QString& path)
 
 Result<> write(const Tab& tab, const QString& path)
 {
-    std::optional<QByteArray> bytes = TextCodec::encode(tab.content, tab.encoding);
+    std::optional<QByteArray> bytes = TextCodec::encode(tab.content.view(), tab.encoding);
     if (!bytes) {
         return Error::system(QStringLiteral("The file \"%1\" couldn't be saved using text encoding %2.")
                                  .arg(QFileInfo(path).fileName(), displayName(tab.encoding)));

@@ -7,7 +7,6 @@
 #include "text_editor/model/tab_file.h"
 #include "text_editor/model/tab_naming.h"
 #include "text_editor/model/text_codec.h"
-#include "text_editor/model/text_splice.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -218,13 +217,13 @@ void TabManager::replaceInCurrentTab(qsizetype position, qsizetype removedLength
     PublishScope scope(*this);
     if (!isValidIndex(m_selectedTabIndex))
         return;
-    const QString& content = m_tabs.at(m_selectedTabIndex).content;
+    const TextBuffer& content = m_tabs.at(m_selectedTabIndex).content;
     Q_ASSERT(position >= 0 && removedLength >= 0 && position + removedLength <= content.size());
     if (position < 0 || removedLength < 0 || position + removedLength > content.size())
         return;
-    if (QStringView(content).mid(position, removedLength) == inserted)
+    if (removedLength == inserted.size() && content.holdsAt(position, inserted))
         return;
-    replaceMovingTheShorterSide(mutableTab(m_selectedTabIndex).content, position, removedLength, inserted);
+    mutableTab(m_selectedTabIndex).content.replace(position, removedLength, inserted);
     currentTabTextChanged();
 }
 

@@ -25,7 +25,7 @@ SavedTab savedTab(const Tab& tab)
 {
     SavedTab saved;
     if (!leavesTextInFile(tab))
-        saved.content = tab.content;
+        saved.content = tab.content.toString();
     if (tab.hasFile()) {
         saved.fileURL = tab.fileURL.toString(QUrl::FullyEncoded);
         saved.fileBookmark = Bookmark::create(tab.filePath());

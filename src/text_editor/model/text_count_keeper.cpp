@@ -45,11 +45,14 @@ void TextCountKeeper::restart()
     m_slices->start(m_countDelay);
 }
 
-void TextCountKeeper::textEdited(QStringView before, qsizetype position, qsizetype removed, QStringView inserted)
+void TextCountKeeper::textEdited(QStringView before, qsizetype beforeStart, qsizetype position, qsizetype removed,
+                                 QStringView inserted)
 {
+    Q_ASSERT(beforeStart <= TextCounts::contextStart(position));
     const qsizetype change = inserted.size() - removed;
+    const qsizetype local = position - beforeStart;
     if (m_counts) {
-        if (const std::optional<TextCounts> after = TextCounts::afterEdit(*m_counts, before, position, removed, inserted)) {
+        if (const std::optional<TextCounts> after = TextCounts::afterEdit(*m_counts, before, local, removed, inserted)) {
             if (*after != *m_counts) {
                 m_counts = after;
                 emit countsChanged();
@@ -63,12 +66,12 @@ void TextCountKeeper::textEdited(QStringView before, qsizetype position, qsizety
     // sides of it alone; one well before it moves it.
     if (position > m_frontier)
         return;
-    const std::optional<TextCounts::Region> region = TextCounts::regionAround(before, position, removed);
-    if (!region || region->end > m_frontier) {
+    const std::optional<TextCounts::Region> region = TextCounts::regionAround(before, local, removed);
+    if (!region || beforeStart + region->end > m_frontier) {
         restart();
         return;
     }
-    m_counted = *TextCounts::afterEdit(m_counted, before, position, removed, inserted);
+    m_counted = *TextCounts::afterEdit(m_counted, before, local, removed, inserted);
     m_frontier += change;
 }
 

@@ -35,8 +35,10 @@ public:
 
     // The text is another one: counts it from the start.
     void textReplaced();
-    // Call before an edit is made, with the text as it is then.
-    void textEdited(QStringView before, qsizetype position, qsizetype removed, QStringView inserted);
+    // Call before an edit is made, with the text as it is then from
+    // `beforeStart` on, which is at most TextCounts::contextStart(position).
+    void textEdited(QStringView before, qsizetype beforeStart, qsizetype position, qsizetype removed,
+                    QStringView inserted);
     // Counts the rest at once (tests and benchmarks).
     void finish();
 

@@ -40,6 +40,12 @@ std::optional<TextCounts::Region> TextCounts::regionAround(QStringView before, q
     return region;
 }
 
+qsizetype TextCounts::contextStart(qsizetype position)
+{
+    // A boundary is looked for up to the reach, and telling one needs the unit before it.
+    return std::max<qsizetype>(0, position - kBoundaryReach - 1);
+}
+
 std::optional<TextCounts> TextCounts::afterEdit(const TextCounts& counts, QStringView before, qsizetype position,
                                                 qsizetype removed, QStringView inserted)
 {

@@ -30,6 +30,11 @@ struct TextCounts {
         qsizetype end = 0;
     };
     static std::optional<Region> regionAround(QStringView before, qsizetype position, qsizetype removed);
+
+    // Neither reads `before` further back than this from the edit's
+    // position: they may be given the text from there on, with positions
+    // relative to it.
+    static qsizetype contextStart(qsizetype position);
 };
 
 }

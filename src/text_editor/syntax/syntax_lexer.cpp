@@ -15,6 +15,34 @@ public:
     void run(const SyntaxRun& run) override { runs.append(run); }
     bool lineStart(const SyntaxCheckpoint&) override { return true; }
 };
+
+// Passes on what a lexer finds in a tail of a text at the whole text's positions.
+class ShiftedSink final : public SyntaxSink {
+public:
+    ShiftedSink(SyntaxSink& sink, qsizetype shift)
+        : m_sink(sink)
+        , m_shift(shift)
+    {
+    }
+    void run(const SyntaxRun& run) override { m_sink.run({run.start + m_shift, run.length, run.role}); }
+    bool lineStart(const SyntaxCheckpoint& checkpoint) override { return m_sink.lineStart(shifted(checkpoint)); }
+    qsizetype resumePointSpacing() const override { return m_sink.resumePointSpacing(); }
+    bool resumePoint(const SyntaxCheckpoint& checkpoint) override { return m_sink.resumePoint(shifted(checkpoint)); }
+    qsizetype nextResumePointAfter(qsizetype position) const override
+    {
+        return m_sink.nextResumePointAfter(position + m_shift) - m_shift;
+    }
+
+private:
+    SyntaxCheckpoint shifted(SyntaxCheckpoint checkpoint) const
+    {
+        checkpoint.position += m_shift;
+        return checkpoint;
+    }
+
+    SyntaxSink& m_sink;
+    const qsizetype m_shift;
+};
 }
 
 void SyntaxLexer::lex(SyntaxLanguage language, QStringView text, const SyntaxCheckpoint& from,
@@ -50,6 +78,20 @@ void SyntaxLexer::lex(SyntaxLanguage language, QStringView text, const SyntaxChe
         CodeLexer(scanner).lex();
         return;
     }
+}
+
+void SyntaxLexer::lexTail(SyntaxLanguage language, QStringView tail, qsizetype tailStart, const SyntaxCheckpoint& from,
+                          SyntaxSink& sink)
+{
+    Q_ASSERT(tailStart >= 0 && tailStart <= tailStartFor(from));
+    if (tailStart == 0) {
+        lex(language, tail, from, sink);
+        return;
+    }
+    SyntaxCheckpoint local = from;
+    local.position -= tailStart;
+    ShiftedSink shifted(sink, tailStart);
+    lex(language, tail, local, shifted);
 }
 
 QList<SyntaxRun> SyntaxLexer::runs(SyntaxLanguage language, QStringView text)

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QStringView>
 
+#include <algorithm>
+
 namespace qm {
 
 // Receives what a lexer finds, in text order.
@@ -57,6 +59,15 @@ public:
     // from the start of the text).
     static void lex(SyntaxLanguage language, QStringView text, const SyntaxCheckpoint& from,
                     SyntaxSink& sink);
+    // The same, given only the text from `tailStart` on, which is at most
+    // tailStartFor(from): lexing from a checkpoint reads nothing before its
+    // anchor. Positions stay those of the whole text.
+    static void lexTail(SyntaxLanguage language, QStringView tail, qsizetype tailStart,
+                        const SyntaxCheckpoint& from, SyntaxSink& sink);
+    static qsizetype tailStartFor(const SyntaxCheckpoint& from)
+    {
+        return std::max<qsizetype>(0, from.position - from.state.anchorBack());
+    }
 
     // The runs of a whole text.
     static QList<SyntaxRun> runs(SyntaxLanguage language, QStringView text);

@@ -75,7 +75,7 @@ EditorView::EditorView(TabManager& tabManager, ThemeManager& themeManager, FindS
     status->addWidget(m_counts);
     layout->addWidget(m_statusBar);
 
-    m_countKeeper = new TextCountKeeper([this] { return QStringView(m_editor->fileText()); }, this);
+    m_countKeeper = new TextCountKeeper([this] { return m_editor->fileText().view(); }, this);
     connect(m_countKeeper, &TextCountKeeper::countsChanged, this, [this] {
         if (m_countsDisplay->isActive()) {
             m_isCountsDisplayStale = true;
@@ -96,13 +96,16 @@ EditorView::EditorView(TabManager& tabManager, ThemeManager& themeManager, FindS
     m_editor->onTextEdited = [this](qsizetype position, qsizetype removed, QStringView inserted) {
         // The counts follow the edit, read from the text before it.
         const int selected = m_tabManager.selectedTabIndex();
-        if (selected >= 0 && selected < m_tabManager.tabs().size())
-            m_countKeeper->textEdited(m_tabManager.tabs().at(selected).content, position, removed, inserted);
+        if (selected >= 0 && selected < m_tabManager.tabs().size()) {
+            const qsizetype start = TextCounts::contextStart(position);
+            const TextBuffer& before = m_tabManager.tabs().at(selected).content;
+            m_countKeeper->textEdited(before.tailFrom(start), start, position, removed, inserted);
+        }
         m_isPublishingEdit = true;
         m_tabManager.replaceInCurrentTab(position, removed, inserted);
         m_isPublishingEdit = false;
         const std::optional<Tab> tab = m_tabManager.currentTab();
-        return tab ? tab->content : QString();
+        return tab ? tab->content : TextBuffer();
     };
     connect(m_editor, &HighlightedSyntaxEditor::fillFinished, this, [this] {
         if (std::exchange(m_isCountWaitingForFill, false))
@@ -158,7 +161,7 @@ void EditorView::refresh()
     const std::optional<Tab> tab = m_tabManager.currentTab();
     const ThemeColors colors = m_themeManager.currentColors();
     HighlightedSyntaxEditor::Inputs inputs;
-    inputs.text = tab ? tab->content : QString();
+    inputs.text = tab ? tab->content : TextBuffer();
     inputs.theme = m_themeManager.currentTheme();
     inputs.themeColors = colors;
     inputs.fontSize = m_zoomState.fontSize();

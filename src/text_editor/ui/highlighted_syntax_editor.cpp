@@ -55,11 +55,6 @@ bool isModifierKey(int key)
         return false;
     }
 }
-
-bool sameText(const QString& a, const QString& b)
-{
-    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
-}
 }
 
 HighlightedSyntaxEditor::HighlightedSyntaxEditor(QWidget* parent)
@@ -107,7 +102,7 @@ bool HighlightedSyntaxEditor::apply(const Inputs& inputs)
 {
     updatePaneVisibility();
     applyLooks(inputs);
-    const bool isReplacement = !m_isPublishingEdit && !sameText(inputs.text, m_fileText);
+    const bool isReplacement = !m_isPublishingEdit && inputs.text != m_fileText;
     if (isReplacement)
         replaceText(inputs.text);
     m_ruler->updateRuleThickness();
@@ -139,11 +134,11 @@ void HighlightedSyntaxEditor::applyLooks(const Inputs& inputs)
     m_colouring->setLanguage(syntaxLanguage(inputs.language.isEmpty() ? std::nullopt
                                                                       : std::optional<QString>(inputs.language)));
     Inputs looks = inputs;
-    looks.text.clear();
+    looks.text = TextBuffer();
     m_looks = looks;
 }
 
-void HighlightedSyntaxEditor::replaceText(const QString& text)
+void HighlightedSyntaxEditor::replaceText(const TextBuffer& text)
 {
     const QTextCursor previous = textCursor();
     const bool keepsPendingSelection = m_fill && previous.position() == m_caretAtFillStart && !previous.hasSelection();
@@ -153,7 +148,7 @@ void HighlightedSyntaxEditor::replaceText(const QString& text)
     stopFilling();
 
     m_fileText = text;
-    m_lineEndings = LineEndingMap(m_fileText, longestViewLine);
+    m_lineEndings = LineEndingMap(m_fileText.view(), longestViewLine);
     m_ruler->updateRuleThickness(m_lineEndings.lineCount());
     m_isApplyingChanges = true;
     m_editedStretch.reset();
@@ -299,8 +294,10 @@ void HighlightedSyntaxEditor::documentContentsChanged(int position, int removed,
         return;
     const bool hadSoftBreaks = !m_lineEndings.softBreaks().empty();
     const std::vector<qsizetype> soft = softBreaksIn(change->position, change->added);
-    const LineEndingMap::FileEdit edit =
-        m_lineEndings.edit(m_fileText, change->position, change->removed, change->added, soft);
+    // Only the file's text from just before the edit on: no more of it moves.
+    const qsizetype contextStart = m_lineEndings.editContextStart(change->position);
+    const LineEndingMap::FileEdit edit = m_lineEndings.edit(m_fileText.tailFrom(contextStart), contextStart,
+                                                            change->position, change->removed, change->added, soft);
     // Cutting or joining the view's paragraphs leaves the file as it is.
     if (edit.removed > 0 || !edit.inserted.isEmpty())
         applyEdit(edit);
@@ -426,7 +423,7 @@ void HighlightedSyntaxEditor::applyEdit(const LineEndingMap::FileEdit& edit)
         m_fileText.replace(edit.start, edit.removed, edit.inserted);
         return;
     }
-    m_fileText = QString();
+    m_fileText = TextBuffer();
     m_isPublishingEdit = true;
     m_fileText = onTextEdited(edit.start, edit.removed, edit.inserted);
     m_isPublishingEdit = false;
@@ -566,7 +563,7 @@ QMimeData* HighlightedSyntaxEditor::createMimeDataFromSelection() const
         return QPlainTextEdit::createMimeDataFromSelection();
     const qsizetype fileStart = m_lineEndings.fileOffset(start);
     auto* data = new QMimeData;
-    data->setText(m_fileText.mid(fileStart, m_lineEndings.fileOffset(end) - fileStart));
+    data->setText(m_fileText.mid(fileStart, m_lineEndings.fileOffset(end) - fileStart).toString());
     return data;
 }
 

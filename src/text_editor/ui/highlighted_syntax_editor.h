@@ -3,6 +3,7 @@
 #include "platform/line_ending_map.h"
 #include "state/theme_colors.h"
 #include "state/theme_manager.h"
+#include "text_editor/model/text_buffer.h"
 
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -47,7 +48,7 @@ class HighlightedSyntaxEditor : public QPlainTextEdit {
     Q_OBJECT
 public:
     struct Inputs {
-        QString text;
+        TextBuffer text;
         ThemeManager::Theme theme = ThemeManager::Theme::light;
         ThemeColors themeColors = ThemeColors::light();
         double fontSize = 12;
@@ -70,10 +71,10 @@ public:
     // the text after the edit. The editor lets go of its text first, so a
     // binding holding the only other reference edits it in place. Without a
     // binding the editor edits its own text.
-    std::function<QString(qsizetype position, qsizetype removed, QStringView inserted)> onTextEdited;
+    std::function<TextBuffer(qsizetype position, qsizetype removed, QStringView inserted)> onTextEdited;
 
     // The text as the file holds it (line endings, NBSP, U+2028 as they are).
-    const QString& fileText() const { return m_fileText; }
+    const TextBuffer& fileText() const { return m_fileText; }
     LineNumberRulerView* ruler() const { return m_ruler; }
     SyntaxColouring& colouring() const { return *m_colouring; }
 
@@ -121,7 +122,7 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
-    void replaceText(const QString& text);
+    void replaceText(const TextBuffer& text);
     // Fills the document further for a slice of time, then lets the event loop run.
     void fillSome();
     void stopFilling();
@@ -143,7 +144,7 @@ private:
     void layoutRuler();
     void updatePaneVisibility();
 
-    QString m_fileText;
+    TextBuffer m_fileText;
     LineEndingMap m_lineEndings;
     SyntaxColouring* m_colouring = nullptr;
     LineNumberRulerView* m_ruler = nullptr;

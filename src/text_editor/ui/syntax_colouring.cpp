@@ -269,7 +269,7 @@ private:
     std::optional<SyntaxCheckpoint> m_exit;
 };
 
-SyntaxColouring::SyntaxColouring(QTextDocument* document, const QString& fileText, const LineEndingMap& lineEndings,
+SyntaxColouring::SyntaxColouring(QTextDocument* document, const TextBuffer& fileText, const LineEndingMap& lineEndings,
                                  QObject* parent)
     : QObject(parent)
     , m_document(document)
@@ -357,9 +357,17 @@ void SyntaxColouring::forgetColours()
             block.setUserState(encode(checkpointId(block), false));
 }
 
-QStringView SyntaxColouring::shownText() const
+void SyntaxColouring::lex(const SyntaxCheckpoint& from, SyntaxSink& sink) const
 {
-    return m_shownLength < 0 ? QStringView(m_fileText) : QStringView(m_fileText).left(m_shownLength);
+    // Only the text from the checkpoint on: near an edit, it is one stretch
+    // of the buffer without moving much of it.
+    const qsizetype shown = m_shownLength < 0 ? m_fileText.size() : m_shownLength;
+    // A checkpoint from a longer text has nothing left to lex.
+    if (from.position > shown)
+        return;
+    const qsizetype tailStart = SyntaxLexer::tailStartFor(from);
+    const QStringView tail = m_fileText.tailFrom(tailStart).left(shown - tailStart);
+    SyntaxLexer::lexTail(m_language, tail, tailStart, from, sink);
 }
 
 void SyntaxColouring::textReplaced(qsizetype shownLength)
@@ -424,7 +432,7 @@ void SyntaxColouring::textEdited(qsizetype viewPosition, qsizetype, qsizetype vi
     sink.colourFrom = start.blockNumber();
     sink.colourUntil = last.blockNumber() + kEagerLinesAfterEdit;
     sink.stopAfterLine = m_frontier - 1;
-    SyntaxLexer::lex(m_language, shownText(), from, sink);
+    lex(from, sink);
     sink.finishText();
     m_frontier = std::max(m_frontier, sink.lastFinishedLine + 1);
     scheduleIdleWork();
@@ -451,7 +459,7 @@ void SyntaxColouring::colourLines(const QTextBlock& first, const QTextBlock& sho
     sink.colourFrom = firstUncoloured;
     sink.colourUntil = last.blockNumber();
     sink.stopAfterLine = last.blockNumber();
-    SyntaxLexer::lex(m_language, shownText(), from, sink);
+    lex(from, sink);
     sink.finishText();
     if (extendsFrontier)
         m_frontier = std::max(m_frontier, sink.lastFinishedLine + 1);
@@ -485,7 +493,7 @@ void SyntaxColouring::doIdleWork()
     const SyntaxCheckpoint from = resumePoint(start, -1);
     LineSink sink(*this, LineSink::Purpose::lexOnly, start, from);
     sink.clock = &clock;
-    SyntaxLexer::lex(m_language, shownText(), from, sink);
+    lex(from, sink);
     sink.finishText();
     m_frontier = std::max(m_frontier, sink.lastFinishedLine + 1);
     scheduleIdleWork();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "state/theme_colors.h"
+#include "text_editor/model/text_buffer.h"
 #include "text_editor/syntax/syntax_language.h"
 #include "text_editor/syntax/syntax_state.h"
 
@@ -16,6 +17,8 @@ class QTextDocument;
 class QTimer;
 
 namespace qm {
+
+class SyntaxSink;
 
 class LineEndingMap;
 
@@ -35,8 +38,9 @@ class SyntaxColouring : public QObject {
 public:
     // `fileText` and `lineEndings` belong to the text view and must always
     // describe the document's current text.
-    SyntaxColouring(QTextDocument* document, const QString& fileText, const LineEndingMap& lineEndings,
+    SyntaxColouring(QTextDocument* document, const TextBuffer& fileText, const LineEndingMap& lineEndings,
                     QObject* parent = nullptr);
+    SyntaxColouring(QTextDocument*, TextBuffer&&, const LineEndingMap&, QObject* = nullptr) = delete;
     ~SyntaxColouring() override;
 
     SyntaxLanguage language() const { return m_language; }
@@ -94,11 +98,11 @@ private:
     // checkpoint is known and (when `editStart` >= 0) survives an edit there.
     SyntaxCheckpoint resumePoint(QTextBlock& block, qsizetype editStart) const;
     qsizetype fileOffset(qsizetype viewPosition) const;
-    // The text the document shows.
-    QStringView shownText() const;
+    // Lexes the text the document shows from `from` on.
+    void lex(const SyntaxCheckpoint& from, SyntaxSink& sink) const;
 
     QTextDocument* m_document;
-    const QString& m_fileText;
+    const TextBuffer& m_fileText;
     const LineEndingMap& m_lineEndings;
     SyntaxLanguage m_language = SyntaxLanguage::none;
     ThemeColors m_colors;

@@ -6,7 +6,7 @@
 
 namespace qm {
 
-ViewTextFill::ViewTextFill(QTextDocument* document, const QString& fileText, const LineEndingMap& lineEndings,
+ViewTextFill::ViewTextFill(QTextDocument* document, const TextBuffer& fileText, const LineEndingMap& lineEndings,
                            std::function<QTextBlockFormat()> nextSoftBreak)
     : m_cursor(document)
     , m_fileText(fileText)
@@ -20,20 +20,21 @@ ViewTextFill::ViewTextFill(QTextDocument* document, const QString& fileText, con
 bool ViewTextFill::fillStep(qsizetype units)
 {
     m_cursor.beginEditBlock();
-    const qsizetype stepEnd = std::min(m_fileText.size(), m_filled + std::max<qsizetype>(units, 1));
+    const QStringView fileText = m_fileText.view();
+    const qsizetype stepEnd = std::min(fileText.size(), m_filled + std::max<qsizetype>(units, 1));
     while (!isDone() && m_filled < stepEnd) {
         const bool atSoftBreak = m_nextSoftBreak < m_softBreaks.size();
         const qsizetype stretchEnd =
-            atSoftBreak ? m_lineEndings.fileOffset(m_softBreaks[m_nextSoftBreak]) : m_fileText.size();
+            atSoftBreak ? m_lineEndings.fileOffset(m_softBreaks[m_nextSoftBreak]) : fileText.size();
         qsizetype to = stretchEnd;
         if (stepEnd < stretchEnd) {
             // A step ends after a whole line break (never between CR and LF).
-            const QStringView stretch = QStringView(m_fileText).left(stretchEnd);
+            const QStringView stretch = fileText.left(stretchEnd);
             const qsizetype lineBreak = LineEndingMap::nextLineBreak(stretch, std::max(m_filled, stepEnd - 1));
             if (lineBreak < stretchEnd)
-                to = lineBreak + LineEndingMap::lineBreakLength(m_fileText, lineBreak);
+                to = lineBreak + LineEndingMap::lineBreakLength(fileText, lineBreak);
         }
-        insertFileText(m_filled, to);
+        insertFileText(fileText, m_filled, to);
         m_filled = to;
         if (to == stretchEnd && atSoftBreak) {
             m_cursor.insertBlock(m_nextSoftBreakFormat());
@@ -44,21 +45,21 @@ bool ViewTextFill::fillStep(qsizetype units)
     return isDone();
 }
 
-void ViewTextFill::insertFileText(qsizetype from, qsizetype to)
+void ViewTextFill::insertFileText(QStringView fileText, qsizetype from, qsizetype to)
 {
     // The file's own text, not a copy: the document takes its units from it.
     auto insertUnits = [&](qsizetype start, qsizetype end) {
         if (end > start)
-            m_cursor.insertText(QString::fromRawData(m_fileText.constData() + start, end - start));
+            m_cursor.insertText(QString::fromRawData(fileText.data() + start, end - start));
     };
     // Qt gives the paragraphs a text's line breaks make the format of the one
     // they split: the first after a soft break gets a plain one.
     if (SoftLineBreak::numberOf(m_cursor.block()) != 0) {
-        const qsizetype lineBreak = LineEndingMap::nextLineBreak(QStringView(m_fileText).left(to), from);
+        const qsizetype lineBreak = LineEndingMap::nextLineBreak(fileText.left(to), from);
         if (lineBreak < to) {
             insertUnits(from, lineBreak);
             m_cursor.insertBlock(QTextBlockFormat());
-            from = lineBreak + LineEndingMap::lineBreakLength(m_fileText, lineBreak);
+            from = lineBreak + LineEndingMap::lineBreakLength(fileText, lineBreak);
         }
     }
     insertUnits(from, to);

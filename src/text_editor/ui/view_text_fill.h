@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/line_ending_map.h"
+#include "text_editor/model/text_buffer.h"
 
 #include <QString>
 #include <QTextBlockFormat>
@@ -21,8 +22,9 @@ namespace qm {
 class ViewTextFill {
 public:
     // `fileText` and `lineEndings` must stay unchanged until the fill is done.
-    ViewTextFill(QTextDocument* document, const QString& fileText, const LineEndingMap& lineEndings,
+    ViewTextFill(QTextDocument* document, const TextBuffer& fileText, const LineEndingMap& lineEndings,
                  std::function<QTextBlockFormat()> nextSoftBreak);
+    ViewTextFill(QTextDocument*, TextBuffer&&, const LineEndingMap&, std::function<QTextBlockFormat()>) = delete;
 
     // Adds at least `units` of the file's text (all that is left when fewer),
     // up to the end of a line or a soft break. Returns whether all is in.
@@ -32,10 +34,10 @@ public:
     qsizetype filledLength() const { return m_filled; }
 
 private:
-    void insertFileText(qsizetype from, qsizetype to);
+    void insertFileText(QStringView fileText, qsizetype from, qsizetype to);
 
     QTextCursor m_cursor;
-    const QString& m_fileText;
+    const TextBuffer& m_fileText;
     const LineEndingMap& m_lineEndings;
     const std::vector<qsizetype>& m_softBreaks;
     std::function<QTextBlockFormat()> m_nextSoftBreakFormat;

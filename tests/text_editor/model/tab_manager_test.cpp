@@ -23,7 +23,7 @@ QStringList tabNames(const TabManager& manager)
 {
     QStringList names;
     for (const Tab& tab : manager.tabs())
-        names.append(tab.hasFile() ? tab.fileName() : (tab.content.isEmpty() ? QStringLiteral("-") : tab.content));
+        names.append(tab.hasFile() ? tab.fileName() : (tab.content.isEmpty() ? QStringLiteral("-") : tab.content.toString()));
     return names;
 }
 
@@ -697,8 +697,8 @@ TEST_F(TabManagerTest, ReplacingInTheCurrentTabMatchesAWholeTextReplacementAnywh
     }
 
     // A piece of the text itself as what is inserted.
-    const QString before = m_manager->currentTab()->content;
-    m_manager->replaceInCurrentTab(3, 2, QStringView(m_manager->tabs().at(0).content).mid(10, 6));
+    const QString before = m_manager->currentTab()->content.toString();
+    m_manager->replaceInCurrentTab(3, 2, m_manager->tabs().at(0).content.mid(10, 6));
     EXPECT_EQ(m_manager->currentTab()->content, QString(before).replace(3, 2, before.mid(10, 6)));
 }
 

@@ -39,6 +39,13 @@ Edit randomEdit(QRandomGenerator& random, const QString& text, qsizetype from = 
     return edit;
 }
 
+// As the text view tells it: only the text from where the counts read on.
+void textEdited(TextCountKeeper& keeper, const QString& text, const Edit& edit)
+{
+    const qsizetype start = TextCounts::contextStart(edit.position);
+    keeper.textEdited(QStringView(text).mid(start), start, edit.position, edit.removed, edit.inserted);
+}
+
 }
 
 TEST(TextCounts, AnEditChangesTheCountsAsACountOfTheWholeTextWould)
@@ -85,7 +92,7 @@ TEST(TextCountKeeper, CountsALongTextInSlicesThroughEdits)
     while (!keeper.counts()) {
         QCoreApplication::processEvents();
         const Edit edit = randomEdit(random, text);
-        keeper.textEdited(text, edit.position, edit.removed, edit.inserted);
+        textEdited(keeper, text, edit);
         text.replace(edit.position, edit.removed, edit.inserted);
         ASSERT_LT(++slices, 100000);
     }
@@ -94,7 +101,7 @@ TEST(TextCountKeeper, CountsALongTextInSlicesThroughEdits)
 
     for (int i = 0; i < 200; ++i) {
         const Edit edit = randomEdit(random, text);
-        keeper.textEdited(text, edit.position, edit.removed, edit.inserted);
+        textEdited(keeper, text, edit);
         text.replace(edit.position, edit.removed, edit.inserted);
         ASSERT_TRUE(keeper.counts()) << "an edit is followed, not counted again";
     }
@@ -111,7 +118,7 @@ TEST(TextCountKeeper, AShortTextIsCountedAtOnce)
     ASSERT_TRUE(keeper.counts());
     EXPECT_EQ(*keeper.counts(), (TextCounts{2, 7}));
     EXPECT_EQ(changes, 1);
-    keeper.textEdited(text, 3, 1, u"");
+    keeper.textEdited(text, 0, 3, 1, u"");
     text.remove(3, 1);
     EXPECT_EQ(*keeper.counts(), (TextCounts{1, 6}));
     EXPECT_EQ(changes, 2);

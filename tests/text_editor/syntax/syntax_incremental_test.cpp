@@ -96,7 +96,9 @@ IncrementalResult incrementalPass(SyntaxLanguage language, const Pass& old, cons
     }
     const SyntaxCheckpoint& from = old.checkpoints[restart];
     IncrementalSink sink(old, position + added, delta);
-    SyntaxLexer::lex(language, newText, from, sink);
+    // As a text view does: only the text from the checkpoint's anchor on.
+    const qsizetype tailStart = SyntaxLexer::tailStartFor(from);
+    SyntaxLexer::lexTail(language, QStringView(newText).mid(tailStart), tailStart, from, sink);
 
     IncrementalResult result;
     result.relexedFrom = from.position;
@@ -292,7 +294,8 @@ TEST_P(SyntaxIncrementalTest, ResumePointsInsideLinesResumeLikeLineStarts)
             ASSERT_GT(point.position, 0);
             ASSERT_FALSE(isLineStart(text, point.position)) << "line starts are reported as such";
             ResumeCollector from(text, 0);
-            SyntaxLexer::lex(language, text, point, from);
+            const qsizetype tailStart = SyntaxLexer::tailStartFor(point);
+            SyntaxLexer::lexTail(language, QStringView(text).mid(tailStart), tailStart, point, from);
             QList<SyntaxRun> expected;
             for (SyntaxRun run : whole.runs) {
                 if (run.end() <= point.position)

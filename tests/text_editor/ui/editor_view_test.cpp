@@ -75,20 +75,17 @@ TEST(EditorView, TypingEditsTheTabsOwnTextInPlaceKeepingItsLineEndings)
     const QByteArray tail(3000, 'z');
     pane.tabManager->openFile(
         pane.writeFile(QStringLiteral("mixed.txt"), QByteArray("one\r\ntwo\rthree\xC2\xA0x\xE2\x80\xA8y\nend") + tail));
-    const QString original = pane.tabManager->currentTab()->content;
+    const QString original = pane.tabManager->currentTab()->content.toString();
     const auto content = [&] { return pane.tabManager->currentTab()->content; };
 
     pane.placeCaret(int(QStringLiteral("one\u2029two\u2029thr").size()));
     QTest::keyClick(&pane.editor(), Qt::Key_X);
-    // The allocation the tab's text lives in; edits stay inside it.
-    const auto* allocation = content().data_ptr().d_ptr();
     QTest::keyClick(&pane.editor(), Qt::Key_Y);
     QTest::keyClick(&pane.editor(), Qt::Key_Return);
     QTest::keyClick(&pane.editor(), Qt::Key_Backspace);
     QTest::keyClick(&pane.editor(), Qt::Key_Return);
     EXPECT_EQ(content(), QStringLiteral("one\r\ntwo\rthrxy\r\nee\u00A0x\u2028y\nend") + QString::fromLatin1(tail));
-    EXPECT_EQ(content().data_ptr().d_ptr(), allocation) << "edited where it is, not copied";
-    EXPECT_EQ(pane.editor().fileText().constData(), content().constData()) << "the editor keeps no copy of its own";
+    EXPECT_TRUE(pane.editor().fileText().isSharedWith(content())) << "the editor keeps no copy of its own";
 
     for (int i = 0; i < 5; ++i)
         QTest::keyClick(&pane.editor(), Qt::Key_Z, Qt::ControlModifier);

@@ -95,7 +95,7 @@ QList<QTextLayout::FormatRange> expectedFormats(const QTextBlock& block, qsizety
 // text is not the file's.
 QList<qsizetype> paragraphStarts(const HighlightedSyntaxEditor& editor)
 {
-    const QString& file = editor.fileText();
+    const QString file = editor.fileText().toString();
     QList<qsizetype> starts;
     qsizetype at = 0;
     for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next()) {
@@ -123,7 +123,7 @@ void expectColoursOfAWholePass(HighlightedSyntaxEditor& editor, const QString& l
 {
     QTextDocument* document = editor.document();
     editor.colouring().colourLines(document->begin(), document->lastBlock());
-    const QList<SyntaxRun> runs = SyntaxLexer::runs(syntaxLanguage(language), editor.fileText());
+    const QList<SyntaxRun> runs = SyntaxLexer::runs(syntaxLanguage(language), editor.fileText().view());
     const QList<qsizetype> starts = paragraphStarts(editor);
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
         ASSERT_EQ(SyntaxColouring::lineFormats(block),
@@ -253,7 +253,7 @@ TEST(HighlightedSyntaxEditor, RandomEditsKeepTheFileTextInStepWithTheView)
                 cursor.insertText(pieces[random.bounded(int(pieces.size()))] + pieces[random.bounded(int(pieces.size()))]);
                 break;
             }
-            ASSERT_EQ(LineEndingMap::viewText(e.editor.fileText()), e.editor.document()->toRawText()) << "step " << step;
+            ASSERT_EQ(LineEndingMap::viewText(e.editor.fileText().view()), e.editor.document()->toRawText()) << "step " << step;
             if (!e.published.isEmpty()) {
                 ASSERT_EQ(e.published.last(), e.editor.fileText());
             }
@@ -621,11 +621,11 @@ TEST(HighlightedSyntaxEditor, WhatIsTypedOrPastedWhileFillingActsAtOnceOnTheWhol
     EXPECT_FALSE(e.editor.isFilling());
     QTest::keyClick(&e.editor, Qt::Key_Return);
     EXPECT_TRUE(e.editor.fileText() == QStringLiteral("ab\r\n") + text)
-        << "the keys act in order at the caret: " << e.editor.fileText().left(40).toStdString();
+        << "the keys act in order at the caret: " << e.editor.fileText().view().left(40).toString().toStdString();
     EXPECT_TRUE(e.bound == e.editor.fileText());
     QTest::keyClick(&e.editor, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(e.editor.fileText() == QStringLiteral("ab") + text)
-        << "typing is undone, the fill is not: " << e.editor.fileText().left(40).toStdString();
+        << "typing is undone, the fill is not: " << e.editor.fileText().view().left(40).toString().toStdString();
 
     // Keys typed just before another text comes stay in the text they were typed into.
     e.setText(text);
@@ -663,7 +663,7 @@ TEST(HighlightedSyntaxEditor, AnotherTextTakesTheViewAndACaretPutWhileFillingSta
     EXPECT_EQ(e.editor.textCursor().position(), shownEnd + 2)
         << "a caret put after what was shown stays where it was put, and the keys typed act there";
     EXPECT_TRUE(e.editor.textCursor().block().text().startsWith(QStringLiteral("xy")));
-    EXPECT_TRUE(e.editor.fileText().startsWith(QStringLiteral("  {\"id\": 0")));
+    EXPECT_TRUE(e.editor.fileText().view().startsWith(QStringLiteral("  {\"id\": 0")));
     EXPECT_EQ(e.published.size(), 2);
 
     e.setText(QStringLiteral("short\ntext"));

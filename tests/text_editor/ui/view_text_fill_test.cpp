@@ -25,7 +25,8 @@ QStringList filledInSteps(const QString& text, qsizetype longestLine, qsizetype 
     const LineEndingMap map(text, longestLine);
     QTextDocument document;
     quint64 number = 1;
-    ViewTextFill fill(&document, text, map, [&] { return SoftLineBreak::format(number++); });
+    const TextBuffer buffer(text);
+    ViewTextFill fill(&document, buffer, map, [&] { return SoftLineBreak::format(number++); });
     int steps = 0;
     qsizetype filled = 0;
     while (!fill.fillStep(stepUnits)) {

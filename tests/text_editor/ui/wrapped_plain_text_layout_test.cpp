@@ -159,7 +159,7 @@ TEST(WrappedPlainTextLayout, AnEditInOneLineLaysItOutAndRepaintsWhatMoved)
         EXPECT_TRUE(QTest::qWaitFor([&] { return (QRegion(mustPaint) - painted.region).isEmpty(); }));
 
         // Rows, text and colours as a fresh view of the same text shows them.
-        auto fresh = shownEditor(editor->fileText(), language);
+        auto fresh = shownEditor(editor->fileText().toString(), language);
         for (QTextBlock a = editor->document()->begin(), b = fresh->document()->begin(); a.isValid();
              a = a.next(), b = b.next()) {
             ASSERT_TRUE(b.isValid());
