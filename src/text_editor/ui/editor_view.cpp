@@ -72,6 +72,7 @@ EditorView::EditorView(TabManager& tabManager, ThemeManager& themeManager, FindS
     m_counts = new QLabel(m_statusBar);
     m_counts->setTextFormat(Qt::PlainText);
     m_counts->setFont(statusFont(m_counts));
+    m_counts->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     status->addWidget(m_counts);
     layout->addWidget(m_statusBar);
 
@@ -182,6 +183,9 @@ void EditorView::refresh()
     // The edits the editor reports keep the counts; any other text is counted
     // anew, once the editor holds it whole (the two would share the thread).
     if (isOtherTab || isReplaced) {
+        // Fitted to the new text's counts once they are shown.
+        m_counts->setMinimumSize(0, 0);
+        m_counts->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         m_isCountWaitingForFill = m_editor->isFilling();
         if (!m_isCountWaitingForFill)
             m_countKeeper->textReplaced();
@@ -190,8 +194,17 @@ void EditorView::refresh()
 
 void EditorView::showCounts()
 {
-    if (const std::optional<TextCounts>& counts = m_countKeeper->counts())
-        m_counts->setText(countsText(*counts));
+    const std::optional<TextCounts>& counts = m_countKeeper->counts();
+    if (!counts)
+        return;
+    m_counts->setText(countsText(*counts));
+    // A label of fixed size takes a new text without laying the window out
+    // again, which would cost the keystroke that changed the counts: while a
+    // text is edited it only widens.
+    const QSize fitting = m_counts->sizeHint();
+    const QSize fixed = m_counts->maximumSize();
+    if (fitting.width() > fixed.width() || fitting.height() != fixed.height())
+        m_counts->setFixedSize(fitting);
 }
 
 void EditorView::finishCounting()

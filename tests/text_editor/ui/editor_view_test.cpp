@@ -125,7 +125,23 @@ TEST(EditorView, StatusBarShowsVersionEncodingAndCounts)
 
     pane.tabManager->updateCurrentTabContent(QStringLiteral("word ").repeated(100000));
     pane.view->finishCounting();
-    EXPECT_EQ(pane.view->countsLabel()->text(), QStringLiteral("Words: 100000  |  Characters: 500000"));
+    QLabel* counts = pane.view->countsLabel();
+    EXPECT_EQ(counts->text(), QStringLiteral("Words: 100000  |  Characters: 500000"));
+    // The label keeps its width while typing shortens the counts, so a new
+    // count does not lay the window out; it is never too narrow for its text.
+    const auto fits = [counts] { return counts->maximumWidth() >= counts->sizeHint().width(); };
+    EXPECT_TRUE(fits());
+    const int wide = counts->maximumWidth();
+    QTest::keyClick(&pane.editor(), Qt::Key_Backspace);
+    pane.view->finishCounting();
+    EXPECT_EQ(counts->text(), QStringLiteral("Words: 100000  |  Characters: 499999"));
+    EXPECT_TRUE(fits());
+    EXPECT_EQ(counts->maximumWidth(), wide);
+    // Another text fits it again.
+    pane.tabManager->updateCurrentTabContent(QStringLiteral("a"));
+    pane.view->finishCounting();
+    EXPECT_EQ(counts->text(), QStringLiteral("Words: 1  |  Characters: 1"));
+    EXPECT_EQ(counts->maximumWidth(), counts->sizeHint().width());
 }
 
 TEST(EditorView, EncodingMenuOffersReopenOnlyForFilesAndChecksTheCurrentEncoding)
