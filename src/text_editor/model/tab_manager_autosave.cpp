@@ -13,15 +13,19 @@ namespace qm {
 
 void TabManager::scheduleAutosave(const Tab& tab)
 {
-    cancelAutosave(tab.id);
-    if (!tab.hasFile())
+    if (!tab.hasFile()) {
+        cancelAutosave(tab.id);
         return;
-    auto* timer = new QTimer(this);
-    timer->setSingleShot(true);
+    }
+    // Each keystroke puts the save off again: the tab's timer starts over.
+    QTimer*& timer = m_autosaveWorkItems[tab.id];
+    if (!timer) {
+        timer = new QTimer(this);
+        timer->setSingleShot(true);
+        const QUuid id = tab.id;
+        connect(timer, &QTimer::timeout, this, [this, id] { autosave(id); });
+    }
     timer->setInterval(m_options.autosaveDelay);
-    const QUuid id = tab.id;
-    connect(timer, &QTimer::timeout, this, [this, id] { autosave(id); });
-    m_autosaveWorkItems.insert(id, timer);
     timer->start();
 }
 

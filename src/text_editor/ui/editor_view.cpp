@@ -77,22 +77,15 @@ EditorView::EditorView(TabManager& tabManager, ThemeManager& themeManager, FindS
     layout->addWidget(m_statusBar);
 
     m_countKeeper = new TextCountKeeper([this] { return m_editor->fileText().view(); }, this);
-    connect(m_countKeeper, &TextCountKeeper::countsChanged, this, [this] {
-        if (m_countsDisplay->isActive()) {
-            m_isCountsDisplayStale = true;
-            return;
-        }
-        showCounts();
-        m_countsDisplay->start();
-    });
-    // The counts shown change at most this often while typing: each new text
-    // of the label lays the status bar out again.
+    // The counts shown follow the text a moment later, at most this often
+    // while typing: a keystroke's own paint does not wait for the label's.
     m_countsDisplay = new QTimer(this);
     m_countsDisplay->setSingleShot(true);
     m_countsDisplay->setInterval(kCountsDisplayMilliseconds);
-    connect(m_countsDisplay, &QTimer::timeout, this, [this] {
-        if (std::exchange(m_isCountsDisplayStale, false))
-            showCounts();
+    connect(m_countsDisplay, &QTimer::timeout, this, &EditorView::showCounts);
+    connect(m_countKeeper, &TextCountKeeper::countsChanged, this, [this] {
+        if (!m_countsDisplay->isActive())
+            m_countsDisplay->start();
     });
     m_editor->onTextEdited = [this](qsizetype position, qsizetype removed, QStringView inserted) {
         // The counts follow the edit, read from the text before it.
@@ -187,8 +180,12 @@ void EditorView::refresh()
         m_counts->setMinimumSize(0, 0);
         m_counts->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         m_isCountWaitingForFill = m_editor->isFilling();
-        if (!m_isCountWaitingForFill)
+        if (!m_isCountWaitingForFill) {
             m_countKeeper->textReplaced();
+            // Another text's counts show at once, when they are known.
+            m_countsDisplay->stop();
+            showCounts();
+        }
     }
 }
 
@@ -212,7 +209,6 @@ void EditorView::finishCounting()
     m_editor->finishFilling();
     m_countKeeper->finish();
     m_countsDisplay->stop();
-    m_isCountsDisplayStale = false;
     showCounts();
 }
 

@@ -83,7 +83,6 @@ private:
     // The counts of the shown text, followed through each edit.
     TextCountKeeper* m_countKeeper;
     QTimer* m_countsDisplay;
-    bool m_isCountsDisplayStale = false;
     bool m_isCountWaitingForFill = false;
     // Set while the tab manager takes an edit made in the editor.
     bool m_isPublishingEdit = false;
