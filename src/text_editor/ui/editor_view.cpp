@@ -88,18 +88,18 @@ EditorView::EditorView(TabManager& tabManager, ThemeManager& themeManager, FindS
             m_countsDisplay->start();
     });
     m_editor->onTextEdited = [this](qsizetype position, qsizetype removed, QStringView inserted) {
-        // The counts follow the edit, read from the text before it.
         const int selected = m_tabManager.selectedTabIndex();
-        if (selected >= 0 && selected < m_tabManager.tabs().size()) {
-            const qsizetype start = TextCounts::contextStart(position);
-            const TextBuffer& before = m_tabManager.tabs().at(selected).content;
-            m_countKeeper->textEdited(before.tailFrom(start), start, position, removed, inserted);
-        }
+        if (selected < 0 || selected >= m_tabManager.tabs().size())
+            return TextBuffer();
+        // The counts follow the edit, read from the text before it.
+        const qsizetype start = TextCounts::contextStart(position);
+        m_countKeeper->textEdited(m_tabManager.tabs().at(selected).content.tailFrom(start), start, position, removed,
+                                  inserted);
         m_isPublishingEdit = true;
         m_tabManager.replaceInCurrentTab(position, removed, inserted);
         m_isPublishingEdit = false;
-        const std::optional<Tab> tab = m_tabManager.currentTab();
-        return tab ? tab->content : TextBuffer();
+        // The tab's own buffer, not a copy of the whole tab.
+        return m_tabManager.tabs().at(selected).content;
     };
     connect(m_editor, &HighlightedSyntaxEditor::fillFinished, this, [this] {
         if (std::exchange(m_isCountWaitingForFill, false))
