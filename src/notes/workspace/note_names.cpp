@@ -6,6 +6,25 @@ namespace qm {
 
 namespace NoteNames {
 
+namespace {
+
+// Characters that make a name read as another or break it across lines:
+// control characters, line and paragraph separators, and the bidirectional
+// embeddings, overrides and isolates.
+bool hasMisleadingCharacter(const QString& name)
+{
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line
+            || c.category() == QChar::Separator_Paragraph || (u >= 0x202A && u <= 0x202E)
+            || (u >= 0x2066 && u <= 0x2069))
+            return true;
+    }
+    return false;
+}
+
+}
+
 QString untitled(int number)
 {
     return number <= 1 ? QStringLiteral("Untitled.md") : QStringLiteral("Untitled %1.md").arg(number);
@@ -14,13 +33,16 @@ QString untitled(int number)
 std::optional<QString> renamedPath(const QString& path, const QString& typedName)
 {
     QString name = typedName.trimmed();
+    // Checked before the extension goes: "a.md/" must not become "a.".
+    if (name.contains(u'/') || hasMisleadingCharacter(name))
+        return std::nullopt;
     const QString typedExtension = NotePaths::pathExtension(name);
     if (NotePaths::noteFileExtensions().contains(typedExtension.toLower()))
         name.chop(typedExtension.size() + 1);
     const QString ownExtension = NotePaths::pathExtension(path);
     const QString extension = ownExtension.isEmpty() ? QStringLiteral("md") : ownExtension;
 
-    if (name.isEmpty() || name.startsWith(u'.') || name.contains(u'/'))
+    if (name.isEmpty() || name.startsWith(u'.'))
         return std::nullopt;
     const QString folder = NotePaths::parentPath(path);
     return (folder.endsWith(u'/') ? folder : folder + u'/') + name + u'.' + extension;

@@ -15,7 +15,8 @@ QString untitled(int number);
 // The path a note at `path` gets when the user types `typedName`: the name
 // trimmed, a note extension typed with it dropped, the note's own extension
 // (or "md") put back, in the same folder. None when the name is empty, "."
-// or "..", begins with a dot or holds a "/".
+// or "..", begins with a dot, holds a "/" (also a trailing one), a control
+// character, a line or paragraph separator or a bidirectional control.
 std::optional<QString> renamedPath(const QString& path, const QString& typedName);
 
 // A rename that changes only the letter case of the file name.

@@ -50,7 +50,23 @@ INSTANTIATE_TEST_SUITE_P(Table, RenamedNotePath, testing::Values(
     RenameCase{"dot_dot", "/n/a.md", "..", ""},
     RenameCase{"hidden", "/n/a.md", ".plans", ""},
     RenameCase{"slash", "/n/a.md", "x/y", ""},
-    RenameCase{"slash_with_note_extension", "/n/a.md", "../b.md", ""}
+    RenameCase{"slash_with_note_extension", "/n/a.md", "../b.md", ""},
+    RenameCase{"trailing_slash", "/n/x.md", "a.md/", ""},
+    RenameCase{"trailing_slashes", "/n/x.md", "a//", ""},
+    RenameCase{"line_break_inside", "/n/a.md", "two\nlines", ""},
+    RenameCase{"carriage_return_inside", "/n/a.md", "two\rlines", ""},
+    RenameCase{"tab_inside", "/n/a.md", "a\tb", ""},
+    RenameCase{"other_control_character", "/n/a.md", "a\x1b[31mb", ""},
+    RenameCase{"next_line_control", "/n/a.md", "a\u0085b", ""},
+    RenameCase{"line_separator", "/n/a.md", "a\u2028b", ""},
+    RenameCase{"paragraph_separator", "/n/a.md", "a\u2029b", ""},
+    RenameCase{"right_to_left_override", "/n/a.md", "invoice\u202Edm.exe", ""},
+    RenameCase{"left_to_right_embedding", "/n/a.md", "a\u202Ab", ""},
+    RenameCase{"pop_directional_formatting", "/n/a.md", "a\u202Cb", ""},
+    RenameCase{"right_to_left_isolate", "/n/a.md", "a\u2067b", ""},
+    RenameCase{"pop_directional_isolate", "/n/a.md", "a\u2069b", ""},
+    RenameCase{"other_scripts_and_spaces_kept", "/n/a.md", "Plan für 日本 2", "/n/Plan für 日本 2.md"},
+    RenameCase{"right_to_left_letters_kept", "/n/a.md", "\u05E9\u05DC\u05D5\u05DD", "/n/\u05E9\u05DC\u05D5\u05DD.md"}
 ), [](const testing::TestParamInfo<RenameCase>& info) { return std::string(info.param.name); });
 
 TEST(NoteNames, UntitledNamesAndCaseOnlyRenames)
