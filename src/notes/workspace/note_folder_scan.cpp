@@ -80,6 +80,13 @@ int listFolder(const QByteArray& path, std::vector<Entry>& entries)
         Entry entry;
         entry.name = QByteArray(found->d_name);
         classify(fd, found->d_type, entry);
+        // A name that does not survive decoding would be listed under a
+        // name that is not its own, one that may even be another file's.
+        if ((entry.kind == Entry::note || entry.kind == Entry::folder)
+            && QFile::encodeName(QFile::decodeName(entry.name)) != entry.name) {
+            entry.kind = Entry::unreadable;
+            entry.error = EILSEQ;
+        }
         if (entry.kind != Entry::skipped)
             entries.push_back(std::move(entry));
     }

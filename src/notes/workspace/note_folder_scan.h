@@ -9,7 +9,8 @@ namespace qm {
 
 // Lists the notes under `folder` into a tree sorted in scan order. Hidden
 // entries and symbolic links are skipped. An entry or subfolder that cannot be
-// examined adds "<name>: <reason>" to `warnings` and the scan goes on; only a
+// examined, or whose name is not valid text, adds "<name>: <reason>" to
+// `warnings` and the scan goes on; only a
 // failure to list `folder` itself fails the scan.
 Result<QList<NoteTreeItem>> scanNoteFolder(const QString& folder, QStringList& warnings);
 

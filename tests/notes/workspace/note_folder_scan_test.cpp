@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qm {
 
@@ -89,6 +91,38 @@ TEST_F(NoteFolderScan, AnUnreadableSubfolderIsAWarningAndTheRestIsListed)
     ASSERT_TRUE(tree);
     EXPECT_EQ(shape(*tree), QStringLiteral("open"));
     EXPECT_EQ(warnings, QStringList{QStringLiteral("Locked: Permission denied")});
+}
+
+// Names given as bytes: some are not valid UTF-8.
+void writeNamed(const QByteArray& path, const QByteArray& bytes)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << path.constData();
+    ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+    ::close(fd);
+}
+
+TEST_F(NoteFolderScan, NamesThatAreNotValidTextAreWarningsNotNotes)
+{
+    const QByteArray top = QFile::encodeName(root.path()) + '/';
+    writeNamed(top + "caf\xe9.md", "latin-1 name");
+    writeNamed(top + "caf\xef\xbf\xbd.md", "replacement character name");
+    writeNamed(top + "photo\xff.jpg", "no note");
+    ASSERT_EQ(::mkdir((top + "dir\xff").constData(), 0755), 0);
+    writeNamed(top + "dir\xff/inside.md", "in a folder of a bad name");
+    ASSERT_EQ(::mkdir((top + "dir\xef\xbf\xbd").constData(), 0755), 0);
+
+    QStringList warnings;
+    const auto tree = scanNoteFolder(root.path(), warnings);
+    ASSERT_TRUE(tree);
+    const QString replacement(QChar::ReplacementCharacter);
+    EXPECT_EQ(shape(*tree), QStringLiteral("dir%1/[],caf%1").arg(replacement));
+    ASSERT_EQ(flattenNoteURLs(*tree).size(), 1);
+    EXPECT_EQ(read(flattenNoteURLs(*tree).first()), QByteArray("replacement character name"))
+        << "the listed name reaches its own file";
+    const QString notText = QStringLiteral(": Invalid or incomplete multibyte or wide character");
+    EXPECT_EQ(warnings, (QStringList{QStringLiteral("caf") + replacement + QStringLiteral(".md") + notText,
+                                     QStringLiteral("dir") + replacement + notText}));
 }
 
 TEST_F(NoteFolderScan, AFolderThatCannotBeListedFailsTheScan)
