@@ -4,6 +4,7 @@
 
 #include <QChar>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <vector>
@@ -285,9 +286,9 @@ NoteAttributedString Parser::run()
         if (node.link >= 0)
             attributes.link = links[node.link];
         if (node.owned)
-            result.append(node.text.left(node.length), attributes);
+            result.append(QStringView(node.text).left(node.length), attributes);
         else
-            result.append(s.mid(node.start, node.length).toString(), attributes);
+            result.append(s.mid(node.start, node.length), attributes);
     }
     return result;
 }
@@ -883,8 +884,31 @@ bool Parser::handleAngle()
 
 }
 
+// Whether a character may start inline syntax; "!" and "]" act only after a "[".
+bool startsSyntax(QChar c)
+{
+    switch (c.unicode()) {
+    case '\\':
+    case '&':
+    case '`':
+    case '*':
+    case '_':
+    case '[':
+    case '<':
+        return true;
+    default:
+        return false;
+    }
+}
+
 NoteAttributedString parse(QStringView text)
 {
+    // Most lines of a note are plain words: one run, no parser needed.
+    if (std::none_of(text.begin(), text.end(), startsSyntax)) {
+        NoteAttributedString plain;
+        plain.append(text);
+        return plain;
+    }
     return Parser(text).run();
 }
 

@@ -1,5 +1,7 @@
 #include "notes/markdown/note_attributed_string.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 
 namespace qm {
@@ -42,16 +44,30 @@ void NoteAttributedString::reserve(qsizetype textLength, std::size_t runCount)
     m_runs.reserve(runCount);
 }
 
+void NoteAttributedString::appendRun(qsizetype length, quint32 style)
+{
+    if (!m_runs.empty() && m_runs.back().style == style)
+        m_runs.back().length += length;
+    else
+        m_runs.push_back({length, style});
+}
+
 void NoteAttributedString::append(const QString& text, const NoteTextAttributes& attributes)
 {
     if (text.isEmpty())
         return;
     const quint32 style = intern(attributes);
     m_text.append(text);
-    if (!m_runs.empty() && m_runs.back().style == style)
-        m_runs.back().length += text.size();
-    else
-        m_runs.push_back({text.size(), style});
+    appendRun(text.size(), style);
+}
+
+void NoteAttributedString::append(QStringView text, const NoteTextAttributes& attributes)
+{
+    if (text.isEmpty())
+        return;
+    const quint32 style = intern(attributes);
+    m_text.append(text);
+    appendRun(text.size(), style);
 }
 
 void NoteAttributedString::append(const NoteAttributedString& other)
@@ -64,17 +80,40 @@ void NoteAttributedString::append(const NoteAttributedString& other)
     for (const Run& run : other.m_runs) {
         if (mapped[run.style] < 0)
             mapped[run.style] = intern(other.m_styles[run.style]);
-        const quint32 style = quint32(mapped[run.style]);
-        if (!m_runs.empty() && m_runs.back().style == style)
-            m_runs.back().length += run.length;
-        else
-            m_runs.push_back({run.length, style});
+        appendRun(run.length, quint32(mapped[run.style]));
+    }
+}
+
+void NoteAttributedString::append(const NoteAttributedString& other, qsizetype start, qsizetype length,
+                                  const std::function<void(NoteTextAttributes&)>& change)
+{
+    if (length <= 0)
+        return;
+    m_text.append(QStringView(other.m_text).mid(start, length));
+    // Each style is changed and looked up once, however many runs share it.
+    QVarLengthArray<qint64, 16> mapped(qsizetype(other.m_styles.size()), -1);
+    const qsizetype end = start + length;
+    qsizetype runStart = 0;
+    for (const Run& run : other.m_runs) {
+        const qsizetype runEnd = runStart + run.length;
+        if (runEnd > start && runStart < end) {
+            if (mapped[run.style] < 0) {
+                NoteTextAttributes changed = other.m_styles[run.style];
+                change(changed);
+                mapped[run.style] = intern(changed);
+            }
+            appendRun(std::min(end, runEnd) - std::max(start, runStart), quint32(mapped[run.style]));
+        }
+        if (runEnd >= end)
+            break;
+        runStart = runEnd;
     }
 }
 
 void NoteAttributedString::append(NoteAttributedString&& other)
 {
-    if (isEmpty())
+    // Taking the other string over would throw away room reserved here.
+    if (isEmpty() && m_text.capacity() < other.length())
         *this = std::move(other);
     else
         append(static_cast<const NoteAttributedString&>(other));

@@ -32,8 +32,12 @@ public:
 
     void reserve(qsizetype textLength, std::size_t runCount);
     void append(const QString& text, const NoteTextAttributes& attributes = {});
+    void append(QStringView text, const NoteTextAttributes& attributes = {});
     void append(const NoteAttributedString& other);
     void append(NoteAttributedString&& other);
+    // Appends a range of `other` with `change` made to the attributes of each of its runs.
+    void append(const NoteAttributedString& other, qsizetype start, qsizetype length,
+                const std::function<void(NoteTextAttributes&)>& change);
     void insert(qsizetype at, const QString& text, const NoteTextAttributes& attributes = {});
     void remove(qsizetype at, qsizetype length);
     // Swaps in a text of the same length; the runs stay where they are.
@@ -62,6 +66,8 @@ public:
 
 private:
     quint32 intern(const NoteTextAttributes& attributes);
+    // Extends the last run or starts a new one after `length` units were appended.
+    void appendRun(qsizetype length, quint32 style);
     // Index of the run holding `position`, splitting a run so that one starts exactly there.
     std::size_t splitAt(qsizetype position);
     void mergeAround(std::size_t first, std::size_t last);

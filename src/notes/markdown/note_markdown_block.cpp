@@ -2,37 +2,62 @@
 
 #include "platform/unicode_text.h"
 
-#include <QRegularExpression>
+#include <optional>
+#include <utility>
 
 namespace qm {
 
 namespace {
 
-// "." and "$" as the line patterns mean them: no line terminator inside a match.
-#define QM_ANY "[^\\n\\r\\x{85}\\x{2028}\\x{2029}]"
-
-QRegularExpression linePattern(const char* pattern)
+// White space as the line syntax sees it: the Unicode White_Space characters and U+180E.
+bool isSpace(char16_t c)
 {
-    return QRegularExpression(QString::fromLatin1(pattern), QRegularExpression::UseUnicodePropertiesOption);
+    if (c > 0x20 && c < 0x85)
+        return false;
+    switch (c) {
+    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0x85: case 0xA0: case 0x1680:
+    case 0x180E: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+        return true;
+    default:
+        return c >= 0x2000 && c <= 0x200A;
+    }
 }
 
-// The line patterns, compiled once.
-struct LinePatterns {
-    QRegularExpression heading = linePattern("^(#{1,6})\\s+(" QM_ANY "+?)(?:\\s+#+)?\\s*$");
-    QRegularExpression divider = linePattern("^((\\*\\s*){3,}|(-\\s*){3,}|(_\\s*){3,})$");
-    QRegularExpression quote = linePattern("^>\\s?(" QM_ANY "*)$");
-    QRegularExpression checklist = linePattern("^(\\s*)([-+*])\\s+\\[([ xX])\\]\\s*(" QM_ANY "*)$");
-    QRegularExpression bullet = linePattern("^(\\s*)([-+*])\\s+(" QM_ANY "+)$");
-    QRegularExpression numbered = linePattern("^(\\s*)(\\d+)[.)]\\s+(" QM_ANY "+)$");
-};
-
-const LinePatterns& patterns()
+// Characters that end a line for the line syntax: no block's text may hold one.
+bool isLineBreak(char16_t c)
 {
-    static const LinePatterns compiled;
-    return compiled;
+    return c == '\n' || c == '\r' || c == 0x85 || c == 0x2028 || c == 0x2029;
 }
 
-#undef QM_ANY
+bool holdsLineBreak(QStringView text)
+{
+    for (const QChar c : text) {
+        if (isLineBreak(c.unicode()))
+            return true;
+    }
+    return false;
+}
+
+// A line with a broken surrogate pair is never a heading, quote, divider or list item.
+bool isWellFormed(QStringView line)
+{
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (!c.isSurrogate())
+            continue;
+        if (!c.isHighSurrogate() || i + 1 == line.size() || !line[i + 1].isLowSurrogate())
+            return false;
+        ++i;
+    }
+    return true;
+}
+
+qsizetype skipSpaces(QStringView line, qsizetype from)
+{
+    while (from < line.size() && isSpace(line[from].unicode()))
+        ++from;
+    return from;
+}
 
 // Spaces and tabs: what trimming a line removes.
 bool isHorizontalWhitespace(QChar c)
@@ -51,7 +76,7 @@ QStringView trimmedLine(QStringView line)
     return line.mid(start, end - start);
 }
 
-// The first character after leading whitespace; the list patterns cannot match unless it is a marker or digit.
+// The first character after leading whitespace; a line is read as a list item only if it is a marker or digit.
 QChar firstNonSpace(QStringView line)
 {
     for (const QChar c : line) {
@@ -61,49 +86,239 @@ QChar firstNonSpace(QStringView line)
     return QChar();
 }
 
-int indentOf(QStringView whitespace) { return int(whitespace.size() / 2); }
+const QString& markerText(QChar marker)
+{
+    static const QString dash = QStringLiteral("-");
+    static const QString plus = QStringLiteral("+");
+    static const QString star = QStringLiteral("*");
+    return marker == QLatin1Char('-') ? dash : marker == QLatin1Char('+') ? plus : star;
+}
+
+bool isListMarker(QChar c)
+{
+    return c == QLatin1Char('-') || c == QLatin1Char('+') || c == QLatin1Char('*');
+}
+
+struct Heading {
+    int level = 0;
+    QStringView title;
+};
+
+// "#" to "######", white space, the title, and optionally white space and a
+// closing run of "#"; white space may end the line. The title is as short as
+// can be, so a closing run is left out of it.
+std::optional<Heading> headingOf(QStringView line)
+{
+    qsizetype level = 0;
+    while (level < line.size() && line[level] == QLatin1Char('#'))
+        ++level;
+    if (level == 0 || level > 6 || level == line.size() || !isSpace(line[level].unicode()) || !isWellFormed(line))
+        return std::nullopt;
+    const qsizetype titleStart = skipSpaces(line, level);
+    if (titleStart == line.size()) {
+        // Nothing but white space after the "#": the title is its last character that may stand in a line.
+        for (qsizetype at = titleStart - 1; at > level; --at) {
+            if (!isLineBreak(line[at].unicode()))
+                return Heading{int(level), line.mid(at, 1)};
+        }
+        return std::nullopt;
+    }
+    qsizetype trailingSpaces = line.size();
+    while (isSpace(line[trailingSpaces - 1].unicode()))
+        --trailingSpaces;
+    qsizetype closingRun = trailingSpaces;
+    while (line[closingRun - 1] == QLatin1Char('#'))
+        --closingRun;
+    qsizetype spacesBeforeRun = closingRun;
+    while (spacesBeforeRun > 0 && isSpace(line[spacesBeforeRun - 1].unicode()))
+        --spacesBeforeRun;
+    qsizetype titleEnd = std::max(titleStart + 1, trailingSpaces);
+    if (closingRun < trailingSpaces && spacesBeforeRun < closingRun && std::max(titleStart + 1, spacesBeforeRun) < closingRun)
+        titleEnd = std::max(titleStart + 1, spacesBeforeRun);
+    const QStringView title = line.mid(titleStart, titleEnd - titleStart);
+    if (holdsLineBreak(title))
+        return std::nullopt;
+    return Heading{int(level), title};
+}
+
+// Three or more of one of "*", "-" and "_", white space between them allowed.
+bool isDivider(QStringView line)
+{
+    const QChar mark = line.front();
+    if (mark != QLatin1Char('*') && mark != QLatin1Char('-') && mark != QLatin1Char('_'))
+        return false;
+    int marks = 0;
+    for (const QChar c : line) {
+        if (c == mark)
+            ++marks;
+        else if (!isSpace(c.unicode()))
+            return false;
+    }
+    return marks >= 3;
+}
+
+// ">" and an optional white space character before the quoted text.
+std::optional<QStringView> quotedText(QStringView line)
+{
+    if (line.front() != QLatin1Char('>') || !isWellFormed(line) || holdsLineBreak(line.mid(std::min<qsizetype>(2, line.size()))))
+        return std::nullopt;
+    return line.size() >= 2 && isSpace(line[1].unicode()) ? line.mid(2) : line.mid(1);
+}
+
+// The text of a line that may end with one line feed, which it leaves out.
+template <typename Match>
+auto matchLineBeforeFinalLineFeed(QStringView line, Match match) -> decltype(match(line))
+{
+    auto matched = match(line);
+    if (!matched && line.endsWith(QLatin1Char('\n')))
+        matched = match(line.chopped(1));
+    return matched;
+}
+
+// White space and then a list item's text, which is not empty; the white
+// space gives its last character to the text when nothing else follows.
+std::optional<QStringView> itemText(QStringView line, qsizetype afterMarker)
+{
+    const qsizetype textStart = skipSpaces(line, afterMarker);
+    if (textStart == afterMarker)
+        return std::nullopt;
+    if (textStart == line.size()) {
+        if (textStart - afterMarker < 2 || isLineBreak(line.back().unicode()))
+            return std::nullopt;
+        return line.mid(textStart - 1);
+    }
+    const QStringView text = line.mid(textStart);
+    if (holdsLineBreak(text))
+        return std::nullopt;
+    return text;
+}
+
+struct ListItem {
+    qsizetype indentLength = 0;
+    QChar marker;             // bullets and checklist items
+    QStringView number;       // ordered items
+    qsizetype markIndex = -1; // checklist items: where the mark inside the box is
+    QStringView text;
+};
+
+// White space, "-", "+" or "*", white space, "[ ]", "[x]" or "[X]", and the item's text after any white space.
+std::optional<ListItem> checklistItemOf(QStringView line)
+{
+    const qsizetype marker = skipSpaces(line, 0);
+    if (marker == line.size() || !isListMarker(line[marker]) || !isWellFormed(line))
+        return std::nullopt;
+    const qsizetype box = skipSpaces(line, marker + 1);
+    if (box == marker + 1 || box + 3 > line.size() || line[box] != QLatin1Char('[') || line[box + 2] != QLatin1Char(']'))
+        return std::nullopt;
+    const QChar mark = line[box + 1];
+    if (mark != QLatin1Char(' ') && mark != QLatin1Char('x') && mark != QLatin1Char('X'))
+        return std::nullopt;
+    const QStringView text = line.mid(skipSpaces(line, box + 3));
+    if (holdsLineBreak(text))
+        return std::nullopt;
+    return ListItem{marker, line[marker], {}, box + 1, text};
+}
+
+// White space, "-", "+" or "*", and the item's text.
+std::optional<ListItem> bulletItemOf(QStringView line)
+{
+    const qsizetype marker = skipSpaces(line, 0);
+    if (marker == line.size() || !isListMarker(line[marker]) || !isWellFormed(line))
+        return std::nullopt;
+    const std::optional<QStringView> text = itemText(line, marker + 1);
+    if (!text)
+        return std::nullopt;
+    return ListItem{marker, line[marker], {}, -1, *text};
+}
+
+// White space, decimal digits of any script, "." or ")", and the item's text.
+std::optional<ListItem> orderedItemOf(QStringView line)
+{
+    const qsizetype digits = skipSpaces(line, 0);
+    if (!isWellFormed(line))
+        return std::nullopt;
+    qsizetype end = digits;
+    while (end < line.size()) {
+        const bool isPair = line[end].isHighSurrogate();
+        const char32_t codePoint = isPair ? QChar::surrogateToUcs4(line[end], line[end + 1]) : line[end].unicode();
+        if (QChar::category(codePoint) != QChar::Number_DecimalDigit)
+            break;
+        end += isPair ? 2 : 1;
+    }
+    if (end == digits || end == line.size() || (line[end] != QLatin1Char('.') && line[end] != QLatin1Char(')')))
+        return std::nullopt;
+    const std::optional<QStringView> text = itemText(line, end + 1);
+    if (!text)
+        return std::nullopt;
+    return ListItem{digits, {}, line.mid(digits, end - digits), -1, *text};
+}
+
+int indentOf(qsizetype whitespaceLength) { return int(whitespaceLength / 2); }
 
 class BlockBuilder {
 public:
-    QList<NoteMarkdownBlock> blocks;
-
-    void append(const NoteMarkdownBlock::Kind& kind, const QString& text = QString())
+    explicit BlockBuilder(const std::function<void(NoteMarkdownBlock&&)>& visit)
+        : m_visit(visit)
     {
-        append(kind, text, lineNumber);
     }
 
-    void append(const NoteMarkdownBlock::Kind& kind, const QString& text, int sourceLine)
+    void append(const NoteMarkdownBlock::Kind& kind, QString text = QString())
     {
-        blocks.append({int(blocks.size()), kind, text, sourceLine});
+        append(kind, std::move(text), lineNumber);
+    }
+
+    void append(const NoteMarkdownBlock::Kind& kind, QString text, int sourceLine)
+    {
+        m_visit({m_blockCount++, kind, std::move(text), sourceLine});
     }
 
     void flushParagraph()
     {
-        if (paragraph.isEmpty())
+        if (paragraphLines == 0)
             return;
-        append(NoteMarkdownBlock::Kind::of(NoteMarkdownBlock::Kind::Case::paragraph), paragraph.join(QLatin1Char('\n')),
-               lineNumber - int(paragraph.size()));
-        paragraph.clear();
+        append(NoteMarkdownBlock::Kind::of(NoteMarkdownBlock::Kind::Case::paragraph), std::exchange(paragraph, QString()),
+               lineNumber - paragraphLines);
+        paragraphLines = 0;
     }
 
     // The block's lines follow its opening fence.
     void emitCode()
     {
-        append(NoteMarkdownBlock::Kind::of(NoteMarkdownBlock::Kind::Case::code), code.join(QLatin1Char('\n')),
+        append(NoteMarkdownBlock::Kind::of(NoteMarkdownBlock::Kind::Case::code), std::exchange(code, QString()),
                fenceLine + 1);
-        code.clear();
+        codeLines = 0;
         isInCode = false;
     }
 
     void addLine(QStringView line);
 
-    QStringList paragraph;
-    QStringList code;
+    // The lines of the open paragraph or code block, joined by line feeds.
+    QString paragraph;
+    int paragraphLines = 0;
+    QString code;
+    int codeLines = 0;
     bool isInCode = false;
     QString fence;
     int fenceLine = 0;
     // The number of the line being added.
     int lineNumber = 0;
+
+private:
+    const std::function<void(NoteMarkdownBlock&&)>& m_visit;
+    int m_blockCount = 0;
+
+    static void addJoined(QString& joined, int& lines, QStringView line)
+    {
+        if (lines++ > 0)
+            joined.append(QLatin1Char('\n'));
+        joined.append(line);
+    }
+
+    void appendListItem(const NoteMarkdownBlock::Kind& kind, QStringView text)
+    {
+        flushParagraph();
+        append(kind, text.toString());
+    }
 };
 
 void BlockBuilder::addLine(QStringView line)
@@ -115,7 +330,7 @@ void BlockBuilder::addLine(QStringView line)
         if (trimmed.startsWith(fence))
             emitCode();
         else
-            code.append(line.toString());
+            addJoined(code, codeLines, line);
         return;
     }
     if (trimmed.startsWith(QLatin1String("```")) || trimmed.startsWith(QLatin1String("~~~"))) {
@@ -133,70 +348,69 @@ void BlockBuilder::addLine(QStringView line)
 
     const QChar first = trimmed.front();
     if (first == QLatin1Char('#')) {
-        const QRegularExpressionMatch match = patterns().heading.match(trimmed);
-        if (match.hasMatch()) {
+        if (const std::optional<Heading> heading = headingOf(trimmed)) {
             flushParagraph();
-            append(Kind::heading(int(match.capturedLength(1))), match.captured(2));
+            append(Kind::heading(heading->level), heading->title.toString());
             return;
         }
     }
-    if (first == QLatin1Char('*') || first == QLatin1Char('-') || first == QLatin1Char('_')) {
-        if (patterns().divider.match(trimmed).hasMatch()) {
-            flushParagraph();
-            append(Kind::of(Kind::Case::divider));
-            return;
-        }
+    if ((first == QLatin1Char('*') || first == QLatin1Char('-') || first == QLatin1Char('_')) && isDivider(trimmed)) {
+        flushParagraph();
+        append(Kind::of(Kind::Case::divider));
+        return;
     }
     if (first == QLatin1Char('>')) {
-        const QRegularExpressionMatch match = patterns().quote.match(trimmed);
-        if (match.hasMatch()) {
+        if (const std::optional<QStringView> quoted = quotedText(trimmed)) {
             flushParagraph();
-            append(Kind::of(Kind::Case::quote), match.captured(1));
+            append(Kind::of(Kind::Case::quote), quoted->toString());
             return;
         }
     }
 
     const QChar marker = firstNonSpace(line);
-    if (marker == QLatin1Char('-') || marker == QLatin1Char('+') || marker == QLatin1Char('*')) {
-        QRegularExpressionMatch match = patterns().checklist.match(line);
-        if (match.hasMatch()) {
-            flushParagraph();
-            append(Kind::checklistItem(indentOf(match.capturedView(1)), match.captured(3).toLower() == QLatin1String("x"),
-                                     match.captured(2)),
-                 match.captured(4));
+    if (isListMarker(marker)) {
+        if (const std::optional<ListItem> item = checklistItemOf(line)) {
+            const bool checked = line[item->markIndex] != QLatin1Char(' ');
+            appendListItem(Kind::checklistItem(indentOf(item->indentLength), checked, markerText(item->marker)), item->text);
             return;
         }
-        match = patterns().bullet.match(line);
-        if (match.hasMatch()) {
-            flushParagraph();
-            append(Kind::unorderedItem(indentOf(match.capturedView(1)), match.captured(2)), match.captured(3));
+        if (const std::optional<ListItem> item = bulletItemOf(line)) {
+            appendListItem(Kind::unorderedItem(indentOf(item->indentLength), markerText(item->marker)), item->text);
             return;
         }
     } else if (marker.category() == QChar::Number_DecimalDigit || marker.isHighSurrogate()) {
-        const QRegularExpressionMatch match = patterns().numbered.match(line);
-        if (match.hasMatch()) {
-            flushParagraph();
-            append(Kind::orderedItem(indentOf(match.capturedView(1)), match.captured(2)), match.captured(3));
+        if (const std::optional<ListItem> item = orderedItemOf(line)) {
+            appendListItem(Kind::orderedItem(indentOf(item->indentLength), item->number.toString()), item->text);
             return;
         }
     }
-    paragraph.append(trimmed.toString());
+    addJoined(paragraph, paragraphLines, trimmed);
 }
 
 }
 
 QList<NoteMarkdownBlock> NoteMarkdownBlock::parse(const QString& markdown)
 {
-    QString text = markdown;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QList<NoteMarkdownBlock> blocks;
+    blocks.reserve(markdown.count(QLatin1Char('\n')) + 1);
+    parse(markdown, [&](NoteMarkdownBlock&& block) { blocks.append(std::move(block)); });
+    return blocks;
+}
 
-    BlockBuilder builder;
-    builder.blocks.reserve(text.count(QLatin1Char('\n')) + 1);
+void NoteMarkdownBlock::parse(const QString& markdown, const std::function<void(NoteMarkdownBlock&&)>& visit)
+{
+    QString text = markdown;
+    if (text.contains(QLatin1Char('\r'))) {
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    }
+
+    BlockBuilder builder(visit);
+    const QStringView all(text);
     qsizetype start = 0;
     while (true) {
-        const qsizetype end = text.indexOf(QLatin1Char('\n'), start);
-        builder.addLine(QStringView(text).mid(start, (end < 0 ? text.size() : end) - start));
+        const qsizetype end = all.indexOf(QLatin1Char('\n'), start);
+        builder.addLine(all.mid(start, (end < 0 ? all.size() : end) - start));
         ++builder.lineNumber;
         if (end < 0)
             break;
@@ -205,19 +419,22 @@ QList<NoteMarkdownBlock> NoteMarkdownBlock::parse(const QString& markdown)
     builder.flushParagraph();
     if (builder.isInCode)
         builder.emitCode();
-    return builder.blocks;
 }
 
 qsizetype NoteMarkdownBlock::checklistMarkIndex(QStringView line)
 {
-    const QRegularExpressionMatch match = patterns().checklist.match(line);
-    return match.hasMatch() ? match.capturedStart(3) : -1;
+    const std::optional<ListItem> item = matchLineBeforeFinalLineFeed(line, checklistItemOf);
+    return item ? item->markIndex : -1;
 }
 
 bool NoteMarkdownBlock::isBlankLineAfterQuote(qsizetype index, const QList<NoteMarkdownBlock>& blocks)
 {
-    return index > 0 && blocks[index].kind.kind == Kind::Case::blankLine
-        && blocks[index - 1].kind.kind == Kind::Case::quote;
+    return isBlankLineAfterQuote(blocks[index].kind, index > 0 ? &blocks[index - 1].kind : nullptr);
+}
+
+bool NoteMarkdownBlock::isBlankLineAfterQuote(const Kind& kind, const Kind* previous)
+{
+    return previous && kind.kind == Kind::Case::blankLine && previous->kind == Kind::Case::quote;
 }
 
 }

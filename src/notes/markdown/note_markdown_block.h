@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace qm {
 
 // One block of a note's Markdown as the preview sees it: a flat, line-based
@@ -40,6 +42,8 @@ struct NoteMarkdownBlock {
 
     // Splits Markdown into blocks in document order; never fails.
     static QList<NoteMarkdownBlock> parse(const QString& markdown);
+    // The same blocks handed to `visit` one by one, none of them kept.
+    static void parse(const QString& markdown, const std::function<void(NoteMarkdownBlock&&)>& visit);
 
     // Where the mark inside the box of a line read as a checklist item sits
     // in that line ("x" of "- [x] a" is at 3), or -1 for any other line.
@@ -47,6 +51,7 @@ struct NoteMarkdownBlock {
 
     // A blank line right after a quote line takes the quote's band.
     static bool isBlankLineAfterQuote(qsizetype index, const QList<NoteMarkdownBlock>& blocks);
+    static bool isBlankLineAfterQuote(const Kind& kind, const Kind* previous);
 };
 
 }

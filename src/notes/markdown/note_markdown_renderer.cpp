@@ -4,6 +4,7 @@
 #include "notes/markdown/note_markdown_block.h"
 #include "notes/markdown/tag_markers.h"
 
+#include <optional>
 #include <vector>
 
 namespace qm {
@@ -40,7 +41,7 @@ void appendSegment(NoteAttributedString& result, QStringView segment, std::optio
     if (segment.isEmpty())
         return;
     NoteAttributedString parsed = InlineMarkdownParser::parse(segment);
-    if (parsed.string().contains(protectedPair)) {
+    if (parsed.string().contains(protectedPair.front()) && parsed.string().contains(protectedPair)) {
         QString text = parsed.string();
         text.replace(protectedPair, tildePair);
         parsed.replaceText(text);
@@ -62,6 +63,14 @@ struct Prefixes {
 
 Prefixes prefixesOf(const NoteMarkdownBlock::Kind& kind)
 {
+    switch (kind.kind) {
+    case Case::unorderedItem:
+    case Case::checklistItem:
+    case Case::orderedItem:
+        break;
+    default:
+        return {};
+    }
     const QString drawnIndent(4 * kind.indent, QLatin1Char(' '));
     const QString listIndent(2 * kind.indent, QLatin1Char(' '));
     switch (kind.kind) {
@@ -70,19 +79,38 @@ Prefixes prefixesOf(const NoteMarkdownBlock::Kind& kind)
     case Case::checklistItem:
         return {drawnIndent + QChar(kind.checked ? 0x2611 : 0x2610) + QLatin1String("  "),
                 listIndent + kind.marker + QLatin1Char(' ')};
-    case Case::orderedItem:
-        return {drawnIndent + kind.number + QLatin1String(".  "), listIndent + kind.number + QLatin1String(". ")};
     default:
-        return {};
+        return {drawnIndent + kind.number + QLatin1String(".  "), listIndent + kind.number + QLatin1String(". ")};
     }
 }
 
-NoteAttributedString renderLine(const QList<NoteMarkdownBlock>& blocks, qsizetype index, const QColor& textColor,
-                                const QColor& band)
+// A note's list items come in a few kinds: their prefixes are made once.
+class PrefixCache {
+public:
+    const Prefixes& of(const NoteMarkdownBlock::Kind& kind)
+    {
+        for (const auto& [cachedKind, prefixes] : m_entries) {
+            if (cachedKind == kind)
+                return prefixes;
+        }
+        if (m_entries.size() == limit)
+            m_entries.pop_back();
+        m_entries.insert(m_entries.begin(), {kind, prefixesOf(kind)});
+        return m_entries.front().second;
+    }
+
+private:
+    static constexpr std::size_t limit = 16;
+    std::vector<std::pair<NoteMarkdownBlock::Kind, Prefixes>> m_entries;
+};
+
+// Appends the block's line of rich text to `result`; returns how many lines its text holds.
+qsizetype appendLine(NoteAttributedString& result, const NoteMarkdownBlock& block,
+                     const NoteMarkdownBlock::Kind* previous, const QColor& textColor, const QColor& band,
+                     PrefixCache& prefixCache)
 {
-    const NoteMarkdownBlock& block = blocks[index];
     const Case kind = block.kind.kind;
-    const bool isBandedBlank = NoteMarkdownBlock::isBlankLineAfterQuote(index, blocks);
+    const bool isBandedBlank = NoteMarkdownBlock::isBlankLineAfterQuote(block.kind, previous);
 
     NoteAttributedString line;
     if (kind == Case::code) {
@@ -97,17 +125,18 @@ NoteAttributedString renderLine(const QList<NoteMarkdownBlock>& blocks, qsizetyp
         applyTagMarkers(line);
     }
 
-    // The drawn prefix is plain text: the inline pass below leaves it alone,
-    // so one pass over the line does the inline fonts and the line attributes.
-    const Prefixes prefixes = prefixesOf(block.kind);
+    // The drawn prefix is plain text: the inline fonts below leave it alone,
+    // so one pass over the line's styles does the inline fonts and the line attributes.
+    const Prefixes& prefixes = prefixCache.of(block.kind);
     line.insert(0, prefixes.drawn);
+    const qsizetype lineCount = line.string().count(QLatin1Char('\n')) + 1;
     if (line.isEmpty())
-        return line;
+        return lineCount;
 
     const QString kindName = paragraphKindName(kind);
     const qreal baseSize = baseFontSize(kindName, block.kind.level);
     const bool isListItem = !prefixes.drawn.isEmpty();
-    line.modifyAll([&](NoteTextAttributes& attributes) {
+    const auto lineAttributes = [&](NoteTextAttributes& attributes) {
         if (attributes.inlineIntent) {
             attributes.font = NoteFont{bodyFontSize, bool(attributes.inlineIntent & NoteTextAttributes::stronglyEmphasized),
                                        bool(attributes.inlineIntent & NoteTextAttributes::emphasized), false};
@@ -135,12 +164,19 @@ NoteAttributedString renderLine(const QList<NoteMarkdownBlock>& blocks, qsizetyp
         attributes.foreground = attributes.hasLink() ? linkColor() : textColor;
         if (attributes.hasLink())
             attributes.underline = true;
-    });
+    };
     if (kind == Case::checklistItem) {
-        line.modify(4 * block.kind.indent, 1,
-                    [](NoteTextAttributes& attributes) { attributes.font = NoteFont{checklistBoxFontSize}; });
+        const qsizetype box = 4 * block.kind.indent;
+        result.append(line, 0, box, lineAttributes);
+        result.append(line, box, 1, [&](NoteTextAttributes& attributes) {
+            lineAttributes(attributes);
+            attributes.font = NoteFont{checklistBoxFontSize};
+        });
+        result.append(line, box + 1, line.length() - box - 1, lineAttributes);
+    } else {
+        result.append(line, 0, line.length(), lineAttributes);
     }
-    return line;
+    return lineCount;
 }
 
 }
@@ -152,33 +188,34 @@ NoteAttributedString renderAttributedString(const QString& markdown, const QColo
 
 Rendering render(const QString& markdown, const QColor& textColor)
 {
-    const QList<NoteMarkdownBlock> blocks = NoteMarkdownBlock::parse(markdown);
     const QColor band = quoteBackground(textColor);
     NoteTextAttributes lineFeed;
     lineFeed.foreground = textColor;
 
     Rendering rendering;
     NoteAttributedString& result = rendering.string;
-    // Prefixes add a few units per block and most lines hold a few runs.
-    result.reserve(markdown.size() + 8 * blocks.size(), std::size_t(blocks.size()) * 3);
-    rendering.sourceLines.reserve(std::size_t(blocks.size()));
-    for (qsizetype i = 0; i < blocks.size(); ++i) {
-        if (i > 0)
+    // Prefixes add a few units per line and most lines hold a few runs.
+    const qsizetype lines = markdown.count(QLatin1Char('\n')) + 1;
+    result.reserve(markdown.size() + 8 * lines, std::size_t(lines) * 3);
+    rendering.sourceLines.reserve(std::size_t(lines));
+    std::optional<NoteMarkdownBlock::Kind> previous;
+    PrefixCache prefixCache;
+    NoteMarkdownBlock::parse(markdown, [&](NoteMarkdownBlock&& block) {
+        if (previous)
             result.append(QStringLiteral("\n"), lineFeed);
-        NoteAttributedString line = renderLine(blocks, i, textColor, band);
-        const NoteMarkdownBlock& block = blocks[i];
+        const qsizetype lineCount = appendLine(result, block, previous ? &*previous : nullptr, textColor, band, prefixCache);
         const bool spansLines = block.kind.kind == Case::paragraph || block.kind.kind == Case::code;
-        const qsizetype lineCount = line.string().count(QLatin1Char('\n')) + 1;
         for (qsizetype j = 0; j < lineCount; ++j)
             rendering.sourceLines.push_back(block.sourceLine + (spansLines ? int(j) : 0));
-        result.append(std::move(line));
-    }
+        previous = std::move(block.kind);
+    });
     return rendering;
 }
 
 NoteAttributedString renderInline(const QString& text)
 {
-    const QString protectedText = QString(text).replace(tildePair, protectedPair);
+    const bool hasTildePair = text.contains(tildePair.front()) && text.contains(tildePair);
+    const QString protectedText = hasTildePair ? QString(text).replace(tildePair, protectedPair) : text;
     NoteAttributedString result;
     std::vector<qreal> sizes;
     const auto currentSize = [&]() -> std::optional<qreal> {
@@ -187,12 +224,14 @@ NoteAttributedString renderInline(const QString& text)
         return sizes.back();
     };
 
-    qsizetype cursor = 0;
     // Most blocks hold no span at all; skip the expression for them.
-    QRegularExpressionMatchIterator matches;
-    if (text.contains(QLatin1String("span"), Qt::CaseInsensitive))
-        matches = spanFontSizeExpression().globalMatch(text);
-    while (matches.isValid() && matches.hasNext()) {
+    if (!text.contains(QLatin1Char('<')) || !text.contains(QLatin1String("span"), Qt::CaseInsensitive)) {
+        appendSegment(result, protectedText, std::nullopt);
+        return result;
+    }
+    qsizetype cursor = 0;
+    QRegularExpressionMatchIterator matches = spanFontSizeExpression().globalMatch(text);
+    while (matches.hasNext()) {
         const QRegularExpressionMatch match = matches.next();
         if (match.capturedStart() > cursor)
             appendSegment(result, QStringView(protectedText).mid(cursor, match.capturedStart() - cursor), currentSize());

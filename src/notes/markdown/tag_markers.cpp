@@ -1,5 +1,7 @@
 #include "notes/markdown/tag_markers.h"
 
+#include <algorithm>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -168,25 +170,104 @@ private:
     std::set<std::pair<qsizetype, int>> m_sets[2];
 };
 
+struct Pairing {
+    // +1 where a pair's content starts, -1 where it ends.
+    std::vector<int> styled;
+    std::vector<bool> removed;
+    bool changed = false;
+
+    explicit Pairing(qsizetype length)
+        : styled(std::size_t(length) + 1, 0)
+        , removed(std::size_t(length), false)
+    {
+    }
+
+    void pair(qsizetype contentStart, qsizetype contentEnd)
+    {
+        ++styled[std::size_t(contentStart)];
+        --styled[std::size_t(contentEnd)];
+        changed = true;
+    }
+};
+
+// The usual case decided in one pass: no removal can join characters into a
+// new marker. That holds when every character that starts a marker begins an
+// occurrence and occurs nowhere else in either marker, or when the marker is
+// one character repeated and every run of that character is one marker long.
+// Then the rounds pair each opener with the next closer, left to right.
+std::optional<Pairing> pairAlone(const QString& text, const QString& opener, const QString& closer)
+{
+    const QChar first = opener.front();
+    const bool isRepeatedCharacter = opener == closer && opener.count(first) == opener.size();
+    if (!isRepeatedCharacter && (closer.front() != first || opener.count(first) != 1 || closer.count(first) != 1))
+        return std::nullopt;
+
+    Pairing pairing(text.size());
+    qsizetype openEnd = -1; // the end of the opener waiting for its closer
+    for (qsizetype at = text.indexOf(first); at >= 0; at = text.indexOf(first, at)) {
+        qsizetype length = 0;
+        bool isOpener = false;
+        bool isCloser = false;
+        if (isRepeatedCharacter) {
+            while (at + length < text.size() && text[at + length] == first)
+                ++length;
+            if (length != opener.size())
+                return std::nullopt;
+            isOpener = isCloser = true;
+        } else if (QStringView(text).sliced(at).startsWith(opener)) {
+            length = opener.size();
+            isOpener = true;
+        } else if (QStringView(text).sliced(at).startsWith(closer)) {
+            length = closer.size();
+            isCloser = true;
+        } else {
+            return std::nullopt;
+        }
+        if (openEnd >= 0 && isCloser) {
+            if (at == openEnd)
+                break; // a pair holding nothing ends the rounds
+            pairing.pair(openEnd, at);
+            std::fill(pairing.removed.begin() + std::ptrdiff_t(openEnd - opener.size()),
+                      pairing.removed.begin() + std::ptrdiff_t(openEnd), true);
+            std::fill(pairing.removed.begin() + std::ptrdiff_t(at), pairing.removed.begin() + std::ptrdiff_t(at + length),
+                      true);
+            openEnd = -1;
+        } else if (isOpener) {
+            if (openEnd >= 0)
+                return std::nullopt; // openers in a row: the general rounds decide
+            openEnd = at + length;
+        }
+        at += length;
+    }
+    return pairing;
+}
+
+Pairing pairInRounds(const QString& text, const QString& opener, const QString& closer)
+{
+    MarkerText markers(text, opener, closer);
+    Pairing pairing(text.size());
+    qsizetype contentStart = 0;
+    qsizetype contentEnd = 0;
+    while (markers.pairNext(&contentStart, &contentEnd))
+        pairing.pair(contentStart, contentEnd);
+    for (qsizetype position = 0; position < text.size(); ++position)
+        pairing.removed[std::size_t(position)] = markers.isRemoved(position);
+    return pairing;
+}
+
 }
 
 void apply(NoteAttributedString& string, const QString& opener, const QString& closer, Style style)
 {
     const QString& text = string.string();
-    if (!text.contains(opener))
+    if ((!opener.isEmpty() && !text.contains(opener.front())) || !text.contains(opener))
         return;
-    MarkerText markers(text, opener, closer);
-    std::vector<int> styled(std::size_t(text.size()) + 1, 0);
-    bool changed = false;
-    qsizetype contentStart = 0;
-    qsizetype contentEnd = 0;
-    while (markers.pairNext(&contentStart, &contentEnd)) {
-        ++styled[std::size_t(contentStart)];
-        --styled[std::size_t(contentEnd)];
-        changed = true;
-    }
-    if (!changed)
+    std::optional<Pairing> alone = pairAlone(text, opener, closer);
+    const Pairing pairing = alone ? std::move(*alone) : pairInRounds(text, opener, closer);
+    if (!pairing.changed)
         return;
+    const std::vector<int>& styled = pairing.styled;
+    const auto isRemoved = [&](qsizetype position) { return bool(pairing.removed[std::size_t(position)]); };
 
     NoteAttributedString result;
     result.reserve(text.size(), string.runs().size() + 8);
@@ -200,15 +281,15 @@ void apply(NoteAttributedString& string, const QString& opener, const QString& c
         while (position < runEnd) {
             // The longest stretch with one styling, without removed characters.
             depth += styled[std::size_t(position)];
-            if (markers.isRemoved(position)) {
+            if (isRemoved(position)) {
                 ++position;
                 continue;
             }
             const bool isStyled = depth > 0;
             const qsizetype start = position++;
-            while (position < runEnd && !markers.isRemoved(position) && styled[std::size_t(position)] == 0)
+            while (position < runEnd && !isRemoved(position) && styled[std::size_t(position)] == 0)
                 ++position;
-            result.append(text.mid(start, position - start), isStyled ? marked : plain);
+            result.append(QStringView(text).mid(start, position - start), isStyled ? marked : plain);
         }
     }
     string = std::move(result);

@@ -77,9 +77,24 @@ TEST(NoteMarkdownBlock, SplitsLinesIntoBlocks)
         {"list ends a paragraph", u"text\n- item", {{paragraph, u"text"}, {Kind::unorderedItem(0, u"-"_qs), u"item"}}},
         {"whitespace-only line is blank", u"a\n \t\nb", {{paragraph, u"a"}, {blank, u""}, {paragraph, u"b"}}},
         {"closing fence may carry text", u"```\na\n```trailing\nb", {{code, u"a"}, {paragraph, u"b"}}},
+        {"a closing run needs a space before it", u"# a#", {{Kind::heading(1), u"a#"}}},
+        {"a heading of hashes only", u"# #", {{Kind::heading(1), u"#"}}},
+        {"a line separator keeps a heading plain", u"# a\u2028b", {{paragraph, u"# a\u2028b"}}},
+        {"a line separator keeps an item plain", u"- a\u2029", {{paragraph, u"- a\u2029"}}},
+        {"a broken surrogate pair keeps an item plain", u"- a\xD800", {{paragraph, u"- a\xD800"}}},
+        {"digits of other scripts number an item", u"\U0001D7D8. x", {{Kind::orderedItem(0, QString::fromUtf16(u"\U0001D7D8")), u"x"}}},
     };
     for (const Row& row : rows)
         expectBlocks(row.markdown, row.blocks, row.name);
+}
+
+TEST(NoteMarkdownBlock, ADividerOfAnyLengthIsADivider)
+{
+    for (const QString& mark : {QStringLiteral("-"), QStringLiteral("*"), QStringLiteral("_"), QStringLiteral("- ")}) {
+        const QList<NoteMarkdownBlock> blocks = NoteMarkdownBlock::parse(mark.repeated(100'000));
+        ASSERT_EQ(blocks.size(), 1) << mark.toStdString();
+        EXPECT_TRUE(blocks.front().kind == divider) << mark.toStdString();
+    }
 }
 
 TEST(NoteMarkdownBlock, FindsTheBlankLineRightAfterAQuote)
