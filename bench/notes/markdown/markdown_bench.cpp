@@ -1,5 +1,6 @@
-// Rendering and converting long notes, compared with Qt's own Markdown import,
-// and inline inputs that must stay linear.
+// Rendering and converting long notes, compared with Qt's own Markdown import
+// and with md4c's Markdown to HTML (when Debian's libmd4c-html0-dev is
+// installed), and inline inputs that must stay linear.
 #include "support/bench_support.h"
 #include "note_fixture.h"
 #include "pathological_markdown.h"
@@ -18,8 +19,14 @@
 
 #include <malloc.h>
 
+#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <map>
+
+#ifdef QUILLMERE_HAVE_MD4C
+#include "md4c_html.h"
+#endif
 
 namespace qm {
 
@@ -115,6 +122,55 @@ void BM_ReadTextDocumentAndConvert(benchmark::State& state)
     reportSize(state, note);
 }
 
+#ifdef QUILLMERE_HAVE_MD4C
+// Processor time of the calling thread, in milliseconds: on a busy machine
+// it leaves out the time other programs held the processor.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The renderer and md4c's Markdown to HTML on the same note (KiB), taking
+// turns each iteration so a busy machine slows both alike. Each starts from
+// the note in memory in its own encoding and makes its output afresh. The
+// time shown is the renderer's; `md4cCpuMs` and `renderCpuMs` are each one's
+// processor time and `timesMd4c` their ratio.
+void BM_RenderAgainstMd4c(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const QString note = realisticNote(state.range(0) * 1024);
+    const QByteArray utf8 = note.toUtf8();
+    double md4cCpu = 0;
+    double renderCpu = 0;
+    for (auto _ : state) {
+        char* html = nullptr;
+        std::size_t capacity = 0;
+        const double md4cStart = threadCpuMs();
+        const long htmlLength = md4cHtml(utf8.constData(), std::size_t(utf8.size()), &html, &capacity);
+        std::free(html);
+        const double renderStart = threadCpuMs();
+        const auto start = Clock::now();
+        const NoteMarkdownRenderer::Rendering rendering = NoteMarkdownRenderer::render(note, Qt::black);
+        const auto end = Clock::now();
+        renderCpu += threadCpuMs() - renderStart;
+        md4cCpu += renderStart - md4cStart;
+        if (htmlLength < 0) {
+            state.SkipWithError("md4c failed");
+            break;
+        }
+        benchmark::DoNotOptimize(rendering);
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    reportSize(state, note);
+    const double iterations = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["md4cCpuMs"] = md4cCpu / iterations;
+    state.counters["renderCpuMs"] = renderCpu / iterations;
+    state.counters["timesMd4c"] = md4cCpu > 0 ? renderCpu / md4cCpu : 0;
+}
+#endif
+
 void BM_InlinePathological(benchmark::State& state)
 {
     const auto& [name, make] = pathologicalMarkdown[state.range(0)];
@@ -150,6 +206,9 @@ BENCHMARK(BM_RenderIntoTextDocument)->Arg(1)->Arg(10)->Unit(benchmark::kMillisec
 BENCHMARK(BM_QtSetMarkdown)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Convert)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTextDocumentAndConvert)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+#ifdef QUILLMERE_HAVE_MD4C
+BENCHMARK(BM_RenderAgainstMd4c)->Arg(100)->Arg(1024)->Arg(10 * 1024)->UseManualTime()->Unit(benchmark::kMillisecond);
+#endif
 BENCHMARK(BM_InlinePathological)->Apply(pathologicalArguments)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderPathologicalParagraph)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
