@@ -1,6 +1,46 @@
 #include "notes/document/note_document.h"
 
+#include <algorithm>
+
 namespace qm {
+
+namespace {
+
+// Room for typing left in the text's buffer: a buffer that is full grows by
+// a new one and a copy of the whole note, which a keystroke should not wait for.
+constexpr qsizetype kLeastRoom = 4096;
+constexpr qsizetype kMostRoom = 1024 * 1024;
+
+// A string with a buffer of its own, whoever else holds `text`'s.
+QString ownCopy(QStringView text) { return text.isEmpty() ? QString() : QString(text.data(), text.size()); }
+
+QString ownCopyWithRoom(QStringView text)
+{
+    QString copy;
+    copy.reserve(text.size() + std::clamp(text.size() / 32, kLeastRoom, kMostRoom));
+    copy.append(text);
+    return copy;
+}
+
+// Where two texts start and stop differing, never inside a CR LF.
+NoteDocument::Change differenceOf(QStringView before, QStringView after)
+{
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype prefix = std::mismatch(before.begin(), before.begin() + shorter, after.begin()).first - before.begin();
+    if (prefix > 0 && before[prefix - 1] == u'\r')
+        --prefix;
+    const qsizetype limit = shorter - prefix;
+    qsizetype suffix = std::mismatch(before.rbegin(), before.rbegin() + limit, after.rbegin()).first - before.rbegin();
+    const qsizetype oldEnd = before.size() - suffix;
+    const qsizetype newEnd = after.size() - suffix;
+    const bool splitsPair = suffix > 0 && before[oldEnd] == u'\n'
+        && ((oldEnd > 0 && before[oldEnd - 1] == u'\r') || (newEnd > 0 && after[newEnd - 1] == u'\r'));
+    if (splitsPair)
+        --suffix;
+    return {prefix, before.size() - suffix - prefix, after.size() - suffix - prefix};
+}
+
+}
 
 NoteDocument::NoteDocument(QObject* parent)
     : QObject(parent)
@@ -12,20 +52,38 @@ NoteDocument::NoteDocument(QObject* parent)
     connect(&m_settleTimer, &QTimer::timeout, this, &NoteDocument::editsSettled);
 }
 
+QString NoteDocument::snapshot() const
+{
+    if (!m_snapshot)
+        m_snapshot = ownCopy(m_text);
+    return *m_snapshot;
+}
+
 void NoteDocument::replaceText(const QString& text)
 {
-    m_text = text;
+    // The caller's string stays theirs; it is as good as a snapshot.
+    m_text = ownCopyWithRoom(text);
+    m_snapshot = text;
     ++m_revision;
-    m_statistics.update(m_text, true);
+    m_statistics.update(text, true);
     emit revisionChanged(m_revision);
+}
+
+void NoteDocument::applyUserEdit(qsizetype position, qsizetype removed, QStringView inserted, EditSource source)
+{
+    Q_ASSERT(position >= 0 && removed >= 0 && position + removed <= m_text.size());
+    m_snapshot.reset();
+    m_text.replace(position, removed, inserted.data(), inserted.size());
+    // Counted once typing pauses, from the text as it is then.
+    m_statistics.updateAfterDelay([this] { return snapshot(); });
+    emit edits();
+    emit userEdits(source, Change{position, removed, inserted.size()});
 }
 
 void NoteDocument::applyUserEdit(const QString& text, EditSource source)
 {
-    m_text = text;
-    m_statistics.update(m_text, false);
-    emit edits();
-    emit userEdits(source);
+    const Change change = differenceOf(m_text, text);
+    applyUserEdit(change.position, change.removed, QStringView(text).mid(change.position, change.added), source);
 }
 
 void NoteDocument::flushPendingEdits()

@@ -4,10 +4,12 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringView>
 #include <QTimer>
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace qm {
 
@@ -15,11 +17,25 @@ namespace qm {
 // shared by the source editor and the preview. `revision` changes only when
 // the workspace replaces the text from outside; user edits are announced on
 // `edits`, `userEdits` and, once they pause, `editsSettled`.
+//
+// The text keeps a buffer no one else holds, so a keystroke changes it in
+// place: a reader that keeps the text or hands it to another thread takes
+// `snapshot()`, never a copy of `text()`, which would make the next
+// keystroke copy the whole note.
 class NoteDocument : public QObject {
     Q_OBJECT
 public:
     enum class EditSource { editor, preview };
     Q_ENUM(EditSource)
+
+    // Where a user edit changed the text: `removed` units at `position` gave way to `added` units.
+    struct Change {
+        qsizetype position = 0;
+        qsizetype removed = 0;
+        qsizetype added = 0;
+
+        friend bool operator==(const Change&, const Change&) = default;
+    };
 
     using PendingEditsHandler = std::function<void()>;
 
@@ -28,9 +44,11 @@ public:
     explicit NoteDocument(QObject* parent = nullptr);
 
     int revision() const { return m_revision; }
+    // The text as it is now; valid until the next edit. Keep snapshot() instead.
     const QString& text() const { return m_text; }
-    // Plain write; announces nothing. Prefer replaceText or applyUserEdit.
-    void setText(const QString& text) { m_text = text; }
+    // The text as it is now, in a string that later edits leave alone. Made
+    // once between edits and then shared by whoever asks.
+    QString snapshot() const;
 
     NoteTextStatisticsModel& statistics() { return m_statistics; }
     const NoteTextStatisticsModel& statistics() const { return m_statistics; }
@@ -39,9 +57,12 @@ public:
     // revision, statistics counted at once. No edit is announced.
     void replaceText(const QString& text);
 
-    // A view stores the user's edit: new text, statistics after the pause,
-    // one event on `edits` and the source on `userEdits`. The revision stays.
-    // The caller then runs its own edit callback.
+    // A view stores the user's edit, `removed` units at `position` replaced
+    // by `inserted`: statistics after the pause, one event on `edits` and the
+    // source and change on `userEdits`. The revision stays. The caller then
+    // runs its own edit callback.
+    void applyUserEdit(qsizetype position, qsizetype removed, QStringView inserted, EditSource source);
+    // The same for a whole new text: what differs from the current one is the edit.
     void applyUserEdit(const QString& text, EditSource source);
 
     // Installed by a view that still holds an edit not written into the text.
@@ -59,13 +80,14 @@ public:
 signals:
     void revisionChanged(int revision);
     void edits();
-    void userEdits(NoteDocument::EditSource source);
+    void userEdits(NoteDocument::EditSource source, const NoteDocument::Change& change);
     // Once the edits have paused for the settle delay.
     void editsSettled();
 
 private:
     int m_revision = 0;
     QString m_text;
+    mutable std::optional<QString> m_snapshot;
     NoteTextStatisticsModel m_statistics;
     PendingEditsHandler m_pendingEditsHandler;
     QTimer m_settleTimer;

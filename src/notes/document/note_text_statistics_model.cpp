@@ -18,7 +18,7 @@ void NoteTextStatisticsModel::update(const QString& text, bool immediately)
 {
     ++m_generation;
     m_delay.stop();
-    m_pendingText = text;
+    m_pendingText = [text] { return text; };
     m_isUpdating = true;
     if (immediately)
         startCount();
@@ -26,8 +26,18 @@ void NoteTextStatisticsModel::update(const QString& text, bool immediately)
         m_delay.start();
 }
 
+void NoteTextStatisticsModel::updateAfterDelay(std::function<QString()> readText)
+{
+    ++m_generation;
+    m_pendingText = std::move(readText);
+    m_isUpdating = true;
+    m_delay.start();
+}
+
 void NoteTextStatisticsModel::startCount()
 {
+    if (!m_pendingText)
+        return;
     const quint64 generation = m_generation;
     auto* watcher = new QFutureWatcher<NoteTextStatistics>(this);
     connect(watcher, &QFutureWatcher<NoteTextStatistics>::finished, this, [this, watcher, generation] {
@@ -37,7 +47,7 @@ void NoteTextStatisticsModel::startCount()
     // The background count owns its copy of the text; a superseded count runs
     // to its end and its result is dropped.
     watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &NoteTextStatistics::count,
-                                         std::exchange(m_pendingText, QString())));
+                                         std::exchange(m_pendingText, nullptr)()));
 }
 
 void NoteTextStatisticsModel::publish(quint64 generation, const NoteTextStatistics& result)

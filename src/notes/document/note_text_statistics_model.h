@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 
 namespace qm {
 
@@ -25,6 +26,9 @@ public:
     // Schedules a recount of `text`, replacing any update still in progress.
     // Without `immediately` the count waits for the delay first.
     void update(const QString& text, bool immediately);
+    // The same for a text that changes on every keystroke: `readText` is
+    // asked for it once the delay has passed, and only then.
+    void updateAfterDelay(std::function<QString()> readText);
 
     // Whether an update is waiting or counting.
     bool isUpdating() const { return m_isUpdating; }
@@ -40,7 +44,7 @@ private:
 
     NoteTextStatistics m_statistics;
     QTimer m_delay;
-    QString m_pendingText;
+    std::function<QString()> m_pendingText;
     // Bumped by every update; a count whose generation is no longer current is dropped.
     quint64 m_generation = 0;
     bool m_isUpdating = false;

@@ -90,7 +90,7 @@ void NotesSidebarSearch::scheduleSearch(const QString& text, const QList<NoteTre
     // The text as the user sees it now, not as it was last saved.
     if (m_model.hasSelectedNote())
         task->unsavedNote = NoteContentIndex::UnsavedNote{NotePaths::key(m_model.selectedNoteURL()),
-                                                          m_model.document().text()};
+                                                          m_model.document().snapshot()};
     m_task = task;
     if (debounce)
         m_debounce.start();

@@ -21,30 +21,6 @@ namespace {
 
 constexpr int kTextInset = 12;
 
-// Where two texts start and stop differing, never inside a CR LF.
-struct Difference {
-    qsizetype start = 0;
-    qsizetype oldEnd = 0;
-    qsizetype newEnd = 0;
-};
-
-Difference differenceOf(QStringView before, QStringView after)
-{
-    const qsizetype shorter = std::min(before.size(), after.size());
-    qsizetype prefix = std::mismatch(before.begin(), before.begin() + shorter, after.begin()).first - before.begin();
-    if (prefix > 0 && before[prefix - 1] == u'\r')
-        --prefix;
-    const qsizetype limit = shorter - prefix;
-    qsizetype suffix = std::mismatch(before.rbegin(), before.rbegin() + limit, after.rbegin()).first - before.rbegin();
-    const qsizetype oldEnd = before.size() - suffix;
-    const qsizetype newEnd = after.size() - suffix;
-    const bool splitsPair = suffix > 0 && before[oldEnd] == u'\n'
-        && ((oldEnd > 0 && before[oldEnd - 1] == u'\r') || (newEnd > 0 && after[newEnd - 1] == u'\r'));
-    if (splitsPair)
-        --suffix;
-    return {prefix, before.size() - suffix, after.size() - suffix};
-}
-
 }
 
 NoteMarkdownEditor::NoteMarkdownEditor(NoteDocument& document, NoteEditorFormatting& formatting,
@@ -71,7 +47,7 @@ NoteMarkdownEditor::NoteMarkdownEditor(NoteDocument& document, NoteEditorFormatt
         const QTextCursor cursor = m_textView->textCursor();
         const qsizetype start = m_lineEndings.fileOffset(cursor.selectionStart());
         const qsizetype end = m_lineEndings.fileOffset(cursor.selectionEnd());
-        return !checklistMarkerRanges(m_fileText, {start, end - start}).isEmpty();
+        return !checklistMarkerRanges(m_document.text(), {start, end - start}).isEmpty();
     };
     m_textView->onInsertNewline = [this] { return perform(continueChecklist); };
     m_textView->onBold = [this] {
@@ -92,10 +68,11 @@ NoteMarkdownEditor::NoteMarkdownEditor(NoteDocument& document, NoteEditorFormatt
             load();
         applySearchRequest();
     });
-    connect(&m_document, &NoteDocument::userEdits, this, [this](NoteDocument::EditSource source) {
-        if (source == NoteDocument::EditSource::preview)
-            syncFromDocument();
-    });
+    connect(&m_document, &NoteDocument::userEdits, this,
+            [this](NoteDocument::EditSource source, const NoteDocument::Change& change) {
+                if (source == NoteDocument::EditSource::preview)
+                    showPreviewEdit(change);
+            });
     connect(&m_search, &NoteSearchModel::requestChanged, this, &NoteMarkdownEditor::applySearchRequest);
     connect(&m_formatting, &NoteEditorFormatting::requestChanged, this, &NoteMarkdownEditor::applyFormattingRequest);
     connect(&m_formatting, &NoteEditorFormatting::focusRequestChanged, this, &NoteMarkdownEditor::applyFocusRequest);
@@ -147,43 +124,41 @@ void NoteMarkdownEditor::load()
 {
     m_lastRevision = m_document.revision();
     const QString& text = m_document.text();
-    if (text == m_fileText)
+    if (isShowing(text))
         return;
     m_isUpdatingTextView = true;
-    m_fileText = text;
-    m_lineEndings = LineEndingMap(m_fileText);
+    m_lineEndings = LineEndingMap(text);
     // A plain replacement with a fresh undo history: undo never applies to a text it was not recorded on.
-    m_textView->setPlainText(m_fileText);
+    m_textView->setPlainText(text);
     m_textView->document()->clearUndoRedoStacks();
     m_isUpdatingTextView = false;
 }
 
-void NoteMarkdownEditor::syncFromDocument()
+bool NoteMarkdownEditor::isShowing(const QString& text) const
+{
+    const QTextDocument& shown = *m_textView->document();
+    if (m_lineEndings.viewLength(text.size()) != shown.characterCount() - 1)
+        return false;
+    return m_lineEndings.fileTextForViewText(shown.toRawText()) == text;
+}
+
+void NoteMarkdownEditor::showPreviewEdit(const NoteDocument::Change& change)
 {
     const QString& text = m_document.text();
-    if (text == m_fileText)
-        return;
     const qsizetype caret = m_textView->textCursor().selectionStart();
-    // Only what changed goes into the view, as one undoable step.
-    const Difference difference = differenceOf(m_fileText, text);
-    const qsizetype viewStart = m_lineEndings.viewOffset(difference.start);
-    const qsizetype viewEnd = m_lineEndings.viewOffset(difference.oldEnd);
-    const QString added =
-        LineEndingMap::viewText(QStringView(text).mid(difference.start, difference.newEnd - difference.start));
+    // Only what changed goes into the view, as one undoable step; the map,
+    // which still describes the text before the edit, places it.
+    const qsizetype viewStart = m_lineEndings.viewOffset(change.position);
+    const qsizetype viewEnd = m_lineEndings.viewOffset(change.position + change.removed);
+    const QString added = LineEndingMap::viewText(QStringView(text).mid(change.position, change.added));
     m_isUpdatingTextView = true;
     QTextCursor cursor(m_textView->document());
     cursor.setPosition(int(viewStart));
     cursor.setPosition(int(viewEnd), QTextCursor::KeepAnchor);
     cursor.insertText(added);
-    // The map follows the change; where its choice of line breaks differs from the note's, it starts over.
-    m_lineEndings.splice(m_fileText, viewStart, viewEnd - viewStart, added);
-    if (m_fileText != text) {
-        m_fileText = text;
-        m_lineEndings = LineEndingMap(m_fileText);
-    }
-    m_fileText = text;
+    m_lineEndings = LineEndingMap(text);
     m_isUpdatingTextView = false;
-    const qsizetype length = m_lineEndings.viewLength(m_fileText.size());
+    const qsizetype length = m_lineEndings.viewLength(text.size());
     selectInView(std::min(caret, length), std::min(caret, length));
 }
 
@@ -191,23 +166,23 @@ void NoteMarkdownEditor::textViewContentsChanged(int position, int removed, int 
 {
     if (m_isUpdatingTextView)
         return;
-    const std::optional<TextDocumentChange> change = textDocumentChange(
-        *m_textView->document(), m_lineEndings.viewLength(m_fileText.size()), position, removed, added);
+    const QString& text = m_document.text();
+    const std::optional<TextDocumentChange> change =
+        textDocumentChange(*m_textView->document(), m_lineEndings.viewLength(text.size()), position, removed, added);
     if (!change) {
         // Rebuild the note's text from the view when an edit cannot be followed.
-        m_fileText = m_lineEndings.fileTextForViewText(m_textView->document()->toRawText());
-        m_lineEndings = LineEndingMap(m_fileText);
+        const QString rebuilt = m_lineEndings.fileTextForViewText(m_textView->document()->toRawText());
+        m_lineEndings = LineEndingMap(rebuilt);
+        m_document.applyUserEdit(rebuilt, NoteDocument::EditSource::editor);
     } else if (change->isEmpty()) {
         return;
     } else {
-        m_lineEndings.splice(m_fileText, change->position, change->removed, change->added);
+        // The map reads the note's text from just before the edit on, in place.
+        const qsizetype tailStart = m_lineEndings.editContextStart(change->position);
+        const LineEndingMap::FileEdit edit = m_lineEndings.edit(QStringView(text).mid(tailStart), tailStart,
+                                                                change->position, change->removed, change->added);
+        m_document.applyUserEdit(edit.start, edit.removed, edit.inserted, NoteDocument::EditSource::editor);
     }
-    publishUserEdit();
-}
-
-void NoteMarkdownEditor::publishUserEdit()
-{
-    m_document.applyUserEdit(m_fileText, NoteDocument::EditSource::editor);
     if (onUserEdit)
         onUserEdit();
 }
@@ -217,7 +192,7 @@ bool NoteMarkdownEditor::perform(const std::function<std::optional<TextEdit>(QSt
     const QTextCursor current = m_textView->textCursor();
     const qsizetype start = m_lineEndings.fileOffset(current.selectionStart());
     const qsizetype end = m_lineEndings.fileOffset(current.selectionEnd());
-    const std::optional<TextEdit> edit = operation(m_fileText, {start, end - start});
+    const std::optional<TextEdit> edit = operation(m_document.text(), {start, end - start});
     if (!edit)
         return false;
     // The view positions of every replacement, taken before the first one changes the text.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notes/document/note_document.h"
 #include "notes/document/text_edit.h"
 #include "notes/ui/note_text_view_host.h"
 #include "platform/line_ending_map.h"
@@ -12,7 +13,6 @@
 namespace qm {
 
 class MarkdownTextView;
-class NoteDocument;
 class NoteEditorFormatting;
 class NoteSearchModel;
 
@@ -49,9 +49,10 @@ public:
 
 private:
     void load();
-    void syncFromDocument();
+    // Whether the view shows `text` already.
+    bool isShowing(const QString& text) const;
+    void showPreviewEdit(const NoteDocument::Change& change);
     void textViewContentsChanged(int position, int removed, int added);
-    void publishUserEdit();
 
     // Runs an editing operation on the note's text and the view's selection
     // and makes its result one undoable step of the view.
@@ -68,8 +69,7 @@ private:
     MarkdownTextView* m_textView;
     QString m_documentID;
 
-    // The text as the note holds it, and where its CR LF breaks sit in the view.
-    QString m_fileText;
+    // Where the note's CR LF breaks sit in the view.
     LineEndingMap m_lineEndings;
     bool m_isUpdatingTextView = false;
     std::optional<int> m_lastRevision;

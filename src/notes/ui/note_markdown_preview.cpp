@@ -63,7 +63,7 @@ NoteMarkdownPreview::NoteMarkdownPreview(NoteDocument& document, NoteEditorForma
         applySearchRequest();
     });
     // Its own ticks are already on screen; only the source editor's typing asks for a render.
-    connect(&m_document, &NoteDocument::userEdits, this, [this](NoteDocument::EditSource source) {
+    connect(&m_document, &NoteDocument::userEdits, this, [this](NoteDocument::EditSource source, const auto&) {
         if (source == NoteDocument::EditSource::editor && m_lastRenderedTextColor)
             m_rerenderTimer.start();
     });
@@ -126,7 +126,7 @@ void NoteMarkdownPreview::render()
     // Whatever a running re-render produces no longer applies.
     m_rerenderTimer.stop();
     ++m_generation;
-    m_renderedMarkdown = m_document.text();
+    m_renderedMarkdown = m_document.snapshot();
     NoteRenderWorker::release(std::exchange(
         m_rendering, std::make_shared<Rendering>(NoteMarkdownRenderer::render(m_renderedMarkdown, m_textColor))));
     m_lastRevision = m_document.revision();
@@ -164,7 +164,7 @@ void NoteMarkdownPreview::startRerender()
 {
     if (!m_lastRenderedTextColor || m_worker.isRunning())
         return;
-    m_worker.start(m_document.text(), *m_lastRenderedTextColor, m_rendering, m_generation);
+    m_worker.start(m_document.snapshot(), *m_lastRenderedTextColor, m_rendering, m_generation);
 }
 
 void NoteMarkdownPreview::showRerender(const NoteRenderWorker::Result& result)
@@ -242,12 +242,10 @@ void NoteMarkdownPreview::toggleChecklistItem(TextRange line)
     cursor.insertText(QString(newGlyph), cursor.charFormat());
     cursor.endEditBlock();
 
-    // While the preview shows the note as it is, both share one text.
-    const bool isCurrent = m_renderedMarkdown.constData() == note.constData() && m_renderedMarkdown.size() == note.size();
-    const QString ticked = TextEdit{{change->inNote}, {}}.applied(note);
-    m_renderedMarkdown = isCurrent ? ticked : TextEdit{{change->inRendered}, {}}.applied(m_renderedMarkdown);
+    m_renderedMarkdown = TextEdit{{change->inRendered}, {}}.applied(std::move(m_renderedMarkdown));
     ++m_generation;
-    m_document.applyUserEdit(ticked, NoteDocument::EditSource::preview);
+    m_document.applyUserEdit(change->inNote.range.location, change->inNote.range.length, change->inNote.text,
+                             NoteDocument::EditSource::preview);
     if (onUserEdit)
         onUserEdit();
 

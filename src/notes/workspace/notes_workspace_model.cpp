@@ -345,7 +345,7 @@ bool NotesWorkspaceModel::saveSelectedNoteNow()
     m_autosaveTimer.stop();
     if (!hasSelectedNote())
         return true;
-    return saveNote(m_document.text(), m_selectedNotePath);
+    return saveNote(m_document.snapshot(), m_selectedNotePath);
 }
 
 bool NotesWorkspaceModel::saveNote(const QString& text, const QString& path)
@@ -397,17 +397,18 @@ void NotesWorkspaceModel::scheduleAutosave()
     if (!hasSelectedNote())
         return;
     m_autosavePath = m_selectedNotePath;
-    m_document.flushPendingEdits();
-    m_autosaveText = m_document.text();
     m_autosaveTimer.start();
 }
 
 void NotesWorkspaceModel::autosaveFired()
 {
-    // Only while the note whose text was captured is still the open one.
+    // Only while the note that was edited is still the open one. Its text is
+    // read now: every edit restarts the delay, and a replacement from outside
+    // stops it, so this is the text of the last edit.
     if (!hasSelectedNote() || NotePaths::key(m_selectedNotePath) != NotePaths::key(m_autosavePath))
         return;
-    saveNote(m_autosaveText, m_autosavePath);
+    m_document.flushPendingEdits();
+    saveNote(m_document.snapshot(), m_autosavePath);
 }
 
 void NotesWorkspaceModel::clearSelection()

@@ -222,7 +222,6 @@ private:
     bool m_hasSecurityScopedAccess = false;
     QTimer m_autosaveTimer;
     QString m_autosavePath;
-    QString m_autosaveText;
     std::optional<Error> m_lastSaveError;
     QString m_rootPath;
 };

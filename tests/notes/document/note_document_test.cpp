@@ -50,6 +50,63 @@ TEST_F(NoteDocumentTest, AUserEditAnnouncesItsSourceAndKeepsTheRevision)
     QTRY_COMPARE(document.statistics().statistics().words, 2);
 }
 
+TEST_F(NoteDocumentTest, AUserEditAnnouncesWhereItChangedTheText)
+{
+    struct Case {
+        const char* name;
+        QString before;
+        // A whole new text, or an edit at a place.
+        QString after;
+        NoteDocument::Change change;
+    };
+    const Case cases[] = {
+        {"typed at the start", QStringLiteral("ab"), QStringLiteral("xab"), {0, 0, 1}},
+        {"typed at the end", QStringLiteral("ab"), QStringLiteral("abc"), {2, 0, 1}},
+        {"replaced in the middle", QStringLiteral("a[ ]b"), QStringLiteral("a[x]b"), {2, 1, 1}},
+        {"a CR LF is never split", QStringLiteral("a\r\nb"), QStringLiteral("a\rx\nb"), {1, 2, 3}},
+        {"everything erased", QStringLiteral("abc"), QString(), {0, 3, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        document.replaceText(c.before);
+        userEdits.clear();
+        document.applyUserEdit(c.after, NoteDocument::EditSource::preview);
+        EXPECT_EQ(document.text(), c.after);
+        ASSERT_EQ(userEdits.count(), 1);
+        EXPECT_EQ(userEdits.at(0).at(1).value<NoteDocument::Change>(), c.change);
+
+        // The same edit at its place.
+        document.replaceText(c.before);
+        userEdits.clear();
+        document.applyUserEdit(c.change.position, c.change.removed,
+                               QStringView(c.after).mid(c.change.position, c.change.added),
+                               NoteDocument::EditSource::editor);
+        EXPECT_EQ(document.text(), c.after);
+        ASSERT_EQ(userEdits.count(), 1);
+        EXPECT_EQ(userEdits.at(0).at(1).value<NoteDocument::Change>(), c.change);
+    }
+}
+
+// Readers that keep the text or hand it to a worker take a snapshot: later
+// edits change the text in its own buffer and leave the snapshot as it was.
+TEST_F(NoteDocumentTest, ASnapshotKeepsTheTextAsItWasAndLeavesTheTextUnshared)
+{
+    QString opened = QStringLiteral("one two");
+    document.replaceText(opened);
+    EXPECT_TRUE(document.text().isDetached()) << "the opened string stays the caller's";
+    const QString first = document.snapshot();
+    EXPECT_EQ(first, QStringLiteral("one two"));
+    EXPECT_TRUE(document.text().isDetached());
+
+    document.applyUserEdit(3, 0, u" and", NoteDocument::EditSource::editor);
+    const QString second = document.snapshot();
+    EXPECT_EQ(first, QStringLiteral("one two"));
+    EXPECT_EQ(second, QStringLiteral("one and two"));
+    EXPECT_EQ(document.snapshot().constData(), second.constData()) << "one snapshot until the next edit";
+    EXPECT_TRUE(document.text().isDetached());
+    opened.clear();
+}
+
 TEST_F(NoteDocumentTest, ReplacingTheTextRaisesTheRevisionAndCountsAtOnce)
 {
     document.statistics().setDelay(1h);

@@ -145,6 +145,24 @@ TEST_F(NoteTextStatisticsModelTest, AStaleCountIsDroppedEvenWhenAlreadyRunning)
     EXPECT_EQ(model.statistics().words, 1);
 }
 
+TEST_F(NoteTextStatisticsModelTest, AChangingTextIsReadOnceTheDelayHasPassed)
+{
+    int reads = 0;
+    QString text;
+    for (const char* typed : {"a", "a b", "a b c"}) {
+        text = QString::fromLatin1(typed);
+        model.updateAfterDelay([&] {
+            ++reads;
+            return text;
+        });
+    }
+    EXPECT_EQ(reads, 0) << "nothing is read while the edits come";
+    waitUntilIdle();
+    EXPECT_EQ(reads, 1);
+    ASSERT_EQ(published.count(), 1);
+    EXPECT_EQ(model.statistics().words, 3);
+}
+
 TEST_F(NoteTextStatisticsModelTest, AnEqualResultIsNotPublishedAgain)
 {
     model.update(QStringLiteral("same text"), true);

@@ -98,6 +98,51 @@ TEST_F(NoteMarkdownEditorTest, NotesKeepTheirLineEndingsWhileTyped)
     }
 }
 
+// Keys at the start, in the middle and at the end of a note, line breaks
+// typed and erased: the note holds exactly what was typed in its own line
+// endings, and the counts follow it.
+TEST_F(NoteMarkdownEditorTest, TypingAnywhereKeepsTheTextAndTheCountsRight)
+{
+    struct Case {
+        const char* name;
+        QString note;
+        int caret; // in the view, where every line break is one unit
+        QString keys; // '\n' presses Return, '\b' Backspace
+        QString after;
+        NoteTextStatistics counts;
+    };
+    const Case cases[] = {
+        {"start", QStringLiteral("alpha beta\ngamma\n"), 0, QStringLiteral("new "),
+         QStringLiteral("new alpha beta\ngamma\n"), {4, 21}},
+        {"middle of a CR LF note, a line broken", QStringLiteral("alpha beta\r\ngamma delta\r\n"), 16,
+         QStringLiteral(" x\ny"), QStringLiteral("alpha beta\r\ngamma x\r\ny delta\r\n"), {6, 27}},
+        {"end of a CR LF note", QStringLiteral("alpha\r\nbeta"), 10, QStringLiteral(" end\n"),
+         QStringLiteral("alpha\r\nbeta end\r\n"), {3, 15}},
+        {"two CR LF lines joined", QStringLiteral("alpha beta\r\ngamma\r\n"), 11, QStringLiteral("\b"),
+         QStringLiteral("alpha betagamma\r\n"), {2, 16}},
+        {"a checklist box typed", QStringLiteral("milk\r\n"), 0, QStringLiteral("- [ ] "),
+         QStringLiteral("- [ ] milk\r\n"), {1, 11}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.note);
+        models.document.statistics().setDelay(std::chrono::milliseconds(10));
+        QTRY_VERIFY(!models.document.statistics().isUpdating());
+        select(c.caret);
+        for (const QChar key : c.keys) {
+            if (key == u'\n')
+                QTest::keyClick(view(), Qt::Key_Return);
+            else if (key == u'\b')
+                QTest::keyClick(view(), Qt::Key_Backspace);
+            else
+                QTest::keyClicks(view(), QString(key));
+        }
+        EXPECT_EQ(text().toStdString(), c.after.toStdString());
+        QTRY_VERIFY(!models.document.statistics().isUpdating());
+        EXPECT_EQ(models.document.statistics().statistics(), c.counts);
+    }
+}
+
 TEST_F(NoteMarkdownEditorTest, QuotingCrLfLinesAddsNoEmptyLines)
 {
     open(QStringLiteral("a\r\nb\r\nc"));

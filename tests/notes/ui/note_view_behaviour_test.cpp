@@ -314,6 +314,39 @@ TEST_F(NoteViewBehaviour, TypedTextIsOnDiskAfterThePause)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !tab(QStringLiteral("a"))->showsUnsavedDot(); }));
 }
 
+// The word count, the preview, the autosave and the search all read the note
+// while it is typed beside the preview; none of them may keep the text's own
+// buffer, or the next key would copy the whole note before changing it.
+TEST_F(NoteViewBehaviour, TypingBesideThePreviewLeavesTheTextInABufferOfItsOwn)
+{
+    addNote(QStringLiteral("a.md"), "# Notes\r\n\r\nSome words.\r\n");
+    show();
+    click(QStringLiteral("Edit"));
+    click(QStringLiteral("Side-by-Side Preview"));
+    NoteMarkdownPreview* preview = view->editorContent()->preview();
+    ASSERT_NE(preview, nullptr);
+    model->document().statistics().setDelay(std::chrono::milliseconds(10));
+    preview->setRerenderDelay(std::chrono::milliseconds(10));
+    MarkdownTextView* editor = view->editorContent()->editor()->textView();
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    const auto settled = [&] {
+        return !model->hasUnsavedChanges() && !preview->isRerenderPending()
+            && !model->document().statistics().isUpdating();
+    };
+
+    QTest::keyClicks(editor, QStringLiteral("More"));
+    EXPECT_TRUE(QTest::qWaitFor(settled));
+    EXPECT_TRUE(model->document().text().isDetached()) << "after the pause";
+    QTest::keyClicks(editor, QStringLiteral(" words"));
+    EXPECT_TRUE(model->document().text().isDetached()) << "after the next keys";
+
+    EXPECT_TRUE(QTest::qWaitFor(settled));
+    EXPECT_EQ(TestFiles::read(path(QStringLiteral("a.md"))), "# Notes\r\n\r\nSome words.\r\nMore words");
+    EXPECT_EQ(model->document().statistics().statistics(), (NoteTextStatistics{5, 31}));
+    EXPECT_TRUE(preview->textView()->toPlainText().contains(QStringLiteral("More words")));
+}
+
 TEST_F(NoteViewBehaviour, ATickInThePreviewChangesOneByteOnDisk)
 {
     addNote(QStringLiteral("a.md"), "# List\r\n- [ ] milk\r\n");
