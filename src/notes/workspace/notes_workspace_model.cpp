@@ -14,8 +14,10 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QStandardPaths>
+#include <QtConcurrent>
 
 #include <cerrno>
 
@@ -370,7 +372,7 @@ bool NotesWorkspaceModel::saveNote(const QString& text, const QString& path)
     m_selectedNoteModificationDate = *written;
     m_lastSavedContent = text;
     updateUnsavedChangesFlag();
-    m_contentIndex.store(NotePaths::key(path), *written, NoteContentIndex::fold(text));
+    indexInBackground(NotePaths::key(path), *written, text);
     return true;
 }
 
@@ -385,6 +387,20 @@ Result<FileTimestamp> NotesWorkspaceModel::writeNoteIfUnchanged(const QString& t
     if (const Result<> written = AtomicFile::write(path, text.toUtf8()); !written)
         return written.error();
     return FileInfo::modificationTime(path);
+}
+
+void NotesWorkspaceModel::indexInBackground(const QString& key, const FileTimestamp& date, const QString& text)
+{
+    // Folding a long note takes long: a worker does it. Until it is done the
+    // index holds an older date, which a search reads as a miss.
+    auto* watcher = new QFutureWatcher<QByteArray>(this);
+    connect(watcher, &QFutureWatcher<QByteArray>::finished, this, [this, watcher, key, date] {
+        watcher->deleteLater();
+        // Renamed, deleted or saved again meanwhile: the fold is no longer that file's.
+        if (FileInfo::modificationTime(key).toOptional() == date)
+            m_contentIndex.store(key, date, watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(&NoteContentIndex::fold, text));
 }
 
 void NotesWorkspaceModel::scheduleAutosave()

@@ -192,6 +192,8 @@ private:
     void observeApplication();
     void resetWorkspaceState();
     void autosaveFired();
+    // Stores the folded text of a saved note in the content index once a worker has folded it.
+    void indexInBackground(const QString& key, const FileTimestamp& date, const QString& text);
     bool isOrganizationLoaded() const;
     Error currentNoteNotSavedError() const;
     bool lastSaveFailedOnConflict() const;

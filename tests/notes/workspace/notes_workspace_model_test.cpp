@@ -202,6 +202,37 @@ TEST_F(NotesWorkspaceSaving, AutosaveWritesTheLastEditAfterTheDelay)
     EXPECT_EQ(flag.count(), 2) << "one change to unsaved, one back";
 }
 
+// Edits at their place, at the start, in the middle and at the end of a CR LF
+// note: the autosave writes exactly the text typed, and a search through the
+// content index finds what was typed once it is on disk.
+TEST_F(NotesWorkspaceSaving, AutosaveWritesWhatWasTypedAndTheSearchFindsIt)
+{
+    addNote("c.md", "first line\r\nsecond line\r\n");
+    ASSERT_TRUE(model->openNote(path("c.md")));
+    struct Edit {
+        qsizetype position;
+        qsizetype removed;
+        const char16_t* inserted;
+        QByteArray onDisk;
+        QString word;
+    };
+    const Edit edits[] = {
+        {0, 0, u"zebra ", "zebra first line\r\nsecond line\r\n", QStringLiteral("ZEBRA")},
+        {16, 0, u"\r\nokapi", "zebra first line\r\nokapi\r\nsecond line\r\n", QStringLiteral("okapi")},
+        {36, 2, u" quokka", "zebra first line\r\nokapi\r\nsecond line quokka", QStringLiteral("Quokka")},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.onDisk.constData());
+        model->document().applyUserEdit(edit.position, edit.removed, edit.inserted, NoteDocument::EditSource::editor);
+        model->scheduleAutosave();
+        ASSERT_TRUE(waitForAutosave());
+        EXPECT_EQ(read(path("c.md")), edit.onDisk);
+        EXPECT_EQ(model->lastSavedContent(), QString::fromUtf8(edit.onDisk));
+        EXPECT_EQ(model->contentIndex().search(edit.word, {path("a.md"), path("c.md")}).matchingPaths,
+                  QSet<QString>{path("c.md")});
+    }
+}
+
 TEST_F(NotesWorkspaceSaving, SwitchingNotesSavesAtOnceAndCancelsTheAutosave)
 {
     type("alpha 2");
