@@ -27,6 +27,8 @@ public:
 
 // The process's peak resident memory so far, in MiB.
 double peakResidentMiB();
+// The process's resident memory now, in MiB.
+double residentMiB();
 
 // Runs a shell command once per iteration, its output discarded; a failure
 // ends the benchmark with an error.

@@ -1,8 +1,10 @@
 // The notes' source editor and preview on realistic notes of 100 KiB, 1 MiB
-// and 10 MiB: a keystroke in the source alone and beside the preview, the
-// preview's re-render after a pause (with the longest time the main thread
-// went without returning to its event loop), a checklist tick, and a whole
-// render next to Qt's own Markdown import of the same note.
+// and 10 MiB: a keystroke in the source alone and beside the preview, 120
+// keys typed beside the preview (the slowest and the growth of resident
+// memory), the preview's re-render after a pause and the autosave of a typed
+// key (with the longest time the main thread went without returning to its
+// event loop), a checklist tick, and a whole render next to Qt's own Markdown
+// import of the same note.
 #include "support/bench_support.h"
 #include "support/main_thread_watch.h"
 #include "note_fixture.h"
@@ -14,11 +16,14 @@
 #include "notes/ui/note_markdown_editor.h"
 #include "notes/ui/note_markdown_preview.h"
 #include "notes/ui/preview_markdown_text_view.h"
+#include "notes/workspace/notes_workspace_model.h"
+#include "platform/settings_store.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -26,6 +31,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <map>
@@ -119,6 +125,81 @@ void typeInto(benchmark::State& state, bool besideThePreview)
 
 void BM_KeystrokeInTheSourceEditor(benchmark::State& state) { typeInto(state, false); }
 void BM_KeystrokeBesideThePreview(benchmark::State& state) { typeInto(state, true); }
+
+// Keys typed one after another beside the preview, each painted and its
+// events handled: the slowest key and how much resident memory grew.
+void BM_TypingBesideThePreview(benchmark::State& state)
+{
+    Views views(noteOf(state.range(0)), true, true);
+    views.caretInTheMiddle();
+    MarkdownTextView* view = views.editor->textView();
+    // Settle what the opening left to do, so it is not counted as typing.
+    while (views.preview->isRerenderPending() || views.document.statistics().isUpdating())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double residentBefore = residentMiB();
+    qint64 slowest = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        QTest::keyClick(view, Qt::Key_A);
+        QCoreApplication::processEvents();
+        view->viewport()->repaint();
+        slowest = std::max(slowest, clock.nsecsElapsed());
+    }
+    state.counters["slowestKeyMs"] = double(slowest) / 1e6;
+    state.counters["residentGrowthMiB"] = residentMiB() - residentBefore;
+    reportNote(state);
+}
+
+// The autosave of one typed key in a note of the notes folder, from the
+// moment the delay ends until the note is written: the longest time the main
+// thread was held meanwhile. The word count, which waits for its own pause,
+// is put off so that it is not measured here.
+void BM_AutosaveOfATypedKey(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    SettingsStore settings(folder.filePath(QStringLiteral("settings.ini")));
+    const QString notes = folder.filePath(QStringLiteral("Notes"));
+    QDir().mkpath(notes);
+    QFile file(notes + QStringLiteral("/note.md"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(noteOf(state.range(0)).toUtf8()) < 0) {
+        state.SkipWithError("cannot write the note");
+        return;
+    }
+    file.close();
+    NotesWorkspaceModel::Options options;
+    options.defaultFolder = notes;
+    options.autosaveDelay = std::chrono::milliseconds(0);
+    options.observeApplication = false;
+    NotesWorkspaceModel model(settings, options);
+    model.loadWorkspace();
+    NoteDocument& document = model.document();
+    document.statistics().setDelay(std::chrono::hours(1));
+    while (document.statistics().isUpdating())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    MainThreadWatch watch;
+    qsizetype position = document.text().size() / 2;
+    for (auto _ : state) {
+        // The edit itself is not what is measured here.
+        QString edited = document.text();
+        edited.insert(position++, QLatin1Char('a'));
+        document.applyUserEdit(edited, NoteDocument::EditSource::editor);
+        edited.clear();
+        model.scheduleAutosave();
+        QElapsedTimer clock;
+        clock.start();
+        watch.start();
+        while (model.hasUnsavedChanges())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        watch.stop();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    }
+    if (!model.errorMessage().isEmpty())
+        state.SkipWithError(qPrintable(model.errorMessage()));
+    state.counters["mainThreadMaxMs"] = watch.longestMs();
+    state.counters["mainThreadMaxCpuMs"] = watch.longestCpuMs();
+    reportNote(state);
+}
 
 // After a keystroke beside the preview and the pause: the time until the
 // preview shows it, and the longest the main thread was held meanwhile.
@@ -218,6 +299,8 @@ void sizes(benchmark::internal::Benchmark* benchmark)
 
 BENCHMARK(BM_KeystrokeInTheSourceEditor)->Apply(sizes)->MinTime(1);
 BENCHMARK(BM_KeystrokeBesideThePreview)->Apply(sizes)->MinTime(1);
+BENCHMARK(BM_TypingBesideThePreview)->Apply(sizes)->Iterations(120);
+BENCHMARK(BM_AutosaveOfATypedKey)->Apply(sizes)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_PreviewRerenderAfterAPause)->Apply(sizes)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_ChecklistTickInThePreview)->Apply(sizes)->Iterations(20);
 BENCHMARK(BM_ChecklistTickBesideTheSource)->Apply(sizes)->Iterations(20);
