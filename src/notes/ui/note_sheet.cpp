@@ -35,9 +35,11 @@ NoteSheet::NoteSheet(QWidget* parent)
     column->addLayout(buttons);
 
     m_cancel->setAccessibleName(QStringLiteral("Cancel"));
-    // Return anywhere in the sheet presses the confirming button, Escape rejects.
-    m_cancel->setAutoDefault(false);
-    m_confirm->setAutoDefault(false);
+    // Return and Space press the focused button; from the field Return
+    // confirms: the confirming button is the default only while no other
+    // button has the focus. Escape rejects.
+    m_cancel->setAutoDefault(true);
+    m_confirm->setAutoDefault(true);
     m_confirm->setDefault(true);
 
     connect(m_confirm, &QPushButton::clicked, this, [this] {

@@ -11,7 +11,8 @@ class QPushButton;
 namespace qm {
 
 // A small window-modal sheet of the notes window: a title, one text field
-// and Cancel beside a confirming button. Return confirms, Escape cancels.
+// and Cancel beside a confirming button. Return in the field confirms, on a
+// button presses that button; Escape cancels.
 // It only collects the text: the notes window decides what confirming does
 // and when the sheet closes.
 class NoteSheet : public QDialog {
@@ -33,7 +34,7 @@ public:
 
     QString text() const;
 
-    // The confirming button or Return.
+    // The confirming button, or Return in the field.
     std::function<void()> onCommit;
     // Cancel, Escape or closing the sheet.
     std::function<void()> onCancel;

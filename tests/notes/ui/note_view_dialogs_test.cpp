@@ -5,11 +5,14 @@
 #include "notes/ui/note_sheet.h"
 #include "notes/ui/note_toolbar_row.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QStandardPaths>
+
+#include <functional>
 
 namespace qm {
 
@@ -26,6 +29,15 @@ void retype(NoteSheet* sheet, const QString& text)
 }
 
 void press(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+// Makes the sheet the active window, as a window manager does with a modal
+// one, once the window under it has settled.
+bool activate(NoteSheet* sheet)
+{
+    QCoreApplication::processEvents();
+    sheet->activateWindow();
+    return QTest::qWaitFor([sheet] { return QApplication::activeWindow() == sheet; });
+}
 
 }
 
@@ -125,6 +137,69 @@ TEST_F(NoteViewDialogs, AHyperlinkGoesTrimmedToTheNoteItWasTypedFor)
         EXPECT_TRUE(note.contains(QStringLiteral("](") + *c.inserted + u')')) << qPrintable(note);
         EXPECT_FALSE(note.contains(QStringLiteral("( "))) << qPrintable(note);
     }
+}
+
+TEST_F(NoteViewDialogs, ReturnAndSpacePressTheFocusedButtonAndConfirmOnlyFromTheField)
+{
+    struct Case {
+        const char* name;
+        std::function<void(NoteViewHarness&)> present;
+        std::function<NoteSheet*(NoteViewHarness&)> sheet;
+        Qt::Key key;
+    };
+    const Case cases[] = {
+        {"rename, Return on Cancel", [](NoteViewHarness& f) { f.click(QStringLiteral("Rename Note")); },
+         [](NoteViewHarness& f) { return f.view->renameSheet(); }, Qt::Key_Return},
+        {"new heading, Return on Cancel", [](NoteViewHarness& f) { f.view->beginNewHeading(); },
+         [](NoteViewHarness& f) { return f.view->headingSheet(); }, Qt::Key_Return},
+        {"hyperlink, Return on Cancel",
+         [](NoteViewHarness& f) {
+             f.click(QStringLiteral("Edit"));
+             f.click(QStringLiteral("Insert Hyperlink"));
+         },
+         [](NoteViewHarness& f) { return f.view->linkSheet(); }, Qt::Key_Return},
+        {"rename, Space on Cancel", [](NoteViewHarness& f) { f.click(QStringLiteral("Rename Note")); },
+         [](NoteViewHarness& f) { return f.view->renameSheet(); }, Qt::Key_Space},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NoteViewHarness fixture;
+        fixture.addNote(QStringLiteral("ideas.md"));
+        fixture.show();
+        c.present(fixture);
+        NoteSheet* sheet = c.sheet(fixture);
+        ASSERT_TRUE(sheet->isVisible());
+        ASSERT_TRUE(activate(sheet));
+        retype(sheet, QStringLiteral("https://typed.example"));
+        EXPECT_TRUE(sheet->confirmButton()->isDefault()) << "while the field has the focus";
+
+        QTest::keyClick(sheet->field(), Qt::Key_Tab);
+        ASSERT_EQ(sheet->focusWidget(), sheet->cancelButton());
+        EXPECT_FALSE(sheet->confirmButton()->isDefault());
+        QTest::keyClick(sheet->cancelButton(), c.key);
+        EXPECT_FALSE(sheet->isVisible());
+        EXPECT_TRUE(TestFiles::exists(fixture.path(QStringLiteral("ideas.md")))) << "not renamed";
+        EXPECT_TRUE(fixture.model->headings().isEmpty()) << "no heading created";
+        EXPECT_EQ(fixture.model->document().text(), QStringLiteral("text")) << "no link inserted";
+    }
+}
+
+TEST_F(NoteViewDialogs, FocusBackInTheFieldMakesReturnConfirmAgain)
+{
+    show();
+    view->beginNewHeading();
+    NoteSheet* sheet = view->headingSheet();
+    ASSERT_TRUE(activate(sheet));
+    retype(sheet, QStringLiteral("Work"));
+    QTest::keyClick(sheet->field(), Qt::Key_Tab);
+    ASSERT_EQ(sheet->focusWidget(), sheet->cancelButton());
+    QTest::keyClick(sheet->cancelButton(), Qt::Key_Backtab);
+    ASSERT_EQ(sheet->focusWidget(), sheet->field());
+    EXPECT_TRUE(sheet->confirmButton()->isDefault());
+    QTest::keyClick(sheet->field(), Qt::Key_Return);
+    EXPECT_FALSE(sheet->isVisible());
+    ASSERT_EQ(model->headings().size(), 1);
+    EXPECT_EQ(model->headings()[0].title, QStringLiteral("Work"));
 }
 
 TEST_F(NoteViewDialogs, TheAlertShowsTheMessageOnceAndClearsIt)
