@@ -1,15 +1,55 @@
 #include "platform/message_box_alerts.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QSpacerItem>
+
+#include <algorithm>
 
 namespace qm {
+
+namespace {
+
+// The box sizes itself by its title alone and wraps the message to the width
+// of its longest word. Give the message the width a message box allows its
+// main text, half the screen up to 500 px, or less where that takes no more lines.
+void widenForMessage(QMessageBox& box, QLabel* messageLabel)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    const int index = grid && messageLabel ? grid->indexOf(messageLabel) : -1;
+    if (index < 0)
+        return;
+    int row = 0;
+    int column = 0;
+    int rows = 0;
+    int columns = 0;
+    grid->getItemPosition(index, &row, &column, &rows, &columns);
+    const QScreen* screen = box.screen();
+    const int limit = std::min(screen ? screen->availableGeometry().width() / 2 : 500, 500);
+    // The narrowest width that needs no more lines than the limit does: the
+    // lines come out even, without a last word alone on its own line.
+    const int height = messageLabel->heightForWidth(limit);
+    int narrow = 0;
+    int width = limit;
+    while (narrow + 1 < width) {
+        const int middle = (narrow + width) / 2;
+        (messageLabel->heightForWidth(middle) > height ? narrow : width) = middle;
+    }
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), column, 1,
+                  columns);
+}
+
+}
 
 int MessageBoxAlerts::ask(const AlertRequest& request)
 {
     QMessageBox box(QApplication::activeWindow());
+    // A window manager shows the alert's own name, not the program's.
+    box.setWindowTitle(request.title);
     box.setText(request.title);
     box.setInformativeText(request.message);
     // File names and errors must never be read as markup. The box's own text
@@ -17,6 +57,9 @@ int MessageBoxAlerts::ask(const AlertRequest& request)
     for (QLabel* label : box.findChildren<QLabel*>())
         label->setTextFormat(Qt::PlainText);
     box.setIcon(QMessageBox::NoIcon);
+    // Without a picture its column would stay as an empty margin.
+    if (auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
+        icon->hide();
 
     QList<QPushButton*> created;
     int cancelIndex = request.buttons.isEmpty() ? -1 : int(request.buttons.size()) - 1;
@@ -46,6 +89,8 @@ int MessageBoxAlerts::ask(const AlertRequest& request)
         box.setDefaultButton(created[defaultIndex]);
         box.setEscapeButton(created[cancelIndex]);
     }
+    if (!request.message.isEmpty())
+        widenForMessage(box, box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")));
     box.exec();
     const int pressed = int(created.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
     return pressed >= 0 ? pressed : cancelIndex;

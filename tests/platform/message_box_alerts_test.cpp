@@ -74,4 +74,52 @@ TEST(MessageBoxAlerts, ReturnPressesTheFirstNormalButtonOrTheCancelOneOrTheOneGi
     }
 }
 
+// A window manager shows the alert's own name; the message wraps at the
+// width a message box gives its text, not at its longest word.
+TEST(MessageBoxAlerts, IsTitledByItsNameAndWideEnoughToReadItsMessage)
+{
+    struct Case {
+        QString title;
+        QString message;
+        int lines;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Notes"), QStringLiteral("Enter a valid note name."), 1},
+        {QStringLiteral("Delete \u201Cideas\u201D?"), QStringLiteral("This note contains text. This action cannot be undone."), 1},
+        {QStringLiteral("Settings"),
+         QStringLiteral("Unable to import note organization: The data couldn\u2019t be read because it isn\u2019t in "
+                        "the correct format, or the file is damaged beyond repair."),
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        QString windowTitle;
+        int messageLines = 0;
+        int titleLeft = -1;
+        int messageLeft = -2;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            windowTitle = box->windowTitle();
+            for (QLabel* label : box->findChildren<QLabel*>()) {
+                if (label->text() == c.title)
+                    titleLeft = label->geometry().left();
+                if (label->text() != c.message)
+                    continue;
+                messageLeft = label->geometry().left();
+                const QMargins margins = label->contentsMargins();
+                messageLines = (label->heightForWidth(label->width()) - margins.top() - margins.bottom())
+                               / label->fontMetrics().lineSpacing();
+            }
+            box->reject();
+        });
+        MessageBoxAlerts alerts;
+        alerts.ask({c.title, c.message, {{QStringLiteral("OK"), AlertRequest::Role::cancel}}});
+        EXPECT_EQ(windowTitle, c.title);
+        EXPECT_GE(messageLines, 1);
+        EXPECT_LE(messageLines, c.lines);
+        EXPECT_EQ(messageLeft, titleLeft) << "one column of text, no empty one beside it";
+    }
+}
+
 }
