@@ -4,8 +4,10 @@
 
 namespace qm {
 
-// A folder's full path as selectable plain text on at most two lines, broken
-// anywhere (paths have few spaces) and ended with "…" when it needs more.
+// A folder's full path as selectable plain text, drawn on at most two lines,
+// broken anywhere (paths have few spaces) and ended with "…" when it needs
+// more. Only the drawing is shortened: the text, what Copy gives and what
+// assistive tools read are the whole path.
 class FolderPathLabel : public QLabel {
     Q_OBJECT
 public:
@@ -16,18 +18,16 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
 
     // `text` laid out in lines of `width` pixels: the first two, the second
     // ending in "…" when text is left over.
     static QString twoLines(const QString& text, const QFont& font, int width);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
-    void relayout();
-
     QString m_path;
 };
 

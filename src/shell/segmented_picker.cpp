@@ -44,16 +44,19 @@ int SegmentedPicker::selectedIndex() const { return m_group->checkedId(); }
 
 void SegmentedPicker::setSelectedIndex(int index)
 {
-    const QSignalBlocker blocker(m_group);
-    if (QAbstractButton* button = m_group->button(index)) {
-        button->setChecked(true);
-        return;
+    {
+        const QSignalBlocker blocker(m_group);
+        if (QAbstractButton* button = m_group->button(index)) {
+            button->setChecked(true);
+        } else {
+            // An exclusive group never unchecks its last checked button by itself.
+            m_group->setExclusive(false);
+            for (QAbstractButton* button : m_group->buttons())
+                button->setChecked(false);
+            m_group->setExclusive(true);
+        }
     }
-    // An exclusive group never unchecks its last checked button by itself.
-    m_group->setExclusive(false);
-    for (QAbstractButton* button : m_group->buttons())
-        button->setChecked(false);
-    m_group->setExclusive(true);
+    // The blocked group told no one, so draw the new selection here.
     showSelection();
 }
 
@@ -66,18 +69,20 @@ void SegmentedPicker::changeEvent(QEvent* event)
 
 void SegmentedPicker::showSelection()
 {
-    // A pressed-in button is hard to tell from the others in a dark palette:
-    // the selected segment takes the selection colour, made opaque over the button's.
-    const QColor button = palette().color(QPalette::Button);
-    const QColor highlight = palette().color(QPalette::Highlight);
-    const float alpha = highlight.alphaF();
-    const QColor selected = QColor::fromRgbF(highlight.redF() * alpha + button.redF() * (1 - alpha),
-                                             highlight.greenF() * alpha + button.greenF() * (1 - alpha),
-                                             highlight.blueF() * alpha + button.blueF() * (1 - alpha));
+    // A pressed-in button hardly differs from the others, least of all in a
+    // dark palette: the selected segment is filled with the selection's hue,
+    // opaque, and lettered in whichever of black or white reads on it.
+    QColor fill = palette().color(QPalette::Highlight);
+    fill.setAlpha(255);
+    const QColor letters = fill.lightnessF() > 0.6 ? Qt::black : Qt::white;
     for (QAbstractButton* segment : m_group->buttons()) {
         QPalette own;
-        if (segment->isChecked())
-            own.setColor(QPalette::Button, selected);
+        if (segment->isChecked()) {
+            for (auto group : {QPalette::Active, QPalette::Inactive}) {
+                own.setColor(group, QPalette::Button, fill);
+                own.setColor(group, QPalette::ButtonText, letters);
+            }
+        }
         segment->setPalette(own);
     }
 }

@@ -18,6 +18,8 @@
 #include <QAccessible>
 #include <QDesktopServices>
 #include <QGroupBox>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -27,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <limits>
 
 namespace qm {
@@ -141,6 +144,45 @@ TEST_F(SettingsWindowTest, TheThemePickerShowsAndSetsTheOneCurrentTheme)
     EXPECT_EQ(window->palette().color(QPalette::Window), ThemeColors::light().background);
 }
 
+// The colour a segment is mostly filled with, as drawn.
+static QColor fillOf(QPushButton* segment)
+{
+    const QImage image = segment->grab().toImage();
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb fill = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(fill))
+            fill = it.key();
+    return QColor(fill);
+}
+
+static int distance(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+TEST_F(SettingsWindowTest, TheChosenSegmentStandsOutInBothThemesAlsoWhenChosenElsewhere)
+{
+    for (ThemeManager::Theme chosen : {ThemeManager::Theme::dark, ThemeManager::Theme::light}) {
+        SCOPED_TRACE(chosen == ThemeManager::Theme::dark ? "dark" : "light");
+        // As the toolbar's toggle does it, with the window open.
+        theme.setCurrentTheme(chosen);
+        ASSERT_EQ(window->themePicker()->selectedIndex(), int(ThemeManager::allThemes().indexOf(chosen)));
+        QColor selection = window->palette().color(QPalette::Highlight);
+        selection.setAlpha(255);
+        for (SegmentedPicker* picker : {window->themePicker(), window->openingViewPicker()}) {
+            SCOPED_TRACE(picker->accessibleName().toStdString());
+            const QColor on = fillOf(picker->segment(picker->selectedIndex()));
+            const QColor off = fillOf(picker->segment(1 - picker->selectedIndex()));
+            EXPECT_GE(distance(on, off), 150) << "the chosen segment stands out";
+            EXPECT_LT(distance(on, selection), distance(off, selection)) << "in the selection's colour";
+        }
+    }
+}
+
 TEST_F(SettingsWindowTest, TheFontSizeStepperStoresWholeStepsAndStopsAtItsLimits)
 {
     NotesFontSizeStepper* stepper = window->fontSizeStepper();
@@ -204,7 +246,7 @@ TEST_F(SettingsWindowTest, OpenAtLaunchStoresTheRawValueTheNextLaunchReads)
     EXPECT_EQ(window->openingViewPicker()->selectedIndex(), -1);
 }
 
-TEST_F(SettingsWindowTest, TheFolderPathIsPlainTextOnAtMostTwoLinesAndFollowsTheFolder)
+TEST_F(SettingsWindowTest, TheFolderPathIsPlainTextDrawnOnAtMostTwoLinesAndFollowsTheFolder)
 {
     FolderPathLabel* label = window->folderPathLabel();
     EXPECT_EQ(label->path(), workspace->rootURL());
@@ -214,14 +256,24 @@ TEST_F(SettingsWindowTest, TheFolderPathIsPlainTextOnAtMostTwoLinesAndFollowsThe
     const QString marked = folder(QStringLiteral("<b>bold</b> & <i>more</i>"));
     ASSERT_TRUE(workspace->changeNotesFolder(marked));
     EXPECT_EQ(label->path(), marked);
-    EXPECT_EQ(QString(label->text()).remove(QLatin1Char('\n')), marked);
+    EXPECT_EQ(label->text(), marked);
 
+    // Only the drawing is shortened: the text, a copy of it and what a screen
+    // reader hears are the whole path, without breaks or an ellipsis.
     const QString deep = folder(QString(QStringLiteral("deep/")).repeated(40) + QStringLiteral("Notes"));
     ASSERT_TRUE(workspace->changeNotesFolder(deep));
-    const QStringList lines = label->text().split(QLatin1Char('\n'));
-    EXPECT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines.last().endsWith(QChar(0x2026)));
-    EXPECT_TRUE(deep.startsWith(lines.first()));
+    EXPECT_EQ(label->text(), deep);
+    label->setSelection(0, int(label->text().size()));
+    EXPECT_EQ(label->selectedText(), deep);
+    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(label);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->text(QAccessible::Name), deep);
+
+    const QStringList drawn = FolderPathLabel::twoLines(deep, label->font(), label->contentsRect().width())
+                                  .split(QLatin1Char('\n'));
+    EXPECT_EQ(drawn.size(), 2);
+    EXPECT_TRUE(drawn.last().endsWith(QChar(0x2026)));
+    EXPECT_TRUE(deep.startsWith(drawn.first()));
     EXPECT_LE(label->height(), 2 * label->fontMetrics().lineSpacing() + label->contentsMargins().top()
                                    + label->contentsMargins().bottom());
 }
