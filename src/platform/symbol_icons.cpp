@@ -21,6 +21,10 @@ namespace qm {
 namespace {
 QString resourcePath(const QString& name) { return QStringLiteral(":/icons/") + name + QStringLiteral(".svg"); }
 
+// Disabled pictures are as faint as the palette's disabled text; the style's
+// own greying barely dims a light picture on a dark background.
+constexpr qreal kDisabledOpacity = 0.35;
+
 QIcon draw(const QString& name, const QColor& colour)
 {
     QFile file(resourcePath(name));
@@ -31,14 +35,16 @@ QIcon draw(const QString& name, const QColor& colour)
     QSvgRenderer renderer(svg);
     QIcon result;
     for (int size : {16, 24, 32, 48}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setOpacity(colour.alphaF());
-        renderer.render(&painter);
-        painter.end();
-        result.addPixmap(pixmap);
+        for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+            QPixmap pixmap(size, size);
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setOpacity(colour.alphaF() * (mode == QIcon::Disabled ? kDisabledOpacity : 1.0));
+            renderer.render(&painter);
+            painter.end();
+            result.addPixmap(pixmap, mode);
+        }
     }
     return result;
 }
