@@ -5,6 +5,7 @@
 
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTextEdit>
 
 namespace qm {
@@ -12,6 +13,17 @@ namespace qm {
 namespace NoteTextViewRequests {
 
 namespace {
+
+// Puts the caret's line in the middle of the view, so the lines around a
+// match show too, as find in the text editor does.
+void centerCaret(QPlainTextEdit* view) { view->centerCursor(); }
+
+void centerCaret(QTextEdit* view)
+{
+    view->ensureCursorVisible();
+    QScrollBar* bar = view->verticalScrollBar();
+    bar->setValue(bar->value() + view->cursorRect().center().y() - view->viewport()->height() / 2);
+}
 
 // Positions in a QTextDocument are UTF-16 units of its raw text (blocks end in U+2029).
 template <typename View>
@@ -26,7 +38,7 @@ void performOn(NoteSearchModel& search, const NoteSearchRequest& request, View* 
     cursor.setPosition(int(match->location));
     cursor.setPosition(int(match->end()), QTextCursor::KeepAnchor);
     view->setTextCursor(cursor);
-    view->ensureCursorVisible();
+    centerCaret(view);
 }
 
 }

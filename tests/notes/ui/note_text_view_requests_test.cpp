@@ -1,7 +1,9 @@
 #include "notes/document/note_editor_formatting.h"
+#include "notes/document/note_search_model.h"
 #include "notes/ui/note_text_view_requests.h"
 
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -38,6 +40,46 @@ TEST(NoteTextViewRequests, FocusGoesToTheNamedNotesViewOnceItIsShown)
     QCoreApplication::processEvents();
     EXPECT_FALSE(formatting.focusRequest().has_value());
     QTRY_VERIFY(view.hasFocus());
+}
+
+namespace {
+
+// Finds "target" on line 150 of 300 in the view and says how many whole
+// lines show below and above the match.
+template <typename View>
+std::pair<int, int> linesAroundFoundMatch(View& view)
+{
+    QStringList lines;
+    for (int i = 0; i < 300; ++i)
+        lines.append(i == 150 ? QStringLiteral("the target line") : QStringLiteral("line %1").arg(i));
+    view.setPlainText(lines.join(QLatin1Char('\n')));
+    view.resize(400, 300);
+    view.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+    NoteSearchModel search;
+    search.setQuery(QStringLiteral("target"));
+    search.search(NoteSearchDirection::next, true);
+    EXPECT_TRUE(search.request().has_value());
+    NoteTextViewRequests::perform(search, *search.request(), &view);
+    EXPECT_EQ(view.textCursor().selectedText(), QStringLiteral("target"));
+    const QRect match = view.cursorRect();
+    const int line = view.fontMetrics().lineSpacing();
+    return {(view.viewport()->height() - match.bottom()) / line, match.top() / line};
+}
+
+}
+
+TEST(NoteTextViewRequests, FindShowsTheMatchWithLinesAroundItInBothViews)
+{
+    QPlainTextEdit source;
+    const auto [belowInSource, aboveInSource] = linesAroundFoundMatch(source);
+    EXPECT_GE(belowInSource, 2) << "in the source editor";
+    EXPECT_GE(aboveInSource, 2) << "in the source editor";
+
+    QTextEdit preview;
+    const auto [belowInPreview, aboveInPreview] = linesAroundFoundMatch(preview);
+    EXPECT_GE(belowInPreview, 2) << "in the preview";
+    EXPECT_GE(aboveInPreview, 2) << "in the preview";
 }
 
 }
