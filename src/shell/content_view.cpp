@@ -4,6 +4,7 @@
 #include "platform/file_drop.h"
 #include "platform/settings_store.h"
 #include "shell/drop_highlight_view.h"
+#include "shell/pane_stack.h"
 #include "state/app_opening_view.h"
 #include "state/pane_activity.h"
 #include "state/theme_manager.h"
@@ -14,7 +15,6 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QTimer>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace qm {
@@ -47,7 +47,7 @@ ContentView::ContentView(ThemeManager& themeManager, SettingsStore& settings, QW
     m_toolbar = new ToolbarView(m_themeManager, this);
     layout->addWidget(m_toolbar);
 
-    m_panes = new QStackedWidget(this);
+    m_panes = new PaneStack(this);
     m_panes->addWidget(m_notesPane);
     m_panes->addWidget(m_textEditorPane);
     layout->addWidget(m_panes, 1);

@@ -4,13 +4,13 @@
 
 #include <functional>
 
-class QStackedWidget;
 class QUrl;
 
 namespace qm {
 
 class Alerts;
 class DropHighlightView;
+class PaneStack;
 class SettingsStore;
 class TabManager;
 class ThemeManager;
@@ -77,7 +77,7 @@ private:
     ThemeManager& m_themeManager;
     SettingsStore& m_settings;
     ToolbarView* m_toolbar = nullptr;
-    QStackedWidget* m_panes = nullptr;
+    PaneStack* m_panes = nullptr;
     QWidget* m_notesPane = nullptr;
     QWidget* m_textEditorPane = nullptr;
     bool m_showsNotesView = false;

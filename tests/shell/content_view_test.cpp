@@ -5,6 +5,7 @@
 #include "shell/toolbar_view.h"
 #include "support/temporary_settings.h"
 
+#include <QAccessible>
 #include <QDragEnterEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -102,6 +103,51 @@ TEST(ContentView, OnlyTheShownPaneIsVisibleAndActiveAndBothStayAlive)
 
     window.view->setShowsNotesView(false);
     EXPECT_EQ(window.editorField->text(), QStringLiteral("kept"));
+}
+
+namespace {
+
+// Whether an assistive tool walking the whole tree below `root`, hidden
+// elements included, meets the widget.
+bool reachable(QAccessibleInterface* element, QWidget* widget)
+{
+    if (!element)
+        return false;
+    if (element->object() == widget)
+        return true;
+    for (int i = 0; i < element->childCount(); ++i) {
+        if (reachable(element->child(i), widget))
+            return true;
+    }
+    return false;
+}
+
+}
+
+TEST(ContentView, OnlyTheShownPaneIsInTheAccessibilityTree)
+{
+    TemporarySettings settings;
+    Window window(settings.store());
+    window.notesField->setAccessibleName(QStringLiteral("Notes field"));
+    window.editorField->setAccessibleName(QStringLiteral("Editor field"));
+    window.view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.view.get()));
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(window.view.get());
+
+    for (const bool showsNotes : {false, true, false}) {
+        SCOPED_TRACE(showsNotes ? "notes shown" : "text editor shown");
+        window.view->setShowsNotesView(showsNotes);
+        EXPECT_EQ(reachable(root, window.notesField), showsNotes);
+        EXPECT_EQ(reachable(root, window.editorField), !showsNotes);
+        // A tool asking what lies under a point of the pane gets the shown one.
+        QWidget* shown = showsNotes ? window.notes : window.editor;
+        const QPoint middle = shown->mapToGlobal(shown->rect().center());
+        QAccessibleInterface* panes = QAccessible::queryAccessibleInterface(shown->parentWidget());
+        ASSERT_NE(panes, nullptr);
+        ASSERT_NE(panes->childAt(middle.x(), middle.y()), nullptr);
+        EXPECT_EQ(panes->childAt(middle.x(), middle.y())->object(), shown);
+        EXPECT_EQ(panes->indexOfChild(panes->child(0)), 0);
+    }
 }
 
 TEST(ContentView, LeavingTheNotesPaneSavesAndEverySwitchEndsEditing)

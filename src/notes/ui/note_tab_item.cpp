@@ -2,6 +2,7 @@
 
 #include "platform/symbol_icons.h"
 
+#include <QAbstractScrollArea>
 #include <QAccessibleWidget>
 #include <QHelpEvent>
 #include <QPainter>
@@ -23,35 +24,63 @@ constexpr int kCloseSymbolTrailingPadding = 12;
 
 namespace {
 
-class NoteTabAccessible : public QAccessibleWidget {
+// Whether the part of a tab lies wholly outside the visible stretch of the
+// scrolled tab row: assistive tools must not take it as on screen.
+bool isScrolledOut(const QWidget* part)
+{
+    for (const QWidget* ancestor = part->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        if (const auto* area = qobject_cast<const QAbstractScrollArea*>(ancestor)) {
+            const QWidget* viewport = area->viewport();
+            const QRect visible(viewport->mapToGlobal(QPoint(0, 0)), viewport->size());
+            return !visible.intersects(QRect(part->mapToGlobal(QPoint(0, 0)), part->size()));
+        }
+    }
+    return false;
+}
+
+// A tab's part: the tab itself, its label (a page tab) or its close button.
+class NoteTabPartAccessible : public QAccessibleWidget {
 public:
-    explicit NoteTabAccessible(NoteTabButton* button)
-        : QAccessibleWidget(button, QAccessible::PageTab)
+    NoteTabPartAccessible(QWidget* part, QAccessible::Role role)
+        : QAccessibleWidget(part, role)
     {
     }
 
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
-        state.selectable = true;
-        state.selected = button()->item()->isSelected();
+        if (auto* label = qobject_cast<NoteTabButton*>(widget())) {
+            state.selectable = true;
+            state.selected = label->item()->isSelected();
+        }
+        if (isScrolledOut(widget()))
+            state.offscreen = true;
         return state;
     }
-    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList actionNames() const override
+    {
+        return qobject_cast<QAbstractButton*>(widget()) ? QStringList{pressAction()} : QStringList{};
+    }
     void doAction(const QString& actionName) override
     {
-        if (actionName == pressAction() && button()->isEnabled())
-            button()->click();
+        auto* button = qobject_cast<QAbstractButton*>(widget());
+        if (button && actionName == pressAction() && button->isEnabled())
+            button->click();
     }
-
-private:
-    NoteTabButton* button() const { return static_cast<NoteTabButton*>(widget()); }
 };
 
 QAccessibleInterface* accessibleFactory(const QString& className, QObject* object)
 {
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
     if (className == QLatin1String(NoteTabButton::staticMetaObject.className()))
-        return new NoteTabAccessible(static_cast<NoteTabButton*>(object));
+        return new NoteTabPartAccessible(widget, QAccessible::PageTab);
+    if (className == QLatin1String(NoteTabItem::staticMetaObject.className()))
+        return new NoteTabPartAccessible(widget, QAccessible::Client);
+    // The close button has no class of its own for the factory to find.
+    if (className == QLatin1String("QAbstractButton") && qobject_cast<NoteTabItem*>(object->parent()))
+        return new NoteTabPartAccessible(widget, QAccessible::Button);
     return nullptr;
 }
 

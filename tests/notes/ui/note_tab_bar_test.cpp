@@ -134,6 +134,38 @@ TEST_F(NoteTabBarTest, TheSelectedTabScrollsIntoViewOnlyAsFarAsNeeded)
     EXPECT_EQ(scrollBar()->value(), before) << "clearing the selection does not scroll";
 }
 
+TEST_F(NoteTabBarTest, TabsScrolledOutOfTheRowAreNotOnScreenForAssistiveTools)
+{
+    const QStringList urls = notes(10);
+    set(urls, urls[0]);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    set(urls, urls[9]);
+    waitForScroll();
+    for (int i = 0; i < int(urls.size()); ++i) {
+        SCOPED_TRACE(i);
+        NoteTabItem* item = bar.items()[i];
+        for (QWidget* part : {static_cast<QWidget*>(item->selectButton()), static_cast<QWidget*>(item->closeButton()),
+                              static_cast<QWidget*>(item)}) {
+            SCOPED_TRACE(part->metaObject()->className());
+            const int left = part->mapTo(bar.strip()->widget(), QPoint(0, 0)).x() - scrollBar()->value();
+            const bool outside = left + part->width() <= 0 || left >= bar.strip()->viewport()->width();
+            QAccessibleInterface* element = QAccessible::queryAccessibleInterface(part);
+            ASSERT_NE(element, nullptr);
+            EXPECT_EQ(element->state().offscreen, outside);
+        }
+    }
+    EXPECT_TRUE(accessible(0)->state().offscreen) << "the first tab is scrolled out";
+    EXPECT_FALSE(accessible(9)->state().offscreen);
+    EXPECT_EQ(accessible(9)->role(), QAccessible::PageTab);
+    EXPECT_TRUE(accessible(9)->state().selected);
+    QAccessibleInterface* close = QAccessible::queryAccessibleInterface(bar.items()[9]->closeButton());
+    EXPECT_EQ(close->role(), QAccessible::Button);
+    ASSERT_NE(close->actionInterface(), nullptr);
+    close->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(closed, QStringList{urls[9]});
+}
+
 TEST_F(NoteTabBarTest, AddingATabScrollsToTheSelectedOneNotTheNewOne)
 {
     QStringList urls = notes(10);
