@@ -267,29 +267,46 @@ NoteAttributedString Parser::run()
     flushText(s.size());
     processEmphasis(-1);
 
-    // Sweep the emphasis spans over the nodes and emit maximal runs.
+    // Sweep the emphasis spans over the nodes and emit maximal runs: the text
+    // of neighbouring nodes that look alike is gathered and appended at once.
     NoteAttributedString result;
+    result.reserve(s.size(), 4);
     emphasisDelta.resize(nodes.size() + 1, 0);
     strongDelta.resize(nodes.size() + 1, 0);
     int emphasis = 0;
     int strong = 0;
+    QString gathered;
+    quint8 gatheredIntent = 0;
+    int gatheredLink = -1;
+    const auto appendGathered = [&] {
+        NoteTextAttributes attributes;
+        attributes.inlineIntent = gatheredIntent;
+        if (gatheredLink >= 0)
+            attributes.link = links[gatheredLink];
+        result.append(QStringView(gathered), attributes);
+        gathered.clear();
+    };
     for (std::size_t n = 0; n < nodes.size(); ++n) {
         emphasis += emphasisDelta[n];
         strong += strongDelta[n];
         const Node& node = nodes[n];
         if (node.length == 0)
             continue;
-        NoteTextAttributes attributes;
-        attributes.inlineIntent = quint8((emphasis > 0 ? NoteTextAttributes::emphasized : 0)
-                                         | (strong > 0 ? NoteTextAttributes::stronglyEmphasized : 0)
-                                         | (node.code ? NoteTextAttributes::code : 0));
-        if (node.link >= 0)
-            attributes.link = links[node.link];
-        if (node.owned)
-            result.append(QStringView(node.text).left(node.length), attributes);
-        else
-            result.append(s.mid(node.start, node.length), attributes);
+        const quint8 intent = quint8((emphasis > 0 ? NoteTextAttributes::emphasized : 0)
+                                     | (strong > 0 ? NoteTextAttributes::stronglyEmphasized : 0)
+                                     | (node.code ? NoteTextAttributes::code : 0));
+        // Different links may share a destination: their runs join as appending them would.
+        const bool isAlike = intent == gatheredIntent
+            && (node.link == gatheredLink
+                || (node.link >= 0 && gatheredLink >= 0 && links[node.link] == links[gatheredLink]));
+        if (!gathered.isEmpty() && !isAlike)
+            appendGathered();
+        gatheredIntent = intent;
+        gatheredLink = node.link;
+        gathered.append(node.owned ? QStringView(node.text).left(node.length) : s.mid(node.start, node.length));
     }
+    if (!gathered.isEmpty())
+        appendGathered();
     return result;
 }
 

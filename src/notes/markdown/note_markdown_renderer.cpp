@@ -87,21 +87,28 @@ Prefixes prefixesOf(const NoteMarkdownBlock::Kind& kind)
 // A note's list items come in a few kinds: their prefixes are made once.
 class PrefixCache {
 public:
-    const Prefixes& of(const NoteMarkdownBlock::Kind& kind)
+    struct Made {
+        Prefixes prefixes;
+        NoteAttributedString drawn; // plain text
+    };
+
+    const Made& of(const NoteMarkdownBlock::Kind& kind)
     {
-        for (const auto& [cachedKind, prefixes] : m_entries) {
+        for (const auto& [cachedKind, made] : m_entries) {
             if (cachedKind == kind)
-                return prefixes;
+                return made;
         }
         if (m_entries.size() == limit)
             m_entries.pop_back();
-        m_entries.insert(m_entries.begin(), {kind, prefixesOf(kind)});
+        Prefixes prefixes = prefixesOf(kind);
+        NoteAttributedString drawn(prefixes.drawn);
+        m_entries.insert(m_entries.begin(), {kind, {std::move(prefixes), std::move(drawn)}});
         return m_entries.front().second;
     }
 
 private:
     static constexpr std::size_t limit = 16;
-    std::vector<std::pair<NoteMarkdownBlock::Kind, Prefixes>> m_entries;
+    std::vector<std::pair<NoteMarkdownBlock::Kind, Made>> m_entries;
 };
 
 // Appends the block's line of rich text to `result`; returns how many lines its text holds.
@@ -125,12 +132,11 @@ qsizetype appendLine(NoteAttributedString& result, const NoteMarkdownBlock& bloc
         applyTagMarkers(line);
     }
 
-    // The drawn prefix is plain text: the inline fonts below leave it alone,
-    // so one pass over the line's styles does the inline fonts and the line attributes.
-    const Prefixes& prefixes = prefixCache.of(block.kind);
-    line.insert(0, prefixes.drawn);
+    // The drawn prefix is plain text before the line: the inline fonts below
+    // leave it alone, and it takes the line attributes as the rest does.
+    const auto& [prefixes, drawnPrefix] = prefixCache.of(block.kind);
     const qsizetype lineCount = line.string().count(QLatin1Char('\n')) + 1;
-    if (line.isEmpty())
+    if (line.isEmpty() && drawnPrefix.isEmpty())
         return lineCount;
 
     const QString kindName = paragraphKindName(kind);
@@ -167,15 +173,16 @@ qsizetype appendLine(NoteAttributedString& result, const NoteMarkdownBlock& bloc
     };
     if (kind == Case::checklistItem) {
         const qsizetype box = 4 * block.kind.indent;
-        result.append(line, 0, box, lineAttributes);
-        result.append(line, box, 1, [&](NoteTextAttributes& attributes) {
+        result.append(drawnPrefix, 0, box, lineAttributes);
+        result.append(drawnPrefix, box, 1, [&](NoteTextAttributes& attributes) {
             lineAttributes(attributes);
             attributes.font = NoteFont{checklistBoxFontSize};
         });
-        result.append(line, box + 1, line.length() - box - 1, lineAttributes);
+        result.append(drawnPrefix, box + 1, drawnPrefix.length() - box - 1, lineAttributes);
     } else {
-        result.append(line, 0, line.length(), lineAttributes);
+        result.append(drawnPrefix, 0, drawnPrefix.length(), lineAttributes);
     }
+    result.append(line, 0, line.length(), lineAttributes);
     return lineCount;
 }
 
@@ -212,6 +219,22 @@ Rendering render(const QString& markdown, const QColor& textColor)
     return rendering;
 }
 
+namespace {
+
+// Whether "<span" or "</span" (in any case) occurs: every match of the span expression starts so.
+bool mayHoldSpanTag(QStringView text)
+{
+    static const QLatin1String span("span");
+    for (qsizetype at = text.indexOf(QLatin1Char('<')); at >= 0; at = text.indexOf(QLatin1Char('<'), at + 1)) {
+        const qsizetype name = at + 1 < text.size() && text[at + 1] == QLatin1Char('/') ? at + 2 : at + 1;
+        if (text.mid(name, span.size()).compare(span, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+}
+
 NoteAttributedString renderInline(const QString& text)
 {
     const bool hasTildePair = text.contains(tildePair.front()) && text.contains(tildePair);
@@ -225,7 +248,7 @@ NoteAttributedString renderInline(const QString& text)
     };
 
     // Most blocks hold no span at all; skip the expression for them.
-    if (!text.contains(QLatin1Char('<')) || !text.contains(QLatin1String("span"), Qt::CaseInsensitive)) {
+    if (!mayHoldSpanTag(text)) {
         appendSegment(result, protectedText, std::nullopt);
         return result;
     }
