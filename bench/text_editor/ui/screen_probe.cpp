@@ -3,8 +3,10 @@
 //
 //   screen_probe paint X Y W H -- PROGRAM ARGS...
 //       Starts the program and reports the milliseconds until the screen
-//       rectangle shows text (glyphs on a plain light or dark background), then ends the
-//       program and reports its peak resident memory.
+//       rectangle shows text (glyphs on a plain light or dark background),
+//       then until it went idle (used no processor time for a second, within
+//       two minutes), then ends the program and reports its peak resident
+//       memory, which so holds what it built after the first paint.
 //   screen_probe type X Y W H COUNT
 //       Types COUNT keys (a letter, then Backspace, in turn) into the focused
 //       window and reports how long each took to change the screen, watching
@@ -133,26 +135,33 @@ long long processorTicks(pid_t pid)
     return utime + stime;
 }
 
-int settle(double timeoutSeconds, char** command)
+// Waits until the child used no processor time for a second: whether it did
+// within the limit, and the milliseconds from `begin` to its last busy moment.
+bool waitUntilIdle(pid_t child, Clock::time_point begin, double timeoutSeconds, double* lastBusy)
 {
-    const Clock::time_point begin = Clock::now();
-    const pid_t child = start(command);
     long long last = -1;
-    double lastBusy = 0;
-    bool settled = false;
+    *lastBusy = millisecondsSince(begin);
     while (millisecondsSince(begin) < timeoutSeconds * 1000) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         const long long ticks = processorTicks(child);
         if (ticks < 0)
-            break;
+            return false;
         if (ticks != last) {
             last = ticks;
-            lastBusy = millisecondsSince(begin);
-        } else if (millisecondsSince(begin) - lastBusy > 1000) {
-            settled = true;
-            break;
+            *lastBusy = millisecondsSince(begin);
+        } else if (millisecondsSince(begin) - *lastBusy > 1000) {
+            return true;
         }
     }
+    return false;
+}
+
+int settle(double timeoutSeconds, char** command)
+{
+    const Clock::time_point begin = Clock::now();
+    const pid_t child = start(command);
+    double lastBusy = 0;
+    const bool settled = waitUntilIdle(child, begin, timeoutSeconds, &lastBusy);
     kill(child, SIGKILL);
     int status = 0;
     rusage usage {};
@@ -169,13 +178,15 @@ int paint(Display* display, const Rect& r, char** command)
     const Clock::time_point begin = Clock::now();
     const pid_t child = start(command);
     const double shownAt = waitForText(display, r, begin, 120000);
-    // Let it settle (background work after the first paint counts toward memory), then end it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Work after the first paint (filling in the rest of the text) counts toward memory.
+    double lastBusy = 0;
+    const bool idle = waitUntilIdle(child, begin, 120, &lastBusy);
     kill(child, SIGTERM);
     int status = 0;
     rusage usage {};
     wait4(child, &status, 0, &usage);
-    std::printf("first paint: %.0f ms, peak memory: %.0f MiB\n", shownAt, usage.ru_maxrss / 1024.0);
+    std::printf("first paint: %.0f ms, idle after: %s%.0f ms, peak memory: %.0f MiB\n", shownAt, idle ? "" : "more than ",
+                lastBusy, usage.ru_maxrss / 1024.0);
     return shownAt < 0 ? 1 : 0;
 }
 
