@@ -465,6 +465,25 @@ qsizetype HighlightedSyntaxEditor::lineCount() const
     return document()->blockCount() - qsizetype(m_lineEndings.softBreaks().size());
 }
 
+HighlightedSyntaxEditor::FileSelection HighlightedSyntaxEditor::fileSelection() const
+{
+    const QTextCursor cursor = textCursor();
+    return {m_lineEndings.fileOffset(cursor.selectionStart()), m_lineEndings.fileOffset(cursor.selectionEnd())};
+}
+
+void HighlightedSyntaxEditor::selectFileText(const FileSelection& selection)
+{
+    finishFilling();
+    qsizetype start = m_lineEndings.viewOffset(selection.start);
+    if (m_lineEndings.isSoftBreak(start))
+        ++start;
+    const qsizetype end = std::max(start, m_lineEndings.viewOffset(selection.end));
+    QTextCursor cursor(document());
+    cursor.setPosition(int(start));
+    cursor.setPosition(int(end), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
 void HighlightedSyntaxEditor::keyPressEvent(QKeyEvent* event)
 {
     // A key acts on the whole text, never on the part shown so far: the rest

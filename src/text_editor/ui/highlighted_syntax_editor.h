@@ -91,6 +91,16 @@ public:
     // Number of the file's lines (paragraphs not counting soft breaks).
     qsizetype lineCount() const;
 
+    // The selection as a stretch [start, end) of the file's text.
+    struct FileSelection {
+        qsizetype start = 0;
+        qsizetype end = 0;
+    };
+    FileSelection fileSelection() const;
+    // Selects a stretch of the file's text, filling in the rest of the view
+    // first; a stretch that starts at a soft break is shown from after it.
+    void selectFileText(const FileSelection& selection);
+
     // Whether the view shows only the start of its text yet: it is read-only
     // until fillFinished().
     bool isFilling() const { return m_fill != nullptr; }

@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTextDocument>
 #include <QToolButton>
 
 namespace qm {
@@ -49,7 +48,7 @@ TextEditorFindBar::TextEditorFindBar(HighlightedSyntaxEditor* textView, QWidget*
 
     connect(m_field, &QLineEdit::textEdited, this, [this] {
         // Typing refines the current match instead of moving past it.
-        find(m_textView->textCursor().selectionStart(), Direction::forward);
+        find(m_textView->fileSelection().start, TextSearch::Direction::forward);
     });
     connect(m_field, &QLineEdit::returnPressed, this, &TextEditorFindBar::findNext);
     connect(m_previous, &QToolButton::clicked, this, &TextEditorFindBar::findPrevious);
@@ -93,36 +92,26 @@ void TextEditorFindBar::close()
     emit dismissed();
 }
 
-void TextEditorFindBar::findNext() { find(m_textView->textCursor().selectionEnd(), Direction::forward); }
+void TextEditorFindBar::findNext() { find(m_textView->fileSelection().end, TextSearch::Direction::forward); }
 
-void TextEditorFindBar::findPrevious() { find(m_textView->textCursor().selectionStart(), Direction::backward); }
+void TextEditorFindBar::findPrevious() { find(m_textView->fileSelection().start, TextSearch::Direction::backward); }
 
-void TextEditorFindBar::find(int from, Direction direction)
+void TextEditorFindBar::find(qsizetype from, TextSearch::Direction direction)
 {
     const QString query = m_field->text();
     if (query.isEmpty()) {
         m_status->clear();
         return;
     }
-    // A match may lie in the part of a long text not yet shown.
-    m_textView->finishFilling();
-    QTextDocument* document = m_textView->document();
-    const QTextDocument::FindFlags flags =
-        direction == Direction::backward ? QTextDocument::FindBackward : QTextDocument::FindFlags();
-    QTextCursor start(document);
-    start.setPosition(from);
-    QTextCursor match = document->find(query, start, flags);
-    if (match.isNull()) {
-        QTextCursor wrapped(document);
-        wrapped.movePosition(direction == Direction::backward ? QTextCursor::End : QTextCursor::Start);
-        match = document->find(query, wrapped, flags);
-    }
-    if (match.isNull()) {
+    // The file's text, not the view's: it holds no soft breaks.
+    const std::optional<TextSearch::Match> match =
+        TextSearch::findWrapping(m_textView->fileText().view(), query, from, direction);
+    if (!match) {
         m_status->setText(QStringLiteral("Not found"));
         return;
     }
     m_status->clear();
-    m_textView->setTextCursor(match);
+    m_textView->selectFileText({match->start, match->start + match->length});
     m_textView->centerCursor();
 }
 

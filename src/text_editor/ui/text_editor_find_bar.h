@@ -1,6 +1,7 @@
 #pragma once
 
 #include "state/theme_colors.h"
+#include "text_editor/model/text_search.h"
 
 #include <QWidget>
 
@@ -40,10 +41,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class Direction { forward, backward };
-    // Searches from `from` in `direction`, starting over at the other end when
-    // nothing is found; selects the match.
-    void find(int from, Direction direction);
+    // Searches the tab's text from `from` (an offset in it) in `direction`,
+    // starting over at the other end when nothing is found; selects the match.
+    void find(qsizetype from, TextSearch::Direction direction);
     void close();
 
     HighlightedSyntaxEditor* m_textView;
