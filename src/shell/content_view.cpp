@@ -52,8 +52,6 @@ ContentView::ContentView(ThemeManager& themeManager, SettingsStore& settings, QW
     m_panes->addWidget(m_textEditorPane);
     layout->addWidget(m_panes, 1);
 
-    setMinimumSize(400, 300);
-
     m_dropHighlight = new DropHighlightView(this);
     setAcceptDrops(true);
     qApp->installEventFilter(this);
@@ -75,6 +73,13 @@ void ContentView::setShowsNotesView(bool showsNotesView)
     applyPaneVisibility();
     paneDidSwitch(showsNotesView);
     emit showsNotesViewChanged(showsNotesView);
+}
+
+QSize ContentView::minimumSizeHint() const
+{
+    // Never below 400 by 300, and never below what the shown pane needs, so
+    // that nothing is squeezed or drawn past the window's edge.
+    return QWidget::minimumSizeHint().expandedTo(QSize(400, 300));
 }
 
 void ContentView::showEvent(QShowEvent* event)

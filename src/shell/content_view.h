@@ -49,6 +49,8 @@ public:
     // The message of the unsaved-changes alert for the tab at `index` (empty past the end).
     QString unsavedCloseMessage(int index) const;
 
+    QSize minimumSizeHint() const override;
+
 signals:
     void showsNotesViewChanged(bool showsNotesView);
     void settingsRequested();

@@ -12,7 +12,6 @@ MainWindow::MainWindow(ContentView* content, QWidget* parent)
     setCentralWidget(content);
     // Files dropped anywhere on the window, the menu bar included, open as text-editor tabs.
     setAcceptDrops(true);
-    setMinimumSize(content->minimumSize());
     resize(1000, 700);
 }
 

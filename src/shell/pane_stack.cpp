@@ -47,6 +47,21 @@ PaneStack::PaneStack(QWidget* parent)
 {
     // Installing it again is ignored.
     QAccessible::installFactory(makeInterface);
+    connect(this, &QStackedWidget::currentChanged, this, &QWidget::updateGeometry);
+}
+
+QSize PaneStack::minimumSizeHint() const
+{
+    const QWidget* shown = currentWidget();
+    if (!shown)
+        return {};
+    QSize needed = shown->minimumSizeHint();
+    // A size the pane fixes itself wins over its hint.
+    if (shown->minimumWidth() > 0)
+        needed.setWidth(shown->minimumWidth());
+    if (shown->minimumHeight() > 0)
+        needed.setHeight(shown->minimumHeight());
+    return needed;
 }
 
 }

@@ -11,6 +11,9 @@ class PaneStack : public QStackedWidget {
     Q_OBJECT
 public:
     explicit PaneStack(QWidget* parent = nullptr);
+
+    // What the shown pane needs; a hidden one asks for nothing.
+    QSize minimumSizeHint() const override;
 };
 
 }

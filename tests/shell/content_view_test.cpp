@@ -1,5 +1,6 @@
 #include "platform/file_drop.h"
 #include "shell/content_view.h"
+#include "shell/main_window.h"
 #include "state/pane_activity.h"
 #include "state/theme_manager.h"
 #include "shell/toolbar_view.h"
@@ -187,11 +188,33 @@ TEST(ContentView, TheThemeToggleSwapsIconAndColours)
     EXPECT_EQ(window.view->toolbar()->palette().color(QPalette::Window), ThemeColors::dark().tabBackground);
 }
 
-TEST(ContentView, HasTheMinimumSize)
+TEST(ContentView, TheMinimumSizeIsFourHundredByThreeHundredOrWhatTheShownPaneNeeds)
 {
     TemporarySettings settings;
     Window window(settings.store());
-    EXPECT_EQ(window.view->minimumSize(), QSize(400, 300));
+    EXPECT_GE(window.view->minimumSizeHint().width(), 400);
+    EXPECT_GE(window.view->minimumSizeHint().height(), 300);
+
+    // A notes pane that needs more room than that, shown in the real window.
+    auto* wide = new QWidget(window.notes);
+    wide->setMinimumSize(700, 500);
+    window.notes->layout()->addWidget(wide);
+    MainWindow main(window.view.release());
+    auto* content = static_cast<ContentView*>(main.centralWidget());
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    content->setShowsNotesView(true);
+    QCoreApplication::processEvents();
+    EXPECT_GE(main.minimumSize().width(), 700);
+    EXPECT_GE(main.minimumSize().height(), 500);
+    EXPECT_GE(main.width(), 700);
+
+    // The hidden pane's needs do not count.
+    content->setShowsNotesView(false);
+    QCoreApplication::processEvents();
+    EXPECT_LT(main.minimumSize().width(), 700);
+    EXPECT_GE(main.minimumSize().width(), 400);
+    EXPECT_GE(main.minimumSize().height(), 300);
 }
 
 // A drop target inside the window that takes files itself, as the notes

@@ -18,6 +18,7 @@
 #include "state/zoom_state.h"
 
 #include <QHideEvent>
+#include <QSpacerItem>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -105,8 +106,10 @@ void NoteView::buildNoteColumn(QWidget* column)
     m_secondSeparator = makeSeparator(column);
     stack->addWidget(m_secondSeparator);
 
+    // At least this wide, and wide enough for the toolbars above it and for
+    // the two halves side by side.
+    stack->addSpacerItem(new QSpacerItem(kEditorAreaMinimumWidth, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
     m_editorArea = new QStackedWidget(column);
-    m_editorArea->setMinimumWidth(kEditorAreaMinimumWidth);
     m_emptyState = new NoteEmptyState(m_editorArea);
     m_emptyState->onNewNote = [this] { m_model.createNote(); };
     m_editorArea->addWidget(m_emptyState);

@@ -24,6 +24,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qm {
 
 namespace {
@@ -58,7 +60,6 @@ NotesSidebar::NotesSidebar(ThemeManager& themeManager, NotesWorkspaceModel& mode
     , m_search(std::make_unique<NotesSidebarSearch>(model))
     , m_rows(std::make_unique<NotesSidebarItemModel>(model, *m_search))
 {
-    setMinimumWidth(kMinimumWidth);
     setMaximumWidth(kMaximumWidth);
     setAccessibleName(QStringLiteral("Notes"));
 
@@ -151,6 +152,12 @@ NotesSidebar::NotesSidebar(ThemeManager& themeManager, NotesWorkspaceModel& mode
 NotesSidebar::~NotesSidebar() { delete m_list; }
 
 QSize NotesSidebar::sizeHint() const { return {kIdealWidth, QWidget::sizeHint().height()}; }
+
+QSize NotesSidebar::minimumSizeHint() const
+{
+    const QSize needed = QWidget::minimumSizeHint();
+    return {std::min(std::max(kMinimumWidth, needed.width()), kMaximumWidth), needed.height()};
+}
 
 void NotesSidebar::applyTheme()
 {

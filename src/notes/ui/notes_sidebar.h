@@ -77,6 +77,8 @@ public:
     NotesSidebarSectionHeader* sectionHeader(const std::optional<QUuid>& headingId) const;
 
     QSize sizeHint() const override;
+    // At least 190 wide, wider when its header needs it.
+    QSize minimumSizeHint() const override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -10,6 +10,7 @@
 #include "notes/ui/notes_sidebar.h"
 #include "state/notes_font_size.h"
 
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
@@ -45,6 +46,61 @@ TEST(NoteViewValues, TheSeparatorIsBlackOrWhiteAtSixteenPercent)
 }
 
 using NoteViewLayout = NoteViewFixture;
+
+namespace {
+
+// Whether the widget sits inside a scrolled area, which clips it itself.
+bool isScrolledContent(const QWidget* widget, const QWidget* window)
+{
+    for (const QWidget* ancestor = widget->parentWidget(); ancestor && ancestor != window;
+         ancestor = ancestor->parentWidget()) {
+        if (auto* area = qobject_cast<const QAbstractScrollArea*>(ancestor->parentWidget());
+            area && area->viewport() == ancestor)
+            return true;
+    }
+    return false;
+}
+
+// The narrowest a layout may make the widget, as the layouts reckon it.
+int smallestWidth(const QWidget* widget)
+{
+    if (widget->minimumWidth() > 0)
+        return widget->minimumWidth();
+    const QSizePolicy::Policy policy = widget->sizePolicy().horizontalPolicy();
+    if (policy == QSizePolicy::Ignored)
+        return 0;
+    return (policy & QSizePolicy::ShrinkFlag) ? widget->minimumSizeHint().width() : widget->sizeHint().width();
+}
+
+}
+
+TEST_F(NoteViewLayout, ANarrowWindowDrawsNothingOutsideItselfAndSqueezesNoControl)
+{
+    addNote(QStringLiteral("first note with a long name.md"));
+    addNote(QStringLiteral("second note with a long name.md"));
+    show();
+    for (const bool sideBySide : {false, true}) {
+        SCOPED_TRACE(sideBySide ? "side by side" : "source or preview");
+        if (sideBySide)
+            click(QStringLiteral("Side-by-Side Preview"));
+        // The smallest the window may become, once it has laid itself out.
+        QCoreApplication::processEvents();
+        view->resize(400, 300);
+        view->resize(view->minimumSize());
+        QCoreApplication::processEvents();
+        EXPECT_GE(view->width(), 400);
+        for (QWidget* widget : view->findChildren<QWidget*>()) {
+            if (!widget->isVisibleTo(view.get()) || widget->isWindow() || isScrolledContent(widget, view.get()))
+                continue;
+            SCOPED_TRACE(testing::Message() << widget->metaObject()->className() << " "
+                                            << widget->accessibleName().toStdString());
+            const QRect placed(widget->mapTo(view.get(), QPoint(0, 0)), widget->size());
+            EXPECT_TRUE(view->rect().contains(placed)) << "drawn outside the window";
+            if (qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget))
+                EXPECT_GE(widget->width(), smallestWidth(widget)) << "squeezed";
+        }
+    }
+}
 
 TEST_F(NoteViewLayout, WithoutANoteTheRowHoldsOnlyTheTabsNewNoteAndTheTwoSwitches)
 {
