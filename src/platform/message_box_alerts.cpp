@@ -41,6 +41,19 @@ void widenForMessage(QMessageBox& box, QLabel* messageLabel)
     }
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), column, 1,
                   columns);
+    // Without a picture, the picture's column and the indent beside it would
+    // stay as an empty margin before the text.
+    if (auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
+        icon->hide();
+    for (int i = 0; i < grid->count(); ++i) {
+        int itemRow = 0;
+        int itemColumn = 0;
+        grid->getItemPosition(i, &itemRow, &itemColumn, &rows, &columns);
+        if (QSpacerItem* indent = grid->itemAt(i)->spacerItem(); indent && itemColumn < column)
+            indent->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    grid->setColumnMinimumWidth(0, 0);
+    grid->invalidate();
 }
 
 }
@@ -57,9 +70,6 @@ int MessageBoxAlerts::ask(const AlertRequest& request)
     for (QLabel* label : box.findChildren<QLabel*>())
         label->setTextFormat(Qt::PlainText);
     box.setIcon(QMessageBox::NoIcon);
-    // Without a picture its column would stay as an empty margin.
-    if (auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
-        icon->hide();
 
     QList<QPushButton*> created;
     int cancelIndex = request.buttons.isEmpty() ? -1 : int(request.buttons.size()) - 1;

@@ -97,6 +97,7 @@ TEST(MessageBoxAlerts, IsTitledByItsNameAndWideEnoughToReadItsMessage)
         int messageLines = 0;
         int titleLeft = -1;
         int messageLeft = -2;
+        int rightMargin = -1;
         QTimer::singleShot(0, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             ASSERT_NE(box, nullptr);
@@ -107,6 +108,7 @@ TEST(MessageBoxAlerts, IsTitledByItsNameAndWideEnoughToReadItsMessage)
                 if (label->text() != c.message)
                     continue;
                 messageLeft = label->geometry().left();
+                rightMargin = box->width() - 1 - label->geometry().right();
                 const QMargins margins = label->contentsMargins();
                 messageLines = (label->heightForWidth(label->width()) - margins.top() - margins.bottom())
                                / label->fontMetrics().lineSpacing();
@@ -118,7 +120,8 @@ TEST(MessageBoxAlerts, IsTitledByItsNameAndWideEnoughToReadItsMessage)
         EXPECT_EQ(windowTitle, c.title);
         EXPECT_GE(messageLines, 1);
         EXPECT_LE(messageLines, c.lines);
-        EXPECT_EQ(messageLeft, titleLeft) << "one column of text, no empty one beside it";
+        EXPECT_EQ(messageLeft, titleLeft) << "one column of text";
+        EXPECT_LE(messageLeft, rightMargin + 6) << "no empty column before it";
     }
 }
 
