@@ -61,6 +61,16 @@ def showing_elements(e=None):
         yield from showing_elements(child)
 
 
+def all_elements(e=None):
+    """Every element, showing or not, as a tool walking the whole tree meets it."""
+    for child in children(e or program()):
+        yield child
+        try:
+            yield from all_elements(child)
+        except dbus.DBusException:
+            continue
+
+
 def find(text, roles=None, timeout=5.0):
     end = time.time() + timeout
     while True:

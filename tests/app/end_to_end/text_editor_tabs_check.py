@@ -26,6 +26,10 @@ find('Untitled', BUTTONS, timeout=10)
 find('Close Untitled', BUTTONS)
 passed('a new window has one tab: "Untitled" and "Close Untitled"')
 
+hidden = [name(e) for e in all_elements() if name(e) in ('New Note', 'New Heading', 'Note Source', 'Note Preview')]
+assert not hidden, hidden
+passed('the hidden notes pane is absent from the accessibility tree')
+
 press('New Tab')
 wait_for(lambda: button_names('Close Untitled') == ['Close Untitled'] * 2, 'a second tab')
 focus(text_view())
