@@ -1,5 +1,7 @@
 #include "notes/ui/preview_text_layout.h"
 
+#include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPalette>
 #include <QTextBlock>
@@ -7,15 +9,32 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
-#include <numeric>
+#include <optional>
+#include <utility>
 
 namespace qm {
+
+namespace {
+
+// After the width or the whole text changes, the blocks down to this height are laid out at once.
+constexpr qreal kFirstScreenHeight = 2000;
+// An edit of up to this many blocks (a tick, a re-render's lines) is laid out at once; a longer stretch when needed.
+constexpr int kBlocksLaidOutAtOnce = 256;
+// The blocks laid out in the background take about this long per pass of the event loop.
+constexpr qint64 kSliceMilliseconds = 20;
+
+constexpr qreal kEverything = std::numeric_limits<int>::max();
+
+}
 
 PreviewTextLayout::PreviewTextLayout(QTextDocument* document)
     : QAbstractTextDocumentLayout(document)
 {
-    layOutAll();
+    m_layOutRest.setInterval(0);
+    connect(&m_layOutRest, &QTimer::timeout, this, &PreviewTextLayout::layOutSome);
+    relayOutAll();
 }
 
 QSizeF PreviewTextLayout::documentSize() const
@@ -33,7 +52,10 @@ QRectF PreviewTextLayout::blockBoundingRect(const QTextBlock& block) const
     const int number = block.blockNumber();
     if (number < 0 || std::size_t(number) >= m_heights.size())
         return {};
-    return {0, m_insets.top() + m_tops[std::size_t(number)], std::max<qreal>(m_width, 0), m_heights[std::size_t(number)]};
+    if (ensureLaidOut(block))
+        const_cast<PreviewTextLayout*>(this)->startLayingOutRest();
+    const auto n = std::size_t(number);
+    return {0, m_insets.top() + m_heights.top(n), std::max<qreal>(m_width, 0), m_heights.height(n)};
 }
 
 void PreviewTextLayout::documentChanged(int from, int, int charsAdded)
@@ -55,24 +77,31 @@ void PreviewTextLayout::documentChanged(int from, int, int charsAdded)
     }
 
     // Swap the heights of the blocks the edit replaced for those of the blocks it left.
-    const auto at = m_heights.begin() + first.blockNumber();
-    const qreal oldSpanHeight = std::accumulate(at, at + oldSpan, 0.0);
-    m_heights.erase(at, at + oldSpan);
-    m_heights.insert(m_heights.begin() + first.blockNumber(), std::size_t(newSpan), 0.0);
-    m_tops.resize(m_heights.size());
+    const auto at = std::size_t(first.blockNumber());
+    const qreal top = m_insets.top() + m_heights.top(at);
+    const qreal oldSpanHeight = m_heights.top(at + std::size_t(oldSpan)) - m_heights.top(at);
+    m_unlaidCount -= std::size_t(std::count(m_isLaidOut.begin() + qsizetype(at),
+                                            m_isLaidOut.begin() + qsizetype(at) + oldSpan, 0));
+    const bool laysOutNow = newSpan <= kBlocksLaidOutAtOnce || m_width <= 0;
+    std::vector<qreal> heights;
+    heights.reserve(std::size_t(newSpan));
     for (QTextBlock block = first;; block = block.next()) {
-        m_heights[std::size_t(block.blockNumber())] = layOutBlock(block);
+        heights.push_back(laysOutNow ? layOutBlock(block) : estimatedHeight(block));
         if (block == last)
             break;
     }
-    placeFrom(std::size_t(first.blockNumber()));
+    m_heights.replace(at, std::size_t(oldSpan), heights);
+    m_isLaidOut.erase(m_isLaidOut.begin() + qsizetype(at), m_isLaidOut.begin() + qsizetype(at) + oldSpan);
+    m_isLaidOut.insert(m_isLaidOut.begin() + qsizetype(at), std::size_t(newSpan), laysOutNow ? 1 : 0);
+    m_firstUnlaid = std::min(m_firstUnlaid, at);
+    if (!laysOutNow) {
+        m_unlaidCount += std::size_t(newSpan);
+        startLayingOutRest();
+    }
     reportSize(oldHeight);
     // What follows moved only when the edited blocks changed in height.
-    const auto edited = m_heights.begin() + first.blockNumber();
-    const qreal spanHeight = std::accumulate(edited, edited + newSpan, 0.0);
-    const qreal top = m_insets.top() + m_tops[std::size_t(first.blockNumber())];
-    emit update(QRectF(0, top, std::numeric_limits<int>::max(),
-                       spanHeight == oldSpanHeight ? spanHeight : std::numeric_limits<int>::max()));
+    const qreal spanHeight = m_heights.top(at + std::size_t(newSpan)) - m_heights.top(at);
+    emit update(QRectF(0, top, kEverything, spanHeight == oldSpanHeight ? spanHeight : kEverything));
 }
 
 void PreviewTextLayout::setInsets(const QMarginsF& insets)
@@ -86,19 +115,53 @@ void PreviewTextLayout::setInsets(const QMarginsF& insets)
 void PreviewTextLayout::relayOutAll()
 {
     const qreal oldHeight = contentHeight();
-    layOutAll();
+    QTextDocument& text = *document();
+    const QFontMetricsF metrics(text.defaultFont());
+    m_lineHeight = metrics.lineSpacing();
+    m_characterWidth = metrics.averageCharWidth();
+    const bool hasWidth = m_width > 0;
+    std::vector<qreal> heights;
+    heights.reserve(std::size_t(text.blockCount()));
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next())
+        heights.push_back(hasWidth ? estimatedHeight(block) : layOutBlock(block));
+    m_isLaidOut.assign(heights.size(), hasWidth ? 0 : 1);
+    m_unlaidCount = hasWidth ? heights.size() : 0;
+    m_firstUnlaid = 0;
+    m_heights.assign(std::move(heights));
+    // The top of the text at once: it is what a view shows first.
+    for (QTextBlock block = text.begin(); hasWidth && block.isValid(); block = block.next()) {
+        if (m_heights.top(std::size_t(block.blockNumber())) >= kFirstScreenHeight)
+            break;
+        ensureLaidOut(block);
+    }
+    m_sizeChanged = false;
+    startLayingOutRest();
     reportSize(oldHeight);
-    emit update(QRectF(0, 0, std::numeric_limits<int>::max(), std::numeric_limits<int>::max()));
+    emit update(QRectF(0, 0, kEverything, kEverything));
 }
 
-void PreviewTextLayout::layOutAll()
+bool PreviewTextLayout::ensureLaidOut(const QTextBlock& block) const
 {
-    QTextDocument& text = *document();
-    m_heights.assign(std::size_t(text.blockCount()), 0.0);
-    m_tops.assign(m_heights.size(), 0.0);
-    for (QTextBlock block = text.begin(); block.isValid(); block = block.next())
-        m_heights[std::size_t(block.blockNumber())] = layOutBlock(block);
-    placeFrom(0);
+    const auto n = std::size_t(block.blockNumber());
+    if (n >= m_isLaidOut.size() || m_isLaidOut[n])
+        return false;
+    const qreal height = layOutBlock(block);
+    if (height != m_heights.height(n)) {
+        m_heights.set(n, height);
+        m_sizeChanged = true;
+    }
+    m_isLaidOut[n] = 1;
+    --m_unlaidCount;
+    return true;
+}
+
+qreal PreviewTextLayout::estimatedHeight(const QTextBlock& block) const
+{
+    if (m_width <= 0)
+        return 0;
+    const qreal available = std::max<qreal>(1, m_width - m_insets.left() - m_insets.right());
+    const qreal lines = std::max<qreal>(1, std::ceil((block.length() - 1) * m_characterWidth / available));
+    return lines * m_lineHeight;
 }
 
 qreal PreviewTextLayout::layOutBlock(const QTextBlock& block) const
@@ -123,34 +186,71 @@ qreal PreviewTextLayout::layOutBlock(const QTextBlock& block) const
     return height;
 }
 
-void PreviewTextLayout::placeFrom(std::size_t first)
-{
-    for (std::size_t n = first; n < m_heights.size(); ++n)
-        m_tops[n] = n == 0 ? 0 : m_tops[n - 1] + m_heights[n - 1];
-}
-
-std::size_t PreviewTextLayout::blockAt(qreal y) const
-{
-    const auto after = std::upper_bound(m_tops.begin(), m_tops.end(), y);
-    return after == m_tops.begin() ? 0 : std::size_t(after - m_tops.begin()) - 1;
-}
-
 void PreviewTextLayout::reportSize(qreal oldHeight)
 {
     if (contentHeight() != oldHeight)
         emit documentSizeChanged(documentSize());
 }
 
+void PreviewTextLayout::startLayingOutRest()
+{
+    if ((m_unlaidCount > 0 || m_sizeChanged) && !m_layOutRest.isActive())
+        m_layOutRest.start();
+}
+
+void PreviewTextLayout::layOutSome()
+{
+    QElapsedTimer slice;
+    slice.start();
+    // Blocks laid out on demand since the last pass changed the size.
+    if (std::exchange(m_sizeChanged, false))
+        emit documentSizeChanged(documentSize());
+    if (m_unlaidCount == 0) {
+        m_layOutRest.stop();
+        return;
+    }
+    const qreal oldHeight = contentHeight();
+    std::size_t n = m_firstUnlaid;
+    QTextBlock block = document()->findBlockByNumber(int(n));
+    // Where the blocks laid out in this pass start, and by how much they changed in height.
+    std::optional<qreal> top;
+    qreal change = 0;
+    while (block.isValid() && m_unlaidCount > 0 && slice.elapsed() < kSliceMilliseconds) {
+        if (!m_isLaidOut[n]) {
+            const qreal guess = m_heights.height(n);
+            if (!top)
+                top = m_insets.top() + m_heights.top(n);
+            ensureLaidOut(block);
+            change += m_heights.height(n) - guess;
+        }
+        block = block.next();
+        ++n;
+    }
+    m_firstUnlaid = block.isValid() ? n : 0;
+    if (!block.isValid() && m_unlaidCount > 0)
+        m_unlaidCount = std::size_t(std::count(m_isLaidOut.begin(), m_isLaidOut.end(), 0));
+    m_sizeChanged = false;
+    if (m_unlaidCount == 0)
+        m_layOutRest.stop();
+    if (!top || change == 0)
+        return;
+    reportSize(oldHeight);
+    const qreal end = m_insets.top() + m_heights.top(n) - change;
+    emit heightChangedAbove(end, change);
+    emit update(QRectF(0, *top, kEverything, kEverything));
+}
+
 void PreviewTextLayout::draw(QPainter* painter, const PaintContext& context)
 {
-    if (m_heights.empty())
+    if (m_heights.size() == 0)
         return;
     const QRectF clip = context.clip.isValid() ? context.clip : QRectF(QPointF(0, 0), documentSize());
     painter->setPen(context.palette.color(QPalette::Text));
-    std::size_t n = blockAt(clip.top() - m_insets.top());
+    std::size_t n = m_heights.blockAt(clip.top() - m_insets.top());
     for (QTextBlock block = document()->findBlockByNumber(int(n)); block.isValid() && n < m_heights.size();
          block = block.next(), ++n) {
-        const qreal top = m_insets.top() + m_tops[n];
+        ensureLaidOut(block);
+        const qreal top = m_insets.top() + m_heights.top(n);
         if (top > clip.bottom())
             break;
         const int position = block.position();
@@ -167,19 +267,24 @@ void PreviewTextLayout::draw(QPainter* painter, const PaintContext& context)
         if (context.cursorPosition >= position && context.cursorPosition < position + length)
             block.layout()->drawCursor(painter, offset, context.cursorPosition - position);
     }
+    if (m_sizeChanged)
+        const_cast<PreviewTextLayout*>(this)->startLayingOutRest();
 }
 
 int PreviewTextLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const
 {
-    if (m_heights.empty())
+    if (m_heights.size() == 0)
         return -1;
     const qreal y = point.y() - m_insets.top();
-    const std::size_t n = blockAt(y);
-    if (accuracy == Qt::ExactHit && (y < m_tops[n] || y >= m_tops[n] + m_heights[n]))
-        return -1;
+    const std::size_t n = m_heights.blockAt(y);
     const QTextBlock block = document()->findBlockByNumber(int(n));
+    if (ensureLaidOut(block))
+        const_cast<PreviewTextLayout*>(this)->startLayingOutRest();
+    const qreal top = m_heights.top(n);
+    if (accuracy == Qt::ExactHit && (y < top || y >= top + m_heights.height(n)))
+        return -1;
     const QTextLayout* layout = block.layout();
-    const QPointF local(point.x(), y - m_tops[n]);
+    const QPointF local(point.x(), y - top);
     for (int i = 0; i < layout->lineCount(); ++i) {
         const QTextLine line = layout->lineAt(i);
         if (local.y() >= line.y() + line.height() && i + 1 < layout->lineCount())

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "notes/ui/block_heights.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QMarginsF>
+#include <QTimer>
 
 #include <vector>
 
@@ -10,10 +13,14 @@ namespace qm {
 // The preview's document layout. Qt's own layout lays every block after an
 // edit out again, which makes a tick or a re-render in a long note cost tens
 // of milliseconds; this one lays out only the blocks an edit touched and
-// moves the others by the change in height. It knows what the preview's
-// rich text uses: blocks with a left margin (quotes) inside the text
-// column's insets, wrapped at the document's page width; no tables, frames
-// or floats. Until the view gives it a width it lays nothing out.
+// moves the others by the change in height. A block is laid out when it is
+// first needed (painted, hit, asked for its place); until then it counts at
+// a height guessed from its length, and the rest are laid out in slices
+// while the event loop runs, so a long note shows its first screen at once.
+// It knows what the preview's rich text uses: blocks with a left margin
+// (quotes) inside the text column's insets, wrapped at the document's page
+// width; no tables, frames or floats. Until the view gives it a width it
+// lays nothing out.
 class PreviewTextLayout : public QAbstractTextDocumentLayout {
     Q_OBJECT
 public:
@@ -23,6 +30,9 @@ public:
     const QMarginsF& insets() const { return m_insets; }
     void setInsets(const QMarginsF& insets);
 
+    // Whether blocks still wait to be laid out.
+    bool isLayingOut() const { return m_unlaidCount > 0; }
+
     void draw(QPainter* painter, const PaintContext& context) override;
     int hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const override;
     int pageCount() const override { return 1; }
@@ -30,25 +40,38 @@ public:
     QRectF frameBoundingRect(QTextFrame* frame) const override;
     QRectF blockBoundingRect(const QTextBlock& block) const override;
 
+signals:
+    // Laying blocks out in the background changed the height of what lies
+    // above `y` by `change`; a view showing text below `y` scrolls along.
+    void heightChangedAbove(qreal y, qreal change);
+
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
 
 private:
-    void layOutAll();
-    qreal layOutBlock(const QTextBlock& block) const;
-    // The top of every block from `first` on, from the heights.
-    void placeFrom(std::size_t first);
-    // The block whose lines cover `y` (clamped to the first and last).
-    std::size_t blockAt(qreal y) const;
-    qreal contentHeight() const { return m_tops.empty() ? 0 : m_tops.back() + m_heights.back(); }
-    void reportSize(qreal oldHeight);
     void relayOutAll();
+    // Lays out the block numbered `number` unless it is already; true when it did.
+    bool ensureLaidOut(const QTextBlock& block) const;
+    qreal layOutBlock(const QTextBlock& block) const;
+    qreal estimatedHeight(const QTextBlock& block) const;
+    qreal contentHeight() const { return m_heights.total(); }
+    void reportSize(qreal oldHeight);
+    void startLayingOutRest();
+    void layOutSome();
 
     qreal m_width = 0;
     QMarginsF m_insets;
-    // Per block number: top (below the top inset) and height.
-    std::vector<qreal> m_tops;
-    std::vector<qreal> m_heights;
+    // Per block number: height (laid out or guessed), and whether laid out.
+    mutable BlockHeights m_heights;
+    mutable std::vector<char> m_isLaidOut;
+    mutable std::size_t m_unlaidCount = 0;
+    // No block before this one waits to be laid out.
+    mutable std::size_t m_firstUnlaid = 0;
+    // Laying out on demand changes the size; the change is reported after the call.
+    mutable bool m_sizeChanged = false;
+    QTimer m_layOutRest;
+    qreal m_lineHeight = 0;
+    qreal m_characterWidth = 0;
 };
 
 }

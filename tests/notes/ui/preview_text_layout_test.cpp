@@ -1,6 +1,9 @@
 #include "notes/markdown/note_markdown_renderer.h"
 #include "notes/markdown/note_rich_text_document.h"
+#include "notes/ui/block_heights.h"
 #include "notes/ui/preview_text_layout.h"
+
+#include <QTest>
 
 #include <QRandomGenerator>
 #include <QTextBlock>
@@ -116,6 +119,72 @@ TEST(PreviewTextLayout, NothingIsLaidOutBeforeThereIsAWidth)
     document.setPageSize(QSizeF(500, -1));
     EXPECT_GT(document.firstBlock().layout()->lineCount(), 0);
     EXPECT_GT(layout->documentSize().height(), 0);
+}
+
+TEST(BlockHeights, TopsAndBlocksAtAHeightFollowEveryChange)
+{
+    QRandomGenerator random(5);
+    std::vector<qreal> naive;
+    BlockHeights heights;
+    for (int i = 0; i < 300; ++i)
+        naive.push_back(random.bounded(4) == 0 ? 0 : random.bounded(1, 40));
+    heights.assign(naive);
+    for (int step = 0; step < 200; ++step) {
+        const auto at = std::size_t(random.bounded(int(naive.size())));
+        switch (random.bounded(3)) {
+        case 0: {
+            const qreal height = random.bounded(50);
+            naive[at] = height;
+            heights.set(at, height);
+            break;
+        }
+        default: {
+            const std::size_t removed = std::min<std::size_t>(std::size_t(random.bounded(4)), naive.size() - at);
+            std::vector<qreal> inserted(std::size_t(random.bounded(4)), qreal(random.bounded(1, 30)));
+            naive.erase(naive.begin() + qsizetype(at), naive.begin() + qsizetype(at + removed));
+            naive.insert(naive.begin() + qsizetype(at), inserted.begin(), inserted.end());
+            heights.replace(at, removed, inserted);
+        }
+        }
+        ASSERT_EQ(heights.size(), naive.size());
+        qreal top = 0;
+        for (std::size_t n = 0; n < naive.size(); ++n) {
+            ASSERT_EQ(heights.top(n), top) << "step " << step << ", block " << n;
+            // The block a height falls in is the last one that starts at or above it.
+            if (naive[n] > 0)
+                ASSERT_EQ(heights.blockAt(top + naive[n] / 2), n) << "step " << step << ", block " << n;
+            top += naive[n];
+        }
+        ASSERT_EQ(heights.total(), top);
+        ASSERT_EQ(heights.blockAt(-5), 0u);
+        ASSERT_EQ(heights.blockAt(top + 100), naive.size() - 1);
+    }
+}
+
+TEST(PreviewTextLayout, ALongTextIsLaidOutFromItsTopAtOnceAndTheRestWhileTheEventLoopRuns)
+{
+    Laid laid(400);
+    QString markdown;
+    for (int i = 0; i < 20000; ++i)
+        markdown += QStringLiteral("Line %1 of a long note, long enough to wrap once or twice at this width\n").arg(i);
+    NoteRichTextDocument::write(NoteMarkdownRenderer::renderAttributedString(markdown, Qt::black), laid.document);
+    EXPECT_GT(laid.document.firstBlock().layout()->lineCount(), 0);
+    EXPECT_EQ(laid.document.lastBlock().layout()->lineCount(), 0) << "the end waits";
+    EXPECT_TRUE(laid.layout->isLayingOut());
+    EXPECT_GT(laid.layout->documentSize().height(), 20000 * 10) << "the rest counts at a guessed height";
+
+    // Asking where a block is lays it out, and the blocks before it.
+    const QTextBlock middle = laid.document.findBlockByNumber(10000);
+    const QRectF rect = laid.layout->blockBoundingRect(middle);
+    EXPECT_GT(middle.layout()->lineCount(), 0);
+    EXPECT_EQ(laid.layout->hitTest(QPointF(41, rect.top() + 2), Qt::FuzzyHit), middle.position());
+
+    QTRY_VERIFY_WITH_TIMEOUT(!laid.layout->isLayingOut(), 60000);
+    EXPECT_GT(laid.document.lastBlock().layout()->lineCount(), 0);
+    const QList<QRectF> rects = laid.blocks();
+    for (qsizetype i = 1; i < rects.size(); ++i)
+        ASSERT_EQ(rects[i].top(), rects[i - 1].bottom()) << "block " << i;
+    EXPECT_EQ(laid.layout->documentSize().height(), rects.last().bottom() + 32);
 }
 
 }
