@@ -20,7 +20,8 @@ bool NoteRenderWorker::start(const QString& markdown, const QColor& textColor, s
         std::optional<NoteRenderingChange> change = shown
             ? NoteRenderingChange::between(shown->string, rendering->string)
             : NoteRenderingChange{0, 0, rendering->string.length()};
-        return Result{markdown, std::move(rendering), change, generation};
+        RenderedLineCuts cuts(rendering->string.string());
+        return Result{markdown, std::move(rendering), std::move(cuts), change, generation};
     }));
     return true;
 }

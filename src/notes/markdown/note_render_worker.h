@@ -2,6 +2,7 @@
 
 #include "notes/markdown/note_markdown_renderer.h"
 #include "notes/markdown/note_rendering_change.h"
+#include "notes/markdown/rendered_line_cuts.h"
 
 #include <QColor>
 #include <QFutureWatcher>
@@ -24,6 +25,8 @@ public:
     struct Result {
         QString markdown;
         std::shared_ptr<const Rendering> rendering;
+        // Where a view cuts the rendering's long lines.
+        RenderedLineCuts cuts;
         // Against the rendering given to `start`; none when they are the same.
         std::optional<NoteRenderingChange> change;
         // What the caller passed to `start`, to tell whether the result still applies.

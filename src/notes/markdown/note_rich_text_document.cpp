@@ -1,10 +1,13 @@
 #include "notes/markdown/note_rich_text_document.h"
 
+#include "platform/soft_line_break.h"
+
 #include <QFontDatabase>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <atomic>
 #include <unordered_map>
 
 namespace qm {
@@ -40,9 +43,25 @@ void cacheHash(const QTextFormat& format)
     [[maybe_unused]] const bool equal = format == unlike;
 }
 
-// Inserts stretches of a rendered string at a cursor, each line feed a new
-// block, building each distinct format once. Remembers where each line it
-// started begins, so the lines can get their block formats afterwards.
+// The format of a line's paragraph, and of each paragraph a cut of the line starts.
+QTextBlockFormat lineBlockFormat(const NoteTextAttributes* attributes, qreal scale)
+{
+    return attributes && attributes->headIndent ? blockFormat(*attributes, scale) : QTextBlockFormat();
+}
+
+// A number no other cut paragraph carries (see SoftLineBreak); writers run on workers too.
+quint64 nextCutNumber()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
+}
+
+// Inserts a rendered string at a cursor, a stretch at a time, each line feed
+// a new block and each cut of a long line (RenderedLineCuts) a block of the
+// line's own format, building each distinct format once. Remembers where
+// each line it started begins, so the lines can get their block formats.
 class Writer {
 public:
     Writer(const NoteAttributedString& string, qreal scale)
@@ -51,53 +70,83 @@ public:
     {
     }
 
-    // Units [from, to) of the string, `from` being the start of a line.
+    // Starts a line at the cursor, at `from`, the start of a line of the string.
+    void beginLine(QTextCursor& cursor, qsizetype from)
+    {
+        m_lines.push_back({cursor.position(), nullptr});
+        const QString& text = m_string.string();
+        qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), from);
+        if (lineEnd < 0)
+            lineEnd = text.size();
+        m_cuts.clear();
+        m_nextCut = 0;
+        if (lineEnd - from > RenderedLineCuts::longestLine) {
+            for (const qsizetype cut : RenderedLineCuts::ofLine(QStringView(text).mid(from, lineEnd - from)))
+                m_cuts.push_back(from + cut);
+        }
+    }
+
+    // Units [from, to) of the string, going on where the last insert stopped.
     void insert(QTextCursor& cursor, qsizetype from, qsizetype to)
     {
         const QString& text = m_string.string();
-        m_lines.push_back({cursor.position(), nullptr});
         m_string.forEachRun(from, to - from, [&](qsizetype runStart, qsizetype length, const NoteTextAttributes& attributes) {
             const QTextCharFormat& format = formatOf(attributes);
             const qsizetype runEnd = runStart + length;
             for (qsizetype pieceStart = runStart; pieceStart < runEnd;) {
                 const qsizetype lineFeed = text.indexOf(QLatin1Char('\n'), pieceStart);
-                const qsizetype pieceEnd = lineFeed < 0 || lineFeed >= runEnd ? runEnd : lineFeed;
+                qsizetype pieceEnd = lineFeed < 0 || lineFeed >= runEnd ? runEnd : lineFeed;
+                const bool cutsHere = m_nextCut < m_cuts.size() && m_cuts[m_nextCut] <= pieceEnd
+                    && m_cuts[m_nextCut] > pieceStart;
+                if (cutsHere)
+                    pieceEnd = m_cuts[m_nextCut];
                 if (pieceEnd > pieceStart) {
                     if (!m_lines.back().second)
                         m_lines.back().second = &attributes;
                     // The document copies the piece; no need for a string of its own.
                     cursor.insertText(QString::fromRawData(text.constData() + pieceStart, pieceEnd - pieceStart), format);
                 }
+                if (cutsHere) {
+                    QTextBlockFormat cut = lineBlockFormat(m_lines.back().second, m_scale);
+                    cut.merge(SoftLineBreak::format(nextCutNumber()));
+                    cursor.insertBlock(cut, format);
+                    ++m_nextCut;
+                    pieceStart = pieceEnd;
+                    continue;
+                }
                 if (pieceEnd == runEnd)
                     break;
                 cursor.insertBlock(QTextBlockFormat(), format);
-                m_lines.push_back({cursor.position(), nullptr});
+                beginLine(cursor, pieceEnd + 1);
                 pieceStart = pieceEnd + 1;
             }
         });
     }
 
     // Only quote lines differ from the default block format; `resetOthers`
-    // gives the default back to lines that may have had another.
-    void setBlockFormats(QTextDocument& document, bool resetOthers)
+    // gives the default back to lines that may have had another. Covers the
+    // lines started since the last call; the line being written waits for
+    // its end unless `isWhole`.
+    void setBlockFormats(QTextDocument& document, bool resetOthers, bool isWhole = true)
     {
+        const std::size_t count = isWhole || m_lines.empty() ? m_lines.size() : m_lines.size() - 1;
         // One cursor and one format per distinct set, moved from line to line.
-        std::unordered_map<const NoteTextAttributes*, QTextBlockFormat> formats;
         QTextCursor line(&document);
-        for (const auto& [position, attributes] : m_lines) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto& [position, attributes] = m_lines[i];
             const bool indented = attributes && attributes->headIndent;
             if (!indented && !resetOthers)
                 continue;
-            auto found = formats.find(indented ? attributes : nullptr);
-            if (found == formats.end()) {
-                found = formats.emplace(indented ? attributes : nullptr,
-                                        indented ? blockFormat(*attributes, m_scale) : QTextBlockFormat()).first;
+            auto found = m_blockFormats.find(indented ? attributes : nullptr);
+            if (found == m_blockFormats.end()) {
+                found = m_blockFormats.emplace(indented ? attributes : nullptr, lineBlockFormat(attributes, m_scale)).first;
                 cacheHash(found->second);
             }
             line.setPosition(position);
             if (line.blockFormat() != found->second)
                 line.setBlockFormat(found->second);
         }
+        m_lines.erase(m_lines.begin(), m_lines.begin() + qsizetype(count));
     }
 
 private:
@@ -115,10 +164,12 @@ private:
     qreal m_scale;
     // Equal attributes are stored once, so a format is built once per distinct set.
     std::unordered_map<const NoteTextAttributes*, QTextCharFormat> m_formats;
+    std::unordered_map<const NoteTextAttributes*, QTextBlockFormat> m_blockFormats;
     std::vector<std::pair<int, const NoteTextAttributes*>> m_lines;
+    // The cuts of the line being written, as positions in the string.
+    std::vector<qsizetype> m_cuts;
+    std::size_t m_nextCut = 0;
 };
-
-}
 
 QTextCharFormat charFormat(const NoteTextAttributes& a, qreal scale)
 {
@@ -201,26 +252,52 @@ NoteTextAttributes attributes(const QTextCharFormat& format)
     return a;
 }
 
-void write(const NoteAttributedString& string, QTextDocument& document, qreal scale)
+Fill::Fill(const NoteAttributedString& string, QTextDocument& document, qreal scale)
+    : m_string(string)
+    , m_document(document)
+    , m_writer(std::make_unique<Writer>(string, scale))
 {
     document.clear();
     QTextCursor cursor(&document);
+    m_writer->beginLine(cursor, 0);
+}
+
+Fill::~Fill() = default;
+
+bool Fill::step(qsizetype units)
+{
+    const QString& text = m_string.string();
+    qsizetype to = std::min(text.size(), m_filled + std::max<qsizetype>(units, 1));
+    // Never between the two halves of a surrogate pair.
+    if (to < text.size() && text[to - 1].isHighSurrogate())
+        ++to;
+    QTextCursor cursor(&m_document);
+    cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
-    Writer writer(string, scale);
-    writer.insert(cursor, 0, string.length());
-    writer.setBlockFormats(document, false);
+    m_writer->insert(cursor, m_filled, to);
+    m_filled = to;
+    m_writer->setBlockFormats(m_document, false, isDone());
     cursor.endEditBlock();
+    return isDone();
+}
+
+bool Fill::isDone() const { return m_filled == m_string.length(); }
+
+void write(const NoteAttributedString& string, QTextDocument& document, qreal scale)
+{
+    Fill(string, document, scale).step(string.length());
 }
 
 void replace(QTextDocument& document, const NoteAttributedString& string, const NoteRenderingChange& change,
-             qreal scale)
+             qreal scale, const RenderedLineCuts& shownCuts)
 {
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
-    cursor.setPosition(int(change.start));
-    cursor.setPosition(int(change.oldEnd), QTextCursor::KeepAnchor);
+    cursor.setPosition(int(shownCuts.documentPosition(change.start)));
+    cursor.setPosition(int(shownCuts.documentPosition(change.oldEnd)), QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
     Writer writer(string, scale);
+    writer.beginLine(cursor, change.start);
     writer.insert(cursor, change.start, change.newEnd);
     // The first line keeps the block format of the line it replaces: set every line's.
     writer.setBlockFormats(document, true);
@@ -246,7 +323,8 @@ NoteAttributedString read(const QTextDocument& document)
 {
     NoteAttributedString result;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (block != document.begin())
+        // A cut of a long line is the view's alone.
+        if (block != document.begin() && !SoftLineBreak::startsBlock(block))
             result.append(QStringLiteral("\n"), attributes(block.charFormat()));
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();

@@ -13,6 +13,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -26,6 +27,12 @@ namespace {
 // Insets of the text column, magnified with the text.
 constexpr qreal kHorizontalInset = 40;
 constexpr qreal kVerticalInset = 32;
+
+// A long rendering goes into the view a first screen at once, then in
+// slices of about this long, in steps of this many units.
+constexpr qsizetype kFirstScreenUnits = 16 * 1024;
+constexpr qint64 kFillSliceMilliseconds = 25;
+constexpr qsizetype kFillStepUnits = 32 * 1024;
 
 constexpr char16_t kUncheckedBox = 0x2610;
 constexpr char16_t kCheckedBox = 0x2611;
@@ -56,6 +63,8 @@ NoteMarkdownPreview::NoteMarkdownPreview(NoteDocument& document, NoteEditorForma
     m_rerenderTimer.setInterval(defaultRerenderDelay);
     connect(&m_rerenderTimer, &QTimer::timeout, this, &NoteMarkdownPreview::startRerender);
     connect(&m_worker, &NoteRenderWorker::finished, this, &NoteMarkdownPreview::showRerender);
+    m_fillSlices.setInterval(0);
+    connect(&m_fillSlices, &QTimer::timeout, this, &NoteMarkdownPreview::fillSome);
 
     connect(&m_document, &NoteDocument::revisionChanged, this, [this](int revision) {
         if (m_lastRevision != revision)
@@ -84,6 +93,9 @@ void NoteMarkdownPreview::setDocumentID(const QString& documentID)
         return;
     m_documentID = documentID;
     forgetSearchRequest();
+    // Nothing of the last note stays while this one is rendered.
+    if (m_isWholeRenderPending)
+        showNothing();
     // Another note is read from its start.
     m_textView->setTextCursor(QTextCursor(m_textView->document()));
     m_textView->verticalScrollBar()->setValue(0);
@@ -110,8 +122,15 @@ void NoteMarkdownPreview::setFontScale(double fontScale)
     m_magnification = magnification;
     if (!m_rendering)
         return;
-    keepingScrollAndCaret([this] { writeDocument(); }, false);
-    scroll->setValue(int(position * scroll->maximum()));
+    const auto keepPosition = [scroll, position] { scroll->setValue(int(position * scroll->maximum())); };
+    showRendering(false, false);
+    if (m_fill)
+        m_afterFill = [after = std::move(m_afterFill), keepPosition] {
+            after();
+            keepPosition();
+        };
+    else
+        keepPosition();
 }
 
 void NoteMarkdownPreview::setSecondary(bool isSecondary)
@@ -126,21 +145,121 @@ void NoteMarkdownPreview::render()
     // Whatever a running re-render produces no longer applies.
     m_rerenderTimer.stop();
     ++m_generation;
-    m_renderedMarkdown = m_document.snapshot();
-    NoteRenderWorker::release(std::exchange(
-        m_rendering, std::make_shared<Rendering>(NoteMarkdownRenderer::render(m_renderedMarkdown, m_textColor))));
+    const bool isAnotherText = m_lastRevision != m_document.revision();
     m_lastRevision = m_document.revision();
     m_lastRenderedTextColor = m_textColor;
-    keepingScrollAndCaret([this] { writeDocument(); }, true);
-    emit rendered();
+    if (m_document.text().size() > longestRenderedAtOnce) {
+        m_isWholeRenderPending = true;
+        if (isAnotherText)
+            showNothing();
+        startWholeRender();
+        return;
+    }
+    m_isWholeRenderPending = false;
+    m_renderedMarkdown = m_document.snapshot();
+    auto rendering = std::make_shared<Rendering>(NoteMarkdownRenderer::render(m_renderedMarkdown, m_textColor));
+    m_cuts = RenderedLineCuts(rendering->string.string());
+    NoteRenderWorker::release(std::exchange(m_rendering, std::move(rendering)));
+    showRendering(true, true);
 }
 
-void NoteMarkdownPreview::writeDocument()
+void NoteMarkdownPreview::startWholeRender()
+{
+    // One render at a time: a running one asks again when it is done.
+    m_worker.start(m_document.snapshot(), m_textColor, nullptr, m_generation);
+}
+
+void NoteMarkdownPreview::showNothing()
+{
+    stopFilling();
+    NoteRenderWorker::release(std::exchange(m_rendering, nullptr));
+    m_renderedMarkdown.clear();
+    m_cuts = {};
+    m_textView->document()->clear();
+    m_textView->verticalScrollBar()->setValue(0);
+}
+
+void NoteMarkdownPreview::applyInsets()
 {
     const qreal horizontal = kHorizontalInset * m_magnification;
     const qreal vertical = kVerticalInset * m_magnification;
     m_textView->setTextInsets(QMarginsF(horizontal, vertical, horizontal, vertical));
+}
+
+void NoteMarkdownPreview::writeDocument()
+{
+    applyInsets();
     NoteRichTextDocument::write(m_rendering->string, *m_textView->document(), m_magnification);
+}
+
+void NoteMarkdownPreview::showRendering(bool keepScroll, bool announce)
+{
+    stopFilling();
+    if (m_rendering->string.length() <= longestRenderedAtOnce) {
+        keepingScrollAndCaret([this] { writeDocument(); }, keepScroll);
+        if (announce)
+            emit rendered();
+        return;
+    }
+    // A long one is written in slices; the view's content changes with each.
+    ++m_generation;
+    const int caret = m_textView->textCursor().selectionStart();
+    const int scroll = m_textView->verticalScrollBar()->value();
+    applyInsets();
+    m_fill = std::make_unique<NoteRichTextDocument::Fill>(m_rendering->string, *m_textView->document(), m_magnification);
+    m_afterFill = [this, caret, scroll, keepScroll, announce] {
+        QTextCursor cursor(m_textView->document());
+        cursor.setPosition(std::min(caret, m_textView->document()->characterCount() - 1));
+        m_textView->setTextCursor(cursor);
+        if (keepScroll) {
+            m_textView->document()->documentLayout()->documentSize();
+            m_textView->verticalScrollBar()->setValue(scroll);
+        }
+        if (announce)
+            emit rendered();
+    };
+    // The first screen at once.
+    m_fill->step(kFirstScreenUnits);
+    QTextCursor start(m_textView->document());
+    m_textView->setTextCursor(start);
+    if (m_fill->isDone())
+        finishFilling();
+    else
+        m_fillSlices.start();
+}
+
+void NoteMarkdownPreview::fillSome()
+{
+    if (!m_fill)
+        return;
+    QElapsedTimer slice;
+    slice.start();
+    bool isDone = m_fill->isDone();
+    while (!isDone && slice.elapsed() < kFillSliceMilliseconds)
+        isDone = m_fill->step(kFillStepUnits);
+    if (isDone)
+        finishFilling();
+}
+
+void NoteMarkdownPreview::finishFilling()
+{
+    while (m_fill && !m_fill->isDone())
+        m_fill->step(m_rendering->string.length());
+    m_fillSlices.stop();
+    m_fill.reset();
+    if (const std::function<void()> after = std::exchange(m_afterFill, nullptr))
+        after();
+    applySearchRequest();
+    // Typing went on while it was written.
+    if (!m_rerenderTimer.isActive() && !m_isWholeRenderPending && m_document.text() != m_renderedMarkdown)
+        startRerender();
+}
+
+void NoteMarkdownPreview::stopFilling()
+{
+    m_fillSlices.stop();
+    m_fill.reset();
+    m_afterFill = nullptr;
 }
 
 void NoteMarkdownPreview::keepingScrollAndCaret(const std::function<void()>& swap, bool keepScroll)
@@ -162,7 +281,7 @@ void NoteMarkdownPreview::keepingScrollAndCaret(const std::function<void()>& swa
 
 void NoteMarkdownPreview::startRerender()
 {
-    if (!m_lastRenderedTextColor || m_worker.isRunning())
+    if (!m_lastRenderedTextColor || m_worker.isRunning() || m_isWholeRenderPending || m_fill)
         return;
     m_worker.start(m_document.snapshot(), *m_lastRenderedTextColor, m_rendering, m_generation);
 }
@@ -170,19 +289,32 @@ void NoteMarkdownPreview::startRerender()
 void NoteMarkdownPreview::showRerender(const NoteRenderWorker::Result& result)
 {
     // A render, tick or another re-render changed the view since this one started.
+    if (result.generation == m_generation && m_isWholeRenderPending) {
+        m_isWholeRenderPending = false;
+        NoteRenderWorker::release(std::exchange(m_rendering, std::const_pointer_cast<Rendering>(result.rendering)));
+        m_renderedMarkdown = result.markdown;
+        m_cuts = result.cuts;
+        showRendering(true, true);
+        return;
+    }
     if (result.generation == m_generation) {
         if (result.change) {
             keepingScrollAndCaret(
                 [&] {
                     NoteRichTextDocument::replace(*m_textView->document(), result.rendering->string, *result.change,
-                                                  m_magnification);
+                                                  m_magnification, m_cuts);
                 },
                 true);
         }
         NoteRenderWorker::release(std::exchange(m_rendering, std::const_pointer_cast<Rendering>(result.rendering)));
         m_renderedMarkdown = result.markdown;
+        m_cuts = result.cuts;
         ++m_generation;
         emit rendered();
+    }
+    if (m_isWholeRenderPending) {
+        startWholeRender();
+        return;
     }
     // Typing went on while it ran and nothing else will ask again.
     if (!m_rerenderTimer.isActive() && m_document.text() != m_renderedMarkdown)
@@ -193,6 +325,9 @@ void NoteMarkdownPreview::toggleChecklistItem(TextRange line)
 {
     if (line.length <= 0 || !m_rendering)
         return;
+    // The line changes in the rendering, whole in the view.
+    if (m_fill)
+        finishFilling();
     QTextDocument& document = *m_textView->document();
     const NoteTextAttributes attributes = NoteRichTextDocument::attributesAt(document, line.location);
     const int prefix = attributes.visiblePrefixLength.value_or(0);
@@ -203,10 +338,13 @@ void NoteMarkdownPreview::toggleChecklistItem(TextRange line)
     qsizetype box = prefixText.indexOf(QChar(kUncheckedBox));
     if (const qsizetype checked = prefixText.indexOf(QChar(kCheckedBox)); checked >= 0 && (box < 0 || checked < box))
         box = checked;
-    if (box < 0 || std::size_t(block.blockNumber()) >= m_rendering->sourceLines.size())
+    // Positions in the rendering leave out the view's cuts of long lines.
+    const qsizetype cutsBefore = m_cuts.cutsBefore(block.position());
+    const auto lineNumber = std::size_t(block.blockNumber() - cutsBefore);
+    if (box < 0 || lineNumber >= m_rendering->sourceLines.size())
         return;
     const bool checked = !attributes.checklistChecked.value_or(false);
-    const int sourceLine = m_rendering->sourceLines[std::size_t(block.blockNumber())];
+    const int sourceLine = m_rendering->sourceLines[lineNumber];
 
     // The box changes in the note as it is now, which may be ahead of what is on screen.
     const QString& note = m_document.text();
@@ -220,19 +358,22 @@ void NoteMarkdownPreview::toggleChecklistItem(TextRange line)
 
     // The glyph and the line's state change in place; the rest stays as rendered.
     const qsizetype boxPosition = block.position() + box;
-    const qsizetype contentLength = block.length() - 1;
+    const qsizetype lineStart = block.position() - cutsBefore;
     if (m_rendering.use_count() > 1)
         m_rendering = std::make_shared<Rendering>(*m_rendering);
     NoteAttributedString& string = m_rendering->string;
-    string.modify(block.position(), contentLength, [checked](NoteTextAttributes& a) { a.checklistChecked = checked; });
-    const QString oldGlyph = string.string().mid(boxPosition, 1);
+    qsizetype lineEnd = string.string().indexOf(QLatin1Char('\n'), lineStart);
+    if (lineEnd < 0)
+        lineEnd = string.length();
+    string.modify(lineStart, lineEnd - lineStart, [checked](NoteTextAttributes& a) { a.checklistChecked = checked; });
+    const QString oldGlyph = string.string().mid(lineStart + box, 1);
     const QChar newGlyph(checked ? kCheckedBox : kUncheckedBox);
-    string.replaceCharacter(boxPosition, newGlyph);
+    string.replaceCharacter(lineStart + box, newGlyph);
 
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
     cursor.setPosition(block.position());
-    cursor.setPosition(int(block.position() + contentLength), QTextCursor::KeepAnchor);
+    cursor.setPosition(int(m_cuts.documentPosition(lineEnd)), QTextCursor::KeepAnchor);
     QTextCharFormat state;
     state.setProperty(NoteRichTextDocument::checklistCheckedProperty, checked);
     cursor.mergeCharFormat(state);
@@ -261,7 +402,8 @@ void NoteMarkdownPreview::openLink(const QString& destination)
 
 void NoteMarkdownPreview::applySearchRequest()
 {
-    if (m_isSecondary)
+    // A note on its way into the view is searched once it is whole.
+    if (m_isSecondary || m_isWholeRenderPending || m_fill)
         return;
     if (const std::optional<NoteSearchRequest> request = newSearchRequest(m_search))
         NoteTextViewRequests::perform(m_search, *request, m_textView);

@@ -2,6 +2,8 @@
 
 #include "notes/document/text_range.h"
 #include "notes/markdown/note_render_worker.h"
+#include "notes/markdown/note_rich_text_document.h"
+#include "notes/markdown/rendered_line_cuts.h"
 #include "notes/ui/note_text_view_host.h"
 #include "state/theme_colors.h"
 
@@ -24,7 +26,10 @@ class PreviewMarkdownTextView;
 // drives it. It renders the note document when the workspace replaces its
 // text or the colours change, and 300 ms after the last edit in the source
 // editor, on a worker, swapping in only the lines that changed and keeping
-// the scroll position. A tick on a checklist box changes that box in the
+// the scroll position. A long note is rendered on the worker every time and
+// written into the view a stretch at a time, its first screen at once, while
+// the event loop runs; until then the view keeps the note as it was shown,
+// or shows nothing when the text was replaced (another note). A tick on a checklist box changes that box in the
 // note's Markdown and nothing else. Links open only as web or mail
 // addresses. A preview beside the source editor leaves find and focus
 // requests to it.
@@ -34,6 +39,8 @@ public:
     static constexpr std::chrono::milliseconds defaultRerenderDelay{300};
     static constexpr double minimumMagnification = 0.5;
     static constexpr double maximumMagnification = 4.0;
+    // Notes up to this many units are rendered and shown at once.
+    static constexpr qsizetype longestRenderedAtOnce = 128 * 1024;
 
     NoteMarkdownPreview(NoteDocument& document, NoteEditorFormatting& formatting, NoteSearchModel& search,
                         const QString& documentID, bool isSecondary, const ThemeColors& colors, double fontScale,
@@ -59,8 +66,11 @@ public:
     std::function<void(const QUrl& url)> onOpenLink;
 
     void setRerenderDelay(std::chrono::milliseconds delay) { m_rerenderTimer.setInterval(delay); }
-    // A re-render is waiting for its delay or running.
-    bool isRerenderPending() const { return m_rerenderTimer.isActive() || m_worker.isRunning(); }
+    // A render is waiting for its delay or running, or the view is still being written.
+    bool isRerenderPending() const
+    {
+        return m_rerenderTimer.isActive() || m_worker.isRunning() || m_isWholeRenderPending || m_fill;
+    }
 
     PreviewMarkdownTextView* textView() const { return m_textView; }
 
@@ -72,8 +82,18 @@ private:
     using Rendering = NoteRenderWorker::Rendering;
 
     void render();
+    void startWholeRender();
     void startRerender();
     void showRerender(const NoteRenderWorker::Result& result);
+    // Shows the rendering whole: at once when short, else a stretch at a
+    // time; then puts back the caret, and the scroll position with `keepScroll`.
+    void showRendering(bool keepScroll, bool announce);
+    void fillSome();
+    void finishFilling();
+    void stopFilling();
+    // Until another text's rendering is ready, nothing of the last one is shown.
+    void showNothing();
+    void applyInsets();
     void writeDocument();
     void toggleChecklistItem(TextRange line);
     void openLink(const QString& destination);
@@ -93,14 +113,21 @@ private:
     double m_magnification = 1;
     std::optional<QColor> m_lastRenderedTextColor;
     std::optional<int> m_lastRevision;
-    // The note the last full render showed: scrolling starts over for another one.
-    QString m_renderedDocumentID;
 
     // What the text view shows: the rendering, the Markdown it came from, and
     // a count that changes with every change of the view's content.
     std::shared_ptr<Rendering> m_rendering;
     QString m_renderedMarkdown;
+    // Where the view cuts the rendering's long lines.
+    RenderedLineCuts m_cuts;
     quint64 m_generation = 0;
+
+    // A render of the whole note on the worker is awaited.
+    bool m_isWholeRenderPending = false;
+    // Writing a long rendering into the view, and what follows once it is in.
+    std::unique_ptr<NoteRichTextDocument::Fill> m_fill;
+    std::function<void()> m_afterFill;
+    QTimer m_fillSlices;
 
     QTimer m_rerenderTimer;
     NoteRenderWorker m_worker;

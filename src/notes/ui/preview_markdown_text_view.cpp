@@ -3,14 +3,20 @@
 #include "notes/markdown/note_rich_text_document.h"
 #include "notes/ui/note_text_view_accessible.h"
 #include "notes/ui/preview_text_layout.h"
+#include "platform/soft_line_break.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocumentFragment>
 #include <QTextLayout>
+
+#include <cmath>
+#include <vector>
 
 namespace qm {
 
@@ -36,6 +42,12 @@ PreviewMarkdownTextView::PreviewMarkdownTextView(QWidget* parent)
     setReadOnly(true);
     setUndoRedoEnabled(false);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::LinksAccessibleByMouse);
+    // Blocks laid out above what is on screen leave it where it was.
+    connect(m_layout, &PreviewTextLayout::heightChangedAbove, this, [this](qreal y, qreal change) {
+        QScrollBar* scroll = verticalScrollBar();
+        if (scroll->value() > 0 && scroll->value() >= y)
+            scroll->setValue(scroll->value() + int(std::round(change)));
+    });
 }
 
 void PreviewMarkdownTextView::setTextColor(const QColor& colour)
@@ -67,7 +79,10 @@ std::optional<TextRange> PreviewMarkdownTextView::checklistLineRange() const
         || (location > 0 && NoteRichTextDocument::attributesAt(text, location - 1).checklistChecked.has_value());
     if (!isOnChecklist)
         return std::nullopt;
-    const QTextBlock block = text.findBlock(location);
+    QTextBlock block = text.findBlock(location);
+    // A long line shown cut is ticked by its first piece, which holds the box.
+    while (SoftLineBreak::startsBlock(block))
+        block = block.previous();
     if (!NoteRichTextDocument::attributesAt(text, block.position()).checklistChecked)
         return std::nullopt;
     return lineRange(block);
@@ -81,6 +96,28 @@ bool PreviewMarkdownTextView::toggleChecklistItem()
     if (onToggleChecklist)
         onToggleChecklist(*line);
     return true;
+}
+
+QMimeData* PreviewMarkdownTextView::createMimeDataFromSelection() const
+{
+    const QTextCursor cursor = textCursor();
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    // The cuts of long lines are the view's alone: what is copied goes without them.
+    std::vector<int> cuts;
+    for (QTextBlock block = document()->findBlock(start).next(); block.isValid() && block.position() <= end;
+         block = block.next()) {
+        if (SoftLineBreak::startsBlock(block))
+            cuts.push_back(block.position() - 1 - start);
+    }
+    if (cuts.empty())
+        return QTextEdit::createMimeDataFromSelection();
+    QString text = cursor.selection().toPlainText();
+    for (auto cut = cuts.rbegin(); cut != cuts.rend(); ++cut)
+        text.remove(*cut, 1);
+    auto* data = new QMimeData;
+    data->setText(text);
+    return data;
 }
 
 bool PreviewMarkdownTextView::isToggleKey(const QKeyEvent& event)

@@ -35,6 +35,8 @@ public:
     bool canToggleChecklistItem() const { return checklistLineRange().has_value(); }
     bool toggleChecklistItem();
 
+    PreviewTextLayout* textLayout() const { return m_layout; }
+
     // The colour of the divider rule (the text colour).
     void setTextColor(const QColor& colour);
     // Space between the view's edges and the text column.
@@ -42,6 +44,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    QMimeData* createMimeDataFromSelection() const override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

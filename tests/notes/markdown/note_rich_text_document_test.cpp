@@ -215,3 +215,107 @@ TEST(NoteRichTextDocument, AttributesAtAPosition)
 }
 
 }
+
+namespace qm {
+
+namespace {
+
+// A note with lines far longer than the view lays out in one piece: a run
+// without a break, a quoted one, a long checklist item, with emoji (surrogate
+// pairs) and styled runs across the places where they are cut.
+QString noteWithLongLines()
+{
+    return QStringLiteral("# Long lines\n") + QStringLiteral("*").repeated(9000) + QStringLiteral("\n\n> ")
+        + QStringLiteral("quoted\U0001F600").repeated(1500) + QStringLiteral("\n\n- [ ] ")
+        + QStringLiteral("**bold**&amp;").repeated(900) + QStringLiteral("\n- [x] short\n\nend");
+}
+
+int longestBlock(const QTextDocument& document)
+{
+    int longest = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        longest = std::max(longest, block.length() - 1);
+    return longest;
+}
+
+}
+
+TEST(NoteRichTextDocument, LongLinesAreShownInPiecesAndReadBackWhole)
+{
+    const NoteAttributedString rendered = NoteMarkdownRenderer::renderAttributedString(noteWithLongLines(), Qt::black);
+    QTextDocument document;
+    NoteRichTextDocument::write(rendered, document, 1.5);
+    EXPECT_LE(longestBlock(document), RenderedLineCuts::longestLine);
+    QTextDocument unscaled;
+    NoteRichTextDocument::write(rendered, unscaled);
+    EXPECT_GT(document.blockCount(), rendered.string().count(QLatin1Char('\n')) + 4);
+    EXPECT_TRUE(NoteRichTextDocument::read(unscaled) == rendered);
+
+    // Every piece of the quote keeps its indent; positions map between the text and the document.
+    const RenderedLineCuts cuts(rendered.string());
+    const QString& text = rendered.string();
+    const QString shown = document.toRawText();
+    for (qsizetype position = 0; position < text.size(); position += 97) {
+        const qsizetype inDocument = cuts.documentPosition(position);
+        ASSERT_EQ(shown[inDocument], text[position] == u'\n' ? QChar::ParagraphSeparator : text[position])
+            << position;
+        ASSERT_EQ(cuts.textPosition(inDocument), position);
+    }
+    const qsizetype quote = text.indexOf(QStringLiteral("quoted"));
+    for (QTextBlock block = document.findBlock(int(cuts.documentPosition(quote)));
+         block.isValid() && block.text().startsWith(QStringLiteral("quoted")); block = block.next())
+        EXPECT_GT(block.blockFormat().leftMargin(), 0) << block.blockNumber();
+}
+
+TEST(NoteRichTextDocument, AFillInStepsWritesWhatAWholeWriteDoes)
+{
+    const NoteAttributedString rendered = NoteMarkdownRenderer::renderAttributedString(noteWithLongLines(), Qt::black);
+    QTextDocument whole;
+    NoteRichTextDocument::write(rendered, whole, 1.5);
+    const Shown written = Shown::of(whole);
+    // Steps that end inside lines, inside pieces, between the halves of an emoji.
+    for (const qsizetype step : {1, 7, 1000, 4096, 5001}) {
+        QTextDocument document;
+        document.setPlainText(QStringLiteral("what was there before"));
+        NoteRichTextDocument::Fill fill(rendered, document, 1.5);
+        int steps = 0;
+        while (!fill.step(step))
+            ++steps;
+        EXPECT_GE(steps, rendered.length() / step / 2) << step;
+        const Shown filled = Shown::of(document);
+        EXPECT_TRUE(filled.string == written.string) << step;
+        EXPECT_EQ(filled.indents, written.indents) << step;
+        EXPECT_EQ(document.toRawText(), whole.toRawText()) << step;
+    }
+}
+
+TEST(NoteRichTextDocument, ReplacingLinesAroundLongOnesMatchesAFreshWrite)
+{
+    const QString pieces[] = {QStringLiteral("\n"), QStringLiteral("> "), QStringLiteral("- [ ] "),
+                              QStringLiteral("```\n"), QStringLiteral("x"), QStringLiteral("y").repeated(5000)};
+    QRandomGenerator random(27);
+    QString markdown = noteWithLongLines();
+    for (int step = 0; step < 40; ++step) {
+        QString edited = markdown;
+        const qsizetype at = random.bounded(int(edited.size()) + 1);
+        if (random.bounded(3) == 0 && at < edited.size())
+            edited.remove(at, random.bounded(1, 3000));
+        else
+            edited.insert(at, pieces[random.bounded(int(std::size(pieces)))]);
+
+        const NoteAttributedString before = NoteMarkdownRenderer::renderAttributedString(markdown, Qt::black);
+        const NoteAttributedString after = NoteMarkdownRenderer::renderAttributedString(edited, Qt::black);
+        QTextDocument document;
+        NoteRichTextDocument::write(before, document);
+        if (const std::optional<NoteRenderingChange> change = NoteRenderingChange::between(before, after))
+            NoteRichTextDocument::replace(document, after, *change, 1, RenderedLineCuts(before.string()));
+
+        QTextDocument fresh;
+        NoteRichTextDocument::write(after, fresh);
+        ASSERT_EQ(document.toRawText(), fresh.toRawText()) << "step " << step;
+        ASSERT_TRUE(Shown::of(document).indents == Shown::of(fresh).indents) << "step " << step;
+        markdown = edited;
+    }
+}
+
+}

@@ -7,10 +7,13 @@
 #include "notes/ui/note_markdown_preview.h"
 #include "notes/ui/note_text_view_accessible.h"
 #include "notes/ui/preview_markdown_text_view.h"
+#include "platform/soft_line_break.h"
 #include "state/pane_activity.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -425,6 +428,104 @@ TEST_F(NoteMarkdownPreviewTest, QuoteBandsAndDividersArePaintedInBothThemes)
         EXPECT_TRUE(found);
         EXPECT_TRUE(near(pixel(view()->viewport()->width() / 2, divider.top() + 1), colors.editorBackground));
     }
+}
+
+namespace {
+
+// A note too long to render and show while the window waits.
+QString longNote(const QString& title)
+{
+    return QStringLiteral("# %1\n\n").arg(title)
+        + QStringLiteral("A paragraph of the long note, with **bold** and a [link](https://a.b).\n\n- [ ] an item\n\n")
+              .repeated(2000)
+        + QStringLiteral("The end of %1").arg(title);
+}
+
+QString renderedText(const QString& markdown)
+{
+    return NoteMarkdownRenderer::render(markdown, ThemeColors::light().editorText).string.string();
+}
+
+}
+
+TEST_F(NoteMarkdownPreviewTest, ALongNoteIsRenderedWhileTheWindowGoesOnAndThenShownWhole)
+{
+    const QString note = longNote(QStringLiteral("First"));
+    ASSERT_GT(note.size(), NoteMarkdownPreview::longestRenderedAtOnce);
+    models.load(note);
+    preview = std::make_unique<NoteMarkdownPreview>(models.document, models.formatting, models.search,
+                                                    NoteModels::noteA(), false, ThemeColors::light(), 1.0, &pane);
+    renders = std::make_unique<QSignalSpy>(preview.get(), &NoteMarkdownPreview::rendered);
+    EXPECT_TRUE(preview->isRerenderPending());
+    EXPECT_EQ(view()->document()->characterCount(), 1) << "nothing rendered on the way in";
+    pane.resize(700, 500);
+    pane.show();
+    QTRY_VERIFY_WITH_TIMEOUT(!preview->isRerenderPending(), 30000);
+    EXPECT_EQ(NoteRichTextDocument::read(*view()->document()).string(), renderedText(note));
+    EXPECT_EQ(renders->size(), 1);
+    EXPECT_EQ(view()->textCursor().position(), 0);
+    EXPECT_EQ(view()->verticalScrollBar()->value(), 0);
+
+    // A tick on the last item lands on its line in the note.
+    const int lastItem = int(shown().lastIndexOf(QStringLiteral("an item")));
+    QTextCursor cursor(view()->document());
+    cursor.setPosition(lastItem);
+    view()->setTextCursor(cursor);
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(text().lastIndexOf(QStringLiteral("- [x] an item")), note.lastIndexOf(QStringLiteral("- [ ] an item")));
+    EXPECT_EQ(text().count(QStringLiteral("- [x]")), 1);
+}
+
+TEST_F(NoteMarkdownPreviewTest, SwitchingBetweenLongNotesShowsNothingOfTheLastOneAndEndsOnTheLastAskedFor)
+{
+    open(longNote(QStringLiteral("First")));
+    QTRY_VERIFY_WITH_TIMEOUT(!preview->isRerenderPending(), 30000);
+    ASSERT_TRUE(shown().contains(QStringLiteral("The end of First")));
+
+    for (const QString& title : {QStringLiteral("Second"), QStringLiteral("Third"), QStringLiteral("Fourth")}) {
+        models.load(longNote(title));
+        preview->setDocumentID(NoteModels::noteB() + title);
+        EXPECT_FALSE(shown().contains(QStringLiteral("First"))) << qPrintable(title);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!preview->isRerenderPending(), 30000);
+    EXPECT_EQ(NoteRichTextDocument::read(*view()->document()).string(), renderedText(longNote(QStringLiteral("Fourth"))));
+}
+
+TEST_F(NoteMarkdownPreviewTest, ALineTooLongToLayOutWholeIsCutOnScreenOnly)
+{
+    const QString stars = QStringLiteral("*").repeated(30000);
+    const QString item = QStringLiteral("x").repeated(9000);
+    const QString note = QStringLiteral("[") + stars + QStringLiteral("\n\n- [ ] ") + item + QStringLiteral("\n- [ ] b");
+    open(note);
+    for (QTextBlock block = view()->document()->begin(); block.isValid(); block = block.next())
+        ASSERT_LE(block.length() - 1, RenderedLineCuts::longestLine) << block.blockNumber();
+
+    // Copied, the long line has no line break in it.
+    const QString rendered = renderedText(note);
+    const RenderedLineCuts cuts(rendered);
+    QTextCursor cursor(view()->document());
+    cursor.setPosition(int(cuts.documentPosition(rendered.indexOf(QStringLiteral("[*")))));
+    cursor.setPosition(int(cuts.documentPosition(rendered.indexOf(QStringLiteral("[*")) + stars.size() + 1)),
+                       QTextCursor::KeepAnchor);
+    view()->setTextCursor(cursor);
+    view()->copy();
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_EQ(copied.size(), stars.size() + 1);
+    EXPECT_TRUE(copied == QStringLiteral("[") + stars) << "the long line, whole";
+
+    // Ctrl+Return in a later piece of the long item ticks that item, then the next line ticks its own.
+    view()->setFocus();
+    cursor.setPosition(int(cuts.documentPosition(rendered.indexOf(item) + item.size() - 10)));
+    ASSERT_TRUE(SoftLineBreak::startsBlock(cursor.block()));
+    view()->setTextCursor(cursor);
+    QTest::keyClick(view(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(text() == QStringLiteral("[") + stars + QStringLiteral("\n\n- [x] ") + item + QStringLiteral("\n- [ ] b"));
+    cursor.setPosition(int(shown().lastIndexOf(QStringLiteral("b"))));
+    view()->setTextCursor(cursor);
+    QTest::keyClick(view(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(text() == QStringLiteral("[") + stars + QStringLiteral("\n\n- [x] ") + item + QStringLiteral("\n- [x] b"));
+    EXPECT_TRUE(NoteRichTextDocument::read(*view()->document()).string() == renderedText(text()));
 }
 
 }
