@@ -31,6 +31,8 @@ constexpr qreal kVerticalInset = 32;
 // A long rendering goes into the view a first screen at once, then in
 // slices of about this long, in steps of this many units.
 constexpr qsizetype kFirstScreenUnits = 16 * 1024;
+// While a long note that replaced another is rendered, the view shows its start rendered alone.
+constexpr qsizetype kFirstScreenMarkdownUnits = 16 * 1024;
 constexpr qint64 kFillSliceMilliseconds = 25;
 constexpr qsizetype kFillStepUnits = 32 * 1024;
 
@@ -93,9 +95,6 @@ void NoteMarkdownPreview::setDocumentID(const QString& documentID)
         return;
     m_documentID = documentID;
     forgetSearchRequest();
-    // Nothing of the last note stays while this one is rendered.
-    if (m_isWholeRenderPending)
-        showNothing();
     // Another note is read from its start.
     m_textView->setTextCursor(QTextCursor(m_textView->document()));
     m_textView->verticalScrollBar()->setValue(0);
@@ -151,7 +150,7 @@ void NoteMarkdownPreview::render()
     if (m_document.text().size() > longestRenderedAtOnce) {
         m_isWholeRenderPending = true;
         if (isAnotherText)
-            showNothing();
+            showFirstScreen();
         startWholeRender();
         return;
     }
@@ -169,13 +168,24 @@ void NoteMarkdownPreview::startWholeRender()
     m_worker.start(m_document.snapshot(), m_textColor, nullptr, m_generation);
 }
 
-void NoteMarkdownPreview::showNothing()
+void NoteMarkdownPreview::showFirstScreen()
 {
+    // The note's start, to a line break: what follows may render it otherwise, so the whole replaces it.
+    const QString& text = m_document.text();
+    qsizetype end = text.indexOf(QLatin1Char('\n'), kFirstScreenMarkdownUnits);
+    if (end < 0 || end > 4 * kFirstScreenMarkdownUnits) {
+        end = kFirstScreenMarkdownUnits;
+        if (text[end - 1].isHighSurrogate())
+            ++end;
+    }
+    m_renderedMarkdown = text.left(end);
+    auto rendering = std::make_shared<Rendering>(NoteMarkdownRenderer::render(m_renderedMarkdown, m_textColor));
+    m_cuts = RenderedLineCuts(rendering->string.string());
+    NoteRenderWorker::release(std::exchange(m_rendering, std::move(rendering)));
     stopFilling();
-    NoteRenderWorker::release(std::exchange(m_rendering, nullptr));
-    m_renderedMarkdown.clear();
-    m_cuts = {};
-    m_textView->document()->clear();
+    applyInsets();
+    NoteRichTextDocument::write(m_rendering->string, *m_textView->document(), m_magnification);
+    m_textView->setTextCursor(QTextCursor(m_textView->document()));
     m_textView->verticalScrollBar()->setValue(0);
 }
 

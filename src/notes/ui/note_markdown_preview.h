@@ -29,7 +29,7 @@ class PreviewMarkdownTextView;
 // the scroll position. A long note is rendered on the worker every time and
 // written into the view a stretch at a time, its first screen at once, while
 // the event loop runs; until then the view keeps the note as it was shown,
-// or shows nothing when the text was replaced (another note). A tick on a checklist box changes that box in the
+// or, when the text was replaced (another note), shows its start. A tick on a checklist box changes that box in the
 // note's Markdown and nothing else. Links open only as web or mail
 // addresses. A preview beside the source editor leaves find and focus
 // requests to it.
@@ -91,8 +91,8 @@ private:
     void fillSome();
     void finishFilling();
     void stopFilling();
-    // Until another text's rendering is ready, nothing of the last one is shown.
-    void showNothing();
+    // Until the rendering of a text that replaced another is ready, its start is shown.
+    void showFirstScreen();
     void applyInsets();
     void writeDocument();
     void toggleChecklistItem(TextRange line);

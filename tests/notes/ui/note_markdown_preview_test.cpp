@@ -457,7 +457,9 @@ TEST_F(NoteMarkdownPreviewTest, ALongNoteIsRenderedWhileTheWindowGoesOnAndThenSh
                                                     NoteModels::noteA(), false, ThemeColors::light(), 1.0, &pane);
     renders = std::make_unique<QSignalSpy>(preview.get(), &NoteMarkdownPreview::rendered);
     EXPECT_TRUE(preview->isRerenderPending());
-    EXPECT_EQ(view()->document()->characterCount(), 1) << "nothing rendered on the way in";
+    // Meanwhile its start is shown.
+    EXPECT_TRUE(shown().startsWith(QStringLiteral("First\n")));
+    EXPECT_LT(shown().size(), renderedText(note).size() / 4);
     pane.resize(700, 500);
     pane.show();
     QTRY_VERIFY_WITH_TIMEOUT(!preview->isRerenderPending(), 30000);
@@ -487,6 +489,7 @@ TEST_F(NoteMarkdownPreviewTest, SwitchingBetweenLongNotesShowsNothingOfTheLastOn
         models.load(longNote(title));
         preview->setDocumentID(NoteModels::noteB() + title);
         EXPECT_FALSE(shown().contains(QStringLiteral("First"))) << qPrintable(title);
+        EXPECT_TRUE(shown().startsWith(title)) << qPrintable(title);
     }
     QTRY_VERIFY_WITH_TIMEOUT(!preview->isRerenderPending(), 30000);
     EXPECT_EQ(NoteRichTextDocument::read(*view()->document()).string(), renderedText(longNote(QStringLiteral("Fourth"))));
