@@ -32,10 +32,10 @@ bool hasValidHeadings(const QList<NoteHeading>& headings)
     QSet<QString> titles;
     for (const NoteHeading& heading : headings) {
         const QString title = heading.title.trimmed();
-        if (title.isEmpty() || ids.contains(heading.id) || titles.contains(title.toLower()))
+        if (title.isEmpty() || ids.contains(heading.id) || titles.contains(NoteHeading::titleKey(title)))
             return false;
         ids.insert(heading.id);
-        titles.insert(title.toLower());
+        titles.insert(NoteHeading::titleKey(title));
     }
     return true;
 }

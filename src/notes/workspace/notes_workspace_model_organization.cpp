@@ -5,8 +5,6 @@
 
 #include "notes/workspace/note_paths.h"
 
-#include <QCollator>
-#include <QLocale>
 
 namespace qm {
 
@@ -15,14 +13,11 @@ namespace {
 const QString kEnterHeadingName = QStringLiteral("Enter a heading name.");
 const QString kHeadingExists = QStringLiteral("A heading with that name already exists.");
 
-// Whether another heading than `except` already has the title, letter case
-// ignored as the user's language does.
+// Whether another heading than `except` already has the title, letter case ignored.
 bool hasTitle(const QList<NoteHeading>& headings, const QString& title, const QUuid& except = QUuid())
 {
-    QCollator collator{QLocale()};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
     for (const NoteHeading& heading : headings) {
-        if (heading.id != except && collator.compare(heading.title, title) == 0)
+        if (heading.id != except && NoteHeading::isSameTitle(heading.title, title))
             return true;
     }
     return false;

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
+#include <QScopeGuard>
 
 #include <sys/stat.h>
 
@@ -185,6 +187,50 @@ const char* kVersion = "This notes organization file has an unsupported version.
 const char* kHeadings = "The notes organization file contains invalid or duplicate headings.";
 const char* kPath = "The notes organization file contains an invalid note path.";
 
+}
+
+// The sidebar and an import agree on which titles name one heading: those
+// differing only in letter case, never those differing in width or kana.
+TEST_F(OrganizationTransfer, HeadingTitlesAreTheSameOnlyByLetterCaseInTheSidebarAndTheImportAlike)
+{
+    const struct {
+        const char* name;
+        const char* first;
+        const char* second;
+        bool same;
+    } cases[] = {
+        {"letter_case", "Garden", "GARDEN", true},
+        {"accented_letter_case", "Été", "éTÉ", true},
+        {"final_sigma", "ΟΔΟΣ", "οδος", true},
+        {"full_width", "Garden", "Ｇａｒｄｅｎ", false},
+        {"full_width_letter_case", "Garden", "ｇａｒｄｅｎ", false},
+        {"katakana_and_hiragana", "めも", "メモ", false},
+        {"half_width_katakana", "メモ", "ﾒﾓ", false},
+        {"accent", "ete", "été", false},
+    };
+    // A user's language, as the comparison would otherwise see the C locale's plain one.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    for (const auto& c : cases) {
+        const QString first = QString::fromUtf8(c.first);
+        const QString second = QString::fromUtf8(c.second);
+        model->addHeading(first);
+        ASSERT_EQ(model->errorMessage(), QString()) << c.name;
+        model->addHeading(second);
+        EXPECT_EQ(model->errorMessage(),
+                  c.same ? QStringLiteral("A heading with that name already exists.") : QString()) << c.name;
+
+        const QByteArray document = R"({"version":1,"headings":[{"id":")" + kWork + R"(","title":")" + first.toUtf8()
+                                    + R"("},{"id":")" + kHome + R"(","title":")" + second.toUtf8()
+                                    + R"("}],"noteAssignments":{}})";
+        const Result<> imported = model->importOrganization(document);
+        EXPECT_EQ(imported ? QString() : imported.error().description,
+                  c.same ? QString::fromUtf8(kHeadings) : QString()) << c.name;
+
+        ASSERT_TRUE(model->importOrganization(R"({"version":1,"headings":[],"noteAssignments":{}})"));
+        model->setErrorMessage(QString());
+    }
 }
 
 TEST_P(ImportShapes, AreAcceptedWholeOrChangeNothing)
