@@ -51,7 +51,8 @@ const QSet<QString>& allowedLinkSchemes()
 
 std::optional<QUrl> linkToOpen(const QString& destination)
 {
-    QUrl url(destination, QUrl::StrictMode);
+    // An address in angle brackets may hold spaces, which a strict URL refuses.
+    QUrl url(QString(destination).replace(u' ', QStringLiteral("%20")), QUrl::StrictMode);
     if (!url.isValid() || !allowedLinkSchemes().contains(url.scheme().toLower()))
         return std::nullopt;
     if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0 && url.hasQuery()) {

@@ -17,7 +17,7 @@ std::optional<QUrl> normalizedLinkURL(const QString& text);
 const QSet<QString>& allowedLinkSchemes();
 
 // What a click on a link of the preview may open: an http, https or mailto
-// URL (scheme in any case), or nothing. A mailto URL keeps only its subject,
+// URL (scheme in any case), or nothing; a space in it is percent-encoded. A mailto URL keeps only its subject,
 // body, cc and bcc fields, so a note cannot make the mail program attach a file.
 std::optional<QUrl> linkToOpen(const QString& destination);
 

@@ -117,6 +117,13 @@ TEST(LinkURL, OpensOnlyWebAndMailLinks)
         {u"mailto:x@a.b?attach=/home/me/.ssh/id_rsa&subject=s", "mailto:x@a.b?subject=s"},
         {u"MAILTO:x@a.b?Attachment=f&Subject=s", "mailto:x@a.b?Subject=s"},
         {u"mailto:x@a.b?attach=f", "mailto:x@a.b"},
+        // Spaces, as an address in angle brackets may hold them.
+        {u"https://example.com/a b", "https://example.com/a%20b"},
+        {u"http://a.b/x  y?q=a b#c d", "http://a.b/x%20%20y?q=a%20b#c%20d"},
+        {u"mailto:x@a.b?subject=Hi there", "mailto:x@a.b?subject=Hi%20there"},
+        {u"file:///home/me/a b", nullptr},
+        {u"javascript:alert(1) //", nullptr},
+        {u"notes/other note.md", nullptr},
         {u"file:///etc/passwd", nullptr},
         {u"ftp://a.b", nullptr},
         {u"notes/other.md", nullptr},
