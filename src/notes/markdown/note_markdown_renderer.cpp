@@ -235,6 +235,17 @@ bool mayHoldSpanTag(QStringView text)
 
 }
 
+std::optional<int> Rendering::sourceLineAt(qsizetype position) const
+{
+    const QString& text = string.string();
+    if (position < 0 || position > text.size())
+        return std::nullopt;
+    const auto line = std::size_t(QStringView(text).left(position).count(u'\n'));
+    if (line >= sourceLines.size())
+        return std::nullopt;
+    return sourceLines[line];
+}
+
 NoteAttributedString renderInline(const QString& text)
 {
     const bool hasTildePair = text.contains(tildePair.front()) && text.contains(tildePair);

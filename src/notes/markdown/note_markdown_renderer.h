@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace qm {
@@ -28,6 +29,12 @@ NoteAttributedString renderAttributedString(const QString& markdown, const QColo
 struct Rendering {
     NoteAttributedString string;
     std::vector<int> sourceLines;
+
+    // The note's line shown at `position` of the string; none past its end.
+    // Lines are counted by line feeds alone: a carriage return or U+2029 the
+    // note's text puts inside a line also breaks a block in a text document,
+    // so a document's block number is not a line of the string.
+    std::optional<int> sourceLineAt(qsizetype position) const;
 };
 Rendering render(const QString& markdown, const QColor& textColor);
 

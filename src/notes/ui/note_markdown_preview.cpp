@@ -348,18 +348,19 @@ void NoteMarkdownPreview::toggleChecklistItem(TextRange line)
     qsizetype box = prefixText.indexOf(QChar(kUncheckedBox));
     if (const qsizetype checked = prefixText.indexOf(QChar(kCheckedBox)); checked >= 0 && (box < 0 || checked < box))
         box = checked;
-    // Positions in the rendering leave out the view's cuts of long lines.
+    // Positions in the rendering leave out the view's cuts of long lines; the
+    // note's line is the rendered line's, never a count of the view's blocks.
     const qsizetype cutsBefore = m_cuts.cutsBefore(block.position());
-    const auto lineNumber = std::size_t(block.blockNumber() - cutsBefore);
-    if (box < 0 || lineNumber >= m_rendering->sourceLines.size())
+    const qsizetype lineStart = block.position() - cutsBefore;
+    const std::optional<int> sourceLine = m_rendering->sourceLineAt(lineStart);
+    if (box < 0 || !sourceLine)
         return;
     const bool checked = !attributes.checklistChecked.value_or(false);
-    const int sourceLine = m_rendering->sourceLines[lineNumber];
 
     // The box changes in the note as it is now, which may be ahead of what is on screen.
     const QString& note = m_document.text();
     const std::optional<NoteChecklistTick::Change> change =
-        NoteChecklistTick::tick(m_renderedMarkdown, note, sourceLine, checked);
+        NoteChecklistTick::tick(m_renderedMarkdown, note, *sourceLine, checked);
     if (!change) {
         // The line is no longer that item: show the note as it is and drop the tick.
         render();
@@ -367,8 +368,9 @@ void NoteMarkdownPreview::toggleChecklistItem(TextRange line)
     }
 
     // The glyph and the line's state change in place; the rest stays as rendered.
+    // The rendered line may span several blocks of the document (a carriage
+    // return inside it), so its extent comes from the string's line feeds.
     const qsizetype boxPosition = block.position() + box;
-    const qsizetype lineStart = block.position() - cutsBefore;
     if (m_rendering.use_count() > 1)
         m_rendering = std::make_shared<Rendering>(*m_rendering);
     NoteAttributedString& string = m_rendering->string;
@@ -380,6 +382,9 @@ void NoteMarkdownPreview::toggleChecklistItem(TextRange line)
     const QChar newGlyph(checked ? kCheckedBox : kUncheckedBox);
     string.replaceCharacter(lineStart + box, newGlyph);
 
+    // The caret and selection stay where they were, not pushed past the new glyph.
+    const int anchor = m_textView->textCursor().anchor();
+    const int caret = m_textView->textCursor().position();
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
     cursor.setPosition(block.position());
@@ -392,6 +397,12 @@ void NoteMarkdownPreview::toggleChecklistItem(TextRange line)
     cursor.setPosition(int(boxPosition + 1), QTextCursor::KeepAnchor);
     cursor.insertText(QString(newGlyph), cursor.charFormat());
     cursor.endEditBlock();
+    if (m_textView->textCursor().anchor() != anchor || m_textView->textCursor().position() != caret) {
+        QTextCursor kept(&document);
+        kept.setPosition(anchor);
+        kept.setPosition(caret, QTextCursor::KeepAnchor);
+        m_textView->setTextCursor(kept);
+    }
 
     m_renderedMarkdown = TextEdit{{change->inRendered}, {}}.applied(std::move(m_renderedMarkdown));
     ++m_generation;

@@ -145,28 +145,45 @@ void PreviewMarkdownTextView::keyPressEvent(QKeyEvent* event)
     QTextEdit::keyPressEvent(event);
 }
 
+// A click on the drawn prefix of a checklist line (its indentation, box and
+// the spaces after it) ticks the box; it neither moves the caret nor drags.
+bool PreviewMarkdownTextView::tickBoxAt(const QPoint& point)
+{
+    const int index = cursorForPosition(point).position();
+    if (index >= document()->characterCount() - 1)
+        return false;
+    const NoteTextAttributes attributes = NoteRichTextDocument::attributesAt(*document(), index);
+    const QTextBlock block = document()->findBlock(index);
+    if (!attributes.checklistChecked || index >= block.position() + attributes.visiblePrefixLength.value_or(0))
+        return false;
+    m_isTogglingClick = true;
+    if (onToggleChecklist)
+        onToggleChecklist(lineRange(block));
+    return true;
+}
+
 void PreviewMarkdownTextView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         const QPoint point = event->position().toPoint();
-        const int index = cursorForPosition(point).position();
-        if (index < document()->characterCount() - 1) {
-            // A click on the drawn prefix of a checklist line (its indentation, box and
-            // the spaces after it) ticks the box; it neither moves the caret nor drags.
-            const NoteTextAttributes attributes = NoteRichTextDocument::attributesAt(*document(), index);
-            const QTextBlock block = document()->findBlock(index);
-            if (attributes.checklistChecked && index < block.position() + attributes.visiblePrefixLength.value_or(0)) {
-                m_isTogglingClick = true;
-                if (onToggleChecklist)
-                    onToggleChecklist(lineRange(block));
-                event->accept();
-                return;
-            }
+        if (tickBoxAt(point)) {
+            event->accept();
+            return;
         }
         m_pressedLink = anchorAt(point);
         m_pressPoint = point;
     }
     QTextEdit::mousePressEvent(event);
+}
+
+// A quick second press on a box comes as a double click; it ticks again.
+void PreviewMarkdownTextView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && tickBoxAt(event->position().toPoint())) {
+        event->accept();
+        return;
+    }
+    QTextEdit::mouseDoubleClickEvent(event);
 }
 
 void PreviewMarkdownTextView::mouseReleaseEvent(QMouseEvent* event)

@@ -48,10 +48,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     static bool isToggleKey(const QKeyEvent& event);
+    // Ticks the checklist box under `point`; false when there is none.
+    bool tickBoxAt(const QPoint& point);
     TextRange lineRange(const QTextBlock& block) const;
     // Calls `paint` with each block on screen and its rectangle in the viewport.
     void forEachVisibleBlock(const std::function<void(const QTextBlock&, const QRectF&)>& paint) const;

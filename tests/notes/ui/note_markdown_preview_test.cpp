@@ -12,8 +12,10 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -32,6 +34,12 @@ class NoteMarkdownPreviewTest : public testing::Test {
 protected:
     void open(const QString& text, bool isSecondary = false)
     {
+        if (preview) {
+            pane.hide();
+            editor.reset();
+            preview.reset();
+            delete pane.layout();
+        }
         models.load(text);
         preview = std::make_unique<NoteMarkdownPreview>(models.document, models.formatting, models.search,
                                                         NoteModels::noteA(), isSecondary, ThemeColors::light(), 1.0,
@@ -143,6 +151,97 @@ TEST_F(NoteMarkdownPreviewTest, ATickInARichNoteChangesExactlyOneByte)
     EXPECT_TRUE(text().contains(QStringLiteral("  * [ ] done\r\n")));
 }
 
+// A carriage return or paragraph separator inside a line above the list
+// breaks a block in the preview's document but not a line of the note.
+TEST_F(NoteMarkdownPreviewTest, ABreakInsideALineAboveTheListNeverMovesATickToAnotherBox)
+{
+    const struct {
+        const char* name;
+        const char16_t* above;
+    } cases[] = {
+        {"carriage_return", u"one\rtwo"},
+        {"paragraph_separator", u"one\u2029two"},
+        {"line_separator", u"one\u2028two"},
+        {"carriage_return_entity", u"one&#13;two"},
+        {"paragraph_separator_entity", u"one&#8233;two"},
+        {"several", u"# a\rb\r\rc\n> q&#13;r\n1. x\u2029y"},
+        {"in_the_item_above", u"- [ ] first&#13;half\n- [ ] second\u2029half"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString note = QString::fromUtf16(c.above) + QStringLiteral("\n- [ ] a\n- [ ] b");
+        open(note);
+        for (const char* item : {"a", "b"}) {
+            const QString before = text();
+            click(positionOf(QStringLiteral("\u2610  ") + QLatin1String(item)));
+            const qsizetype box = before.indexOf(QStringLiteral("[ ] ") + QLatin1String(item)) + 1;
+            QString expected = before;
+            expected[box] = u'x';
+            EXPECT_EQ(text(), expected) << item;
+        }
+        EXPECT_TRUE(shown().endsWith(QStringLiteral("\u2611  a\n\u2611  b")));
+    }
+}
+
+TEST_F(NoteMarkdownPreviewTest, EveryPressOnABoxTicksItAQuickSecondOneToo)
+{
+    open(QStringLiteral("- [ ] a\n- [ ] b"));
+    const QPoint box = pointOf(positionOf(QStringLiteral("\u2610  a")));
+    // How a second press soon after the first arrives: as a double click.
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, box);
+    EXPECT_EQ(text(), QStringLiteral("- [x] a\n- [ ] b"));
+    QMouseEvent twice(QEvent::MouseButtonDblClick, box, view()->viewport()->mapToGlobal(box), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view()->viewport(), &twice);
+    QTest::mouseRelease(view()->viewport(), Qt::LeftButton, {}, box);
+    EXPECT_EQ(text(), QStringLiteral("- [ ] a\n- [ ] b"));
+    EXPECT_FALSE(view()->textCursor().hasSelection()) << "the glyph is not selected";
+
+    // A double click on the item's text still selects a word.
+    const QPoint word = pointOf(positionOf(QStringLiteral("b")));
+    QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, word);
+    EXPECT_EQ(text(), QStringLiteral("- [ ] a\n- [ ] b"));
+}
+
+// Ticking from the keyboard or the accessibility action leaves the caret and
+// the selection where they were.
+TEST_F(NoteMarkdownPreviewTest, TickingAtTheCaretKeepsTheCaretWhereItWas)
+{
+    const struct {
+        const char* name;
+        int anchor; // from the start of the second line
+        int position;
+        bool byAction;
+    } cases[] = {
+        {"caret_before_the_box_by_key", 0, 0, false},
+        {"caret_before_the_box_by_action", 0, 0, true},
+        {"caret_after_the_box_by_key", 1, 1, false},
+        {"caret_in_the_text_by_action", 4, 4, true},
+        {"selection_over_the_box_by_key", 0, 3, false},
+        {"selection_backwards_over_the_box_by_action", 4, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(QStringLiteral("- [ ] a\n- [ ] bee"));
+        view()->setFocus();
+        const int line = positionOf(QStringLiteral("\u2610  bee"));
+        QTextCursor cursor(view()->document());
+        cursor.setPosition(line + c.anchor);
+        cursor.setPosition(line + c.position, QTextCursor::KeepAnchor);
+        view()->setTextCursor(cursor);
+        if (c.byAction) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view());
+            ASSERT_NE(accessible, nullptr);
+            accessible->actionInterface()->doAction(NoteTextViewAccessible::toggleChecklistAction);
+        } else {
+            QTest::keyClick(view(), Qt::Key_Return, Qt::ControlModifier);
+        }
+        ASSERT_EQ(text(), QStringLiteral("- [ ] a\n- [x] bee"));
+        EXPECT_EQ(view()->textCursor().anchor(), line + c.anchor);
+        EXPECT_EQ(view()->textCursor().position(), line + c.position);
+    }
+}
+
 TEST_F(NoteMarkdownPreviewTest, TypingThenTickingBeforeTheRerenderLosesNothing)
 {
     struct Case {
@@ -158,10 +257,6 @@ TEST_F(NoteMarkdownPreviewTest, TypingThenTickingBeforeTheRerenderLosesNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        pane.hide();
-        editor.reset();
-        preview.reset();
-        delete pane.layout();
         open(QStringLiteral("a\n- [ ] task\nend"));
         preview->setRerenderDelay(std::chrono::hours(1));
         addEditor();
@@ -300,12 +395,14 @@ TEST_F(NoteMarkdownPreviewTest, TheChecklistActionIsOfferedOnChecklistLines)
 TEST_F(NoteMarkdownPreviewTest, OnlyWebAndMailLinksOpen)
 {
     open(QStringLiteral("[web](HTTPS://a.b/x) [file](file:///etc/passwd) [rel](notes/x.md) "
-                        "[mail](mailto:me@a.b?subject=hi&attach=/home/me/key)"));
-    for (const char* label : {"web", "file", "rel", "mail"})
+                        "[mail](mailto:me@a.b?subject=hi&attach=/home/me/key) [spaced](<https://example.com/a b>) "
+                        "[spacedfile](<file:///a b>)"));
+    for (const char* label : {"web", "file", "rel", "mail", "spaced", "spacedfile"})
         click(positionOf(QString::fromLatin1(label)) + 1);
-    ASSERT_EQ(opened.size(), 2);
+    ASSERT_EQ(opened.size(), 3);
     EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://a.b/x")));
     EXPECT_EQ(opened[1], QUrl(QStringLiteral("mailto:me@a.b?subject=hi")));
+    EXPECT_EQ(opened[2].toString(QUrl::FullyEncoded), QStringLiteral("https://example.com/a%20b"));
     EXPECT_EQ(models.edits.size(), 0);
 }
 
