@@ -33,6 +33,7 @@ NotesSidebarSearch::NotesSidebarSearch(NotesWorkspaceModel& model, QObject* pare
     });
     connect(&m_model, &NotesWorkspaceModel::notesChanged, this, &NotesSidebarSearch::notesDidChange);
     connect(&m_model.document(), &NoteDocument::editsSettled, this, &NotesSidebarSearch::editsDidSettle);
+    connect(&m_model.document(), &NoteDocument::revisionChanged, this, &NotesSidebarSearch::documentWasReplaced);
 }
 
 NotesSidebarSearch::~NotesSidebarSearch()
@@ -60,6 +61,14 @@ void NotesSidebarSearch::notesDidChange()
 }
 
 void NotesSidebarSearch::editsDidSettle()
+{
+    if (!query().isEmpty())
+        scheduleSearch(m_searchText, m_model.notes(), false, false);
+}
+
+// The open note read again from disk (a reload, or after its edits were kept
+// as a copy) may match where its last text did not.
+void NotesSidebarSearch::documentWasReplaced()
 {
     if (!query().isEmpty())
         scheduleSearch(m_searchText, m_model.notes(), false, false);

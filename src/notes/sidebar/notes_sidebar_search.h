@@ -21,8 +21,8 @@ class NotesWorkspaceModel;
 // The sidebar's search text and its content search. Typing searches the
 // notes' names and texts (the open note's unsaved text, not its file) 250 ms
 // after the last keystroke, on a background thread through the workspace's
-// content index; while a text is set, a change of the note list or settled
-// edits search again at once, silently. Only the newest search is current:
+// content index; while a text is set, a change of the note list, settled
+// edits or the open note read again from disk search again at once, silently. Only the newest search is current:
 // starting one cancels the one before, which stops reading files, and a
 // result is applied only while its query is still the text's.
 class NotesSidebarSearch : public QObject {
@@ -59,6 +59,7 @@ private:
 
     void notesDidChange();
     void editsDidSettle();
+    void documentWasReplaced();
     void start(const std::shared_ptr<Task>& task);
     void applySearchResult(const Task& task, const NoteContentIndex::SearchResult& result);
     void setSearchResults(std::optional<NotesSidebarSearchResults> results);

@@ -104,6 +104,42 @@ TEST_F(NotesSidebarSearchTest, TheOpenNotesUnsavedTextIsSearchedOnceEditsSettle)
     EXPECT_EQ(rows->content().emptyStateMessage(), QStringLiteral("No notes contain \u201Ctomato\u201D."));
 }
 
+// Another program writes the word into the open note; the note is read
+// again from disk, and the search sees what the note now shows.
+TEST_F(NotesSidebarSearchTest, TheOpenNoteReadAgainFromDiskIsSearchedAgain)
+{
+    const struct {
+        const char* name;
+        const char* typed; // the user's unsaved words; none: no edits
+    } cases[] = {
+        {"reloaded_when_the_window_is_activated", nullptr},
+        {"edits_kept_as_a_copy", "my own words"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFiles::writeExternally(path(QStringLiteral("Garden.md")), "tomatoes and basil");
+        ASSERT_TRUE(model->openNote(path(QStringLiteral("Plan.md"))));
+        ASSERT_TRUE(model->openNote(path(QStringLiteral("Garden.md"))));
+        search->setSearchText(QStringLiteral("kiwi"));
+        if (c.typed)
+            model->document().applyUserEdit(QString::fromUtf8(c.typed), NoteDocument::EditSource::editor);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !search->isSearching() && !model->document().hasPendingSettle(); },
+                                    5000));
+        ASSERT_TRUE(search->searchResults().has_value());
+        ASSERT_EQ(shownNotes(rows->content()), "");
+
+        TestFiles::writeExternally(path(QStringLiteral("Garden.md")), "a kiwi and basil");
+        if (c.typed)
+            ASSERT_TRUE(model->keepEditsAsConflictCopyAndReload());
+        else
+            model->refreshAfterActivation();
+        ASSERT_EQ(model->document().text(), QStringLiteral("a kiwi and basil"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shownNotes(rows->content()) == "Garden"; }, 5000))
+            << shownNotes(rows->content()).toStdString();
+        search->setSearchText(QString());
+    }
+}
+
 TEST_F(NotesSidebarSearchTest, ANewNoteWaitsForTheRerunThatFollowsTheNoteList)
 {
     search->setSearchText(QStringLiteral("water"));
