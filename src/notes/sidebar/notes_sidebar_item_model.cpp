@@ -6,6 +6,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <functional>
+
 namespace qm {
 
 NotesSidebarItemModel::NotesSidebarItemModel(NotesWorkspaceModel& model, NotesSidebarSearch& search, QObject* parent)
@@ -48,7 +50,7 @@ void NotesSidebarItemModel::rebuild()
     m_topLevel.clear();
     if (m_content.showsUnsorted) {
         const int header = addNode(RowKind::unsortedHeader, {}, QStringLiteral("Unsorted"), -1);
-        addTree(m_content.unsortedNotes, header);
+        addTree(m_content.unsortedNotes, header, foldersHoldingMatches(m_content.unsortedNotes));
     }
     for (const NotesSidebarHeadingSection& section : m_content.sections) {
         const int header = addNode(RowKind::headingHeader, {}, section.heading.title, -1);
@@ -56,7 +58,7 @@ void NotesSidebarItemModel::rebuild()
         m_nodes[static_cast<size_t>(header)].hasNotes = section.hasNotes;
         m_nodes[static_cast<size_t>(header)].isCollapsed = m_collapsedHeadingIDs.contains(section.heading.id);
         if (!m_nodes[static_cast<size_t>(header)].isCollapsed)
-            addTree(section.notes, header);
+            addTree(section.notes, header, foldersHoldingMatches(section.notes));
     }
     if (m_nodes != nodes || m_topLevel != topLevel) {
         // The view reads the old rows until the reset begins.
@@ -85,13 +87,33 @@ int NotesSidebarItemModel::addNode(RowKind kind, const QString& path, const QStr
     return index;
 }
 
-void NotesSidebarItemModel::addTree(const QList<NoteTreeItem>& items, int parent)
+void NotesSidebarItemModel::addTree(const QList<NoteTreeItem>& items, int parent, const QSet<QString>& matchFolders)
 {
     for (const NoteTreeItem& item : items) {
         const int added = addNode(item.isDirectory ? RowKind::folder : RowKind::note, item.url, item.name, parent);
-        if (item.isDirectory)
-            addTree(item.children, added);
+        if (item.isDirectory) {
+            m_nodes[static_cast<size_t>(added)].holdsSearchMatch = matchFolders.contains(item.url);
+            addTree(item.children, added, matchFolders);
+        }
     }
+}
+
+QSet<QString> NotesSidebarItemModel::foldersHoldingMatches(const QList<NoteTreeItem>& shown) const
+{
+    QSet<QString> folders;
+    if (m_content.query.isEmpty())
+        return folders;
+    const std::function<void(const QList<NoteTreeItem>&)> collect = [&](const QList<NoteTreeItem>& items) {
+        for (const NoteTreeItem& item : items) {
+            if (item.isDirectory) {
+                folders.insert(item.url);
+                collect(item.children);
+            }
+        }
+    };
+    // Filtered without a heading, a folder stays only when a note below it matches.
+    collect(NotesSidebarFilter::filteredNotes(shown, nullptr, m_content.query, m_search.searchResults()));
+    return folders;
 }
 
 const NotesSidebarItemModel::Node* NotesSidebarItemModel::node(const QModelIndex& index) const
@@ -152,6 +174,8 @@ QVariant NotesSidebarItemModel::data(const QModelIndex& index, int role) const
         return found->hasNotes;
     case isCollapsedRole:
         return found->isCollapsed;
+    case holdsSearchMatchRole:
+        return found->holdsSearchMatch;
     default:
         return {};
     }

@@ -28,6 +28,7 @@ public:
         headingIdRole,                  // a heading header's QUuid
         hasNotesRole,                   // a heading header whose group has notes
         isCollapsedRole,                // a collapsed heading's header
+        holdsSearchMatchRole,           // a folder holding a note the search matches
     };
 
     NotesSidebarItemModel(NotesWorkspaceModel& model, NotesSidebarSearch& search, QObject* parent = nullptr);
@@ -72,6 +73,7 @@ private:
         QUuid headingId;
         bool hasNotes = false;
         bool isCollapsed = false;
+        bool holdsSearchMatch = false;
         int parent = -1;
         int row = 0;
         std::vector<int> children;
@@ -83,7 +85,11 @@ private:
     void regroup();
     void rebuild();
     int addNode(RowKind kind, const QString& path, const QString& name, int parent);
-    void addTree(const QList<NoteTreeItem>& items, int parent);
+    // `matchFolders`: the paths of the folders of this group holding a search match.
+    void addTree(const QList<NoteTreeItem>& items, int parent, const QSet<QString>& matchFolders);
+    // The folders of a group's shown notes that hold a note the search itself matches
+    // (a heading whose title matches shows all its notes); none without a search.
+    QSet<QString> foldersHoldingMatches(const QList<NoteTreeItem>& shown) const;
     const Node* node(const QModelIndex& index) const;
     const std::vector<int>& childrenOf(const QModelIndex& parent) const;
 

@@ -92,7 +92,8 @@ bool NotesSidebarList::isNoteRow(const QModelIndex& index) const
 
 void NotesSidebarList::rememberExpansion(const QModelIndex& index, bool expanded)
 {
-    if (Rows::rowKind(index) != Rows::RowKind::folder)
+    // What a search opens is the search's: closing it shows what the user had open.
+    if (Rows::rowKind(index) != Rows::RowKind::folder || isSearching())
         return;
     if (expanded)
         m_expandedFolders.insert(folderKey(index));
@@ -100,17 +101,20 @@ void NotesSidebarList::rememberExpansion(const QModelIndex& index, bool expanded
         m_expandedFolders.remove(folderKey(index));
 }
 
+bool NotesSidebarList::isSearching() const { return !m_rows.content().query.isEmpty(); }
+
 // A rebuild keeps what the user sees: expanded folders, the selection and
-// where the list was scrolled to.
+// where the list was scrolled to. While a search is shown, the folders
+// holding its matches are open too, so the matching notes show by name.
 void NotesSidebarList::restoreAfterReset()
 {
     placeHeaders(true);
     const QSet<QString> expanded = m_expandedFolders;
     for (int row = 0; row < m_rows.rowCount(); ++row)
         expand(m_rows.index(row, 0));
-    if (!expanded.isEmpty()) {
+    if (!expanded.isEmpty() || isSearching()) {
         for (const QModelIndex& folder : m_rows.folderIndexes()) {
-            if (expanded.contains(folderKey(folder)))
+            if (expanded.contains(folderKey(folder)) || folder.data(Rows::holdsSearchMatchRole).toBool())
                 expand(folder);
         }
     }
@@ -297,6 +301,12 @@ void NotesSidebarList::mousePressEvent(QMouseEvent* event)
 void NotesSidebarList::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_pressedNote.isEmpty()) {
+        // A press that started on a folder or empty space passes over notes
+        // without choosing them: the view would make each one current.
+        if (event->buttons() & Qt::LeftButton) {
+            event->accept();
+            return;
+        }
         QTreeView::mouseMoveEvent(event);
         return;
     }

@@ -60,6 +60,7 @@ protected:
 
 private:
     bool isNoteRow(const QModelIndex& index) const;
+    bool isSearching() const;
     void rememberExpansion(const QModelIndex& index, bool expanded);
     void restoreAfterReset();
     void selectShownNote();

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace qm {
 
 namespace {
@@ -195,6 +197,81 @@ TEST_F(NotesSidebarView, PressingARowToDragItDoesNotOpenIt)
     EXPECT_TRUE(opened.isEmpty());
 }
 
+// A press that starts on a folder or on empty space and moves over the notes
+// chooses none of them; only a click or the keys do.
+TEST_F(NotesSidebarView, SweepingOverNotesFromElsewhereOpensNothing)
+{
+    ASSERT_TRUE(model->openNote(path(QStringLiteral("Garden.md"))));
+    list()->expandAll();
+    const QModelIndex folder = sidebar->rows().index(0, 0, sidebar->rows().headerIndex(std::nullopt));
+    ASSERT_EQ(Rows::rowKind(folder), Rows::RowKind::folder);
+    QList<QPoint> notes;
+    for (const char* note : {"Ideas/Seeds.md", "Garden.md", "Ideas/River.md", "Plan.md", "Report.md"})
+        notes.append(centre(row(QString::fromUtf8(note))));
+    QList<QPoint> upwards = notes;
+    std::reverse(upwards.begin(), upwards.end());
+
+    const struct {
+        const char* name;
+        QPoint start;
+        QList<QPoint> over;
+    } cases[] = {
+        {"from_a_folder", centre(folder), notes},
+        {"from_empty_space", QPoint(40, list()->viewport()->height() - 5), upwards},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(list()->indexAt(QPoint(40, list()->viewport()->height() - 5)).isValid());
+        QTest::mousePress(list()->viewport(), Qt::LeftButton, {}, c.start);
+        for (const QPoint& point : c.over) {
+            QMouseEvent move(QEvent::MouseMove, point, list()->viewport()->mapToGlobal(point), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(list()->viewport(), &move);
+        }
+        QTest::mouseRelease(list()->viewport(), Qt::LeftButton, {}, c.over.last());
+        EXPECT_TRUE(opened.isEmpty()) << opened.join(u' ').toStdString();
+        EXPECT_EQ(model->selectedNoteURL(), path(QStringLiteral("Garden.md")));
+        EXPECT_TRUE(list()->selectionModel()->isSelected(row(QStringLiteral("Garden.md"))));
+    }
+
+    // A click still chooses.
+    click(row(QStringLiteral("Plan.md")));
+    EXPECT_EQ(opened, QStringList{path(QStringLiteral("Plan.md"))});
+}
+
+// While a search is shown, the folders holding its matches are open; closing
+// it shows again what the user had open.
+TEST_F(NotesSidebarView, ASearchOpensTheFoldersHoldingItsMatchesUntilItCloses)
+{
+    const QModelIndex unsortedIdeas = sidebar->rows().index(0, 0, sidebar->rows().headerIndex(std::nullopt));
+    ASSERT_EQ(Rows::rowKind(unsortedIdeas), Rows::RowKind::folder);
+    list()->expand(unsortedIdeas);
+    const QStringList before = shownRows(*list());
+    ASSERT_EQ(before, (QStringList{"Unsorted", "  Ideas", "    Seeds", "  Garden", "Work", "  Ideas", "  Plan",
+                                   "  Report", "A & <b>B</b>"}));
+
+    const struct {
+        const char* name;
+        const char* text;
+        QStringList shown;
+    } cases[] = {
+        {"a_name_in_a_folder_the_user_opened", "seed", {"Unsorted", "  Ideas", "    Seeds"}},
+        {"a_name_in_a_closed_folder", "river", {"Work", "  Ideas", "    River"}},
+        {"a_text_in_a_closed_folder", "walk", {"Work", "  Ideas", "    River"}},
+        // The heading's title matches: all its notes show; its folder holds no match of its own.
+        {"a_heading_title", "work", {"Work", "  Ideas", "  Plan", "  Report"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sidebar->searchButton()->click();
+        QTest::keyClicks(sidebar->searchField(), QString::fromUtf8(c.text));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shownRows(*list()) == c.shown; }, 5000))
+            << shownRows(*list()).join(u'|').toStdString();
+        sidebar->searchButton()->click();
+        EXPECT_EQ(shownRows(*list()), before);
+    }
+}
+
 TEST_F(NotesSidebarView, TheNoteMenuMovesAndRegroups)
 {
     // The button that opens the menu does not open the note.
@@ -290,7 +367,7 @@ TEST_F(NotesSidebarView, TheSearchFieldNarrowsByNameThenByContent)
     EXPECT_EQ(sidebar->searchButton()->accessibleName(), QStringLiteral("Close Search"));
 
     QTest::keyClicks(sidebar->searchField(), QStringLiteral("riv"));
-    EXPECT_EQ(shownRows(*list()), (QStringList{"Work", "  Ideas"}));
+    EXPECT_EQ(shownRows(*list()), (QStringList{"Work", "  Ideas", "    River"}));
 
     sidebar->searchField()->clear();
     QElapsedTimer typing;
