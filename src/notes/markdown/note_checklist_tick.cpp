@@ -20,23 +20,11 @@ struct Line {
 
 std::optional<Line> lineNumbered(QStringView text, int number)
 {
-    // Most notes break lines with LF alone: then a fast search finds each break.
-    const bool hasCarriageReturns = text.contains(QLatin1Char('\r'));
-    const auto nextBreak = [&](qsizetype from) {
-        if (!hasCarriageReturns)
-            return text.indexOf(QLatin1Char('\n'), from);
-        const auto found = std::find_if(text.begin() + from, text.end(), [](QChar c) { return isBreak(c); });
-        return found == text.end() ? qsizetype(-1) : qsizetype(found - text.begin());
-    };
-    qsizetype start = 0;
-    for (int n = 0; n < number; ++n) {
-        const qsizetype lineBreak = nextBreak(start);
-        if (lineBreak < 0)
-            return std::nullopt;
-        start = lineBreak + (text.mid(lineBreak).startsWith(u"\r\n") ? 2 : 1);
-    }
-    const qsizetype end = nextBreak(start);
-    return Line{start, end < 0 ? text.size() : end};
+    const std::optional<qsizetype> start = NoteMarkdownBlock::lineStart(text, number);
+    if (!start)
+        return std::nullopt;
+    const auto found = std::find_if(text.begin() + *start, text.end(), [](QChar c) { return isBreak(c); });
+    return Line{*start, qsizetype(found - text.begin())};
 }
 
 // The whole lines that hold `from`..`to` (a stretch that ends at a line start stops there).

@@ -5,6 +5,8 @@
 #include <optional>
 #include <utility>
 
+#include <algorithm>
+
 namespace qm {
 
 namespace {
@@ -419,6 +421,27 @@ void NoteMarkdownBlock::parse(const QString& markdown, const std::function<void(
     builder.flushParagraph();
     if (builder.isInCode)
         builder.emitCode();
+}
+
+std::optional<qsizetype> NoteMarkdownBlock::lineStart(QStringView text, int line)
+{
+    // Most notes break lines with LF alone: then a fast search finds each break.
+    const bool hasCarriageReturns = text.contains(u'\r');
+    const auto nextBreak = [&](qsizetype from) {
+        if (!hasCarriageReturns)
+            return text.indexOf(u'\n', from);
+        const auto isBreak = [](QChar c) { return c == u'\n' || c == u'\r'; };
+        const auto found = std::find_if(text.begin() + from, text.end(), isBreak);
+        return found == text.end() ? qsizetype(-1) : qsizetype(found - text.begin());
+    };
+    qsizetype start = 0;
+    for (int n = 0; n < line; ++n) {
+        const qsizetype lineBreak = nextBreak(start);
+        if (lineBreak < 0)
+            return std::nullopt;
+        start = lineBreak + (text.mid(lineBreak).startsWith(u"\r\n") ? 2 : 1);
+    }
+    return start;
 }
 
 qsizetype NoteMarkdownBlock::checklistMarkIndex(QStringView line)

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace qm {
 
@@ -44,6 +45,10 @@ struct NoteMarkdownBlock {
     static QList<NoteMarkdownBlock> parse(const QString& markdown);
     // The same blocks handed to `visit` one by one, none of them kept.
     static void parse(const QString& markdown, const std::function<void(NoteMarkdownBlock&&)>& visit);
+
+    // Where line `line` of `text` starts, lines counted as `sourceLine` counts
+    // them; none past the last line.
+    static std::optional<qsizetype> lineStart(QStringView text, int line);
 
     // Where the mark inside the box of a line read as a checklist item sits
     // in that line ("x" of "- [x] a" is at 3), or -1 for any other line.

@@ -54,6 +54,7 @@ void NoteEditorContent::setContent(const QString& documentID, bool isEditing, bo
 void NoteEditorContent::build(Layout layout, const QString& documentID, const ThemeColors& colors,
                               double fontScale)
 {
+    const std::optional<NoteLine> previewLine = keepPlace();
     // The views of the last layout go at once, so none of them acts on a
     // request meant for the new ones. Layouts change from the window's
     // buttons and selection, never from inside these views.
@@ -97,6 +98,37 @@ void NoteEditorContent::build(Layout layout, const QString& documentID, const Th
     } else {
         this->layout()->addWidget(hasEditor ? static_cast<QWidget*>(m_editor) : m_preview);
     }
+    restorePlace(documentID, previewLine);
+}
+
+std::optional<NoteEditorContent::NoteLine> NoteEditorContent::keepPlace()
+{
+    if (m_editor) {
+        m_sourcePlace = SourcePlace{m_editor->documentID(), m_editor->place()};
+        return std::nullopt;
+    }
+    if (!m_preview)
+        return std::nullopt;
+    const std::optional<int> line = m_preview->firstVisibleSourceLine();
+    const bool scrolled = !m_previewStart || m_previewStart->documentID != m_preview->documentID()
+        || m_previewStart->line != line;
+    if (!line || !scrolled)
+        return std::nullopt;
+    return NoteLine{m_preview->documentID(), *line};
+}
+
+void NoteEditorContent::restorePlace(const QString& documentID, const std::optional<NoteLine>& previewLine)
+{
+    m_previewStart.reset();
+    if (!m_editor) {
+        if (const std::optional<int> line = m_preview->firstVisibleSourceLine())
+            m_previewStart = NoteLine{documentID, *line};
+        return;
+    }
+    if (previewLine && previewLine->documentID == documentID)
+        m_editor->showSourceLine(previewLine->line);
+    else if (m_sourcePlace && m_sourcePlace->documentID == documentID)
+        m_editor->restorePlace(m_sourcePlace->place);
 }
 
 void NoteEditorContent::userEdited()

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "notes/ui/note_markdown_editor.h"
 #include "state/theme_colors.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QSplitter;
 
@@ -12,13 +14,15 @@ namespace qm {
 
 class NoteDocument;
 class NoteEditorFormatting;
-class NoteMarkdownEditor;
 class NoteMarkdownPreview;
 class NoteSearchModel;
 
 // The editor area of the open note: its rendered preview, its Markdown
 // source, or both side by side, each half at least 200 wide. Another layout
-// replaces the views; another note is shown by the views already there.
+// replaces the views; another note is shown by the views already there. The
+// source editor of the same note opens where it was left (caret, selection,
+// first line on screen), or, from the preview alone scrolled elsewhere, at
+// the line the preview was showing.
 class NoteEditorContent : public QWidget {
     Q_OBJECT
 public:
@@ -44,7 +48,22 @@ public:
     QSplitter* splitter() const { return m_splitter; }
 
 private:
+    // A line of a note, in the source editor or the preview.
+    struct NoteLine {
+        QString documentID;
+        int line = 0;
+    };
+    // Where the source editor of a note was left.
+    struct SourcePlace {
+        QString documentID;
+        NoteMarkdownEditor::Place place;
+    };
+
     void build(Layout layout, const QString& documentID, const ThemeColors& colors, double fontScale);
+    // What the views going away leave for the next ones; the line the preview
+    // alone was scrolled to, if the user scrolled it.
+    std::optional<NoteLine> keepPlace();
+    void restorePlace(const QString& documentID, const std::optional<NoteLine>& previewLine);
     void userEdited();
 
     NoteDocument& m_document;
@@ -56,6 +75,9 @@ private:
     NoteMarkdownEditor* m_editor = nullptr;
     NoteMarkdownPreview* m_preview = nullptr;
     QSplitter* m_splitter = nullptr;
+    std::optional<SourcePlace> m_sourcePlace;
+    // The line the preview alone showed at the top when it opened.
+    std::optional<NoteLine> m_previewStart;
 };
 
 }

@@ -4,12 +4,15 @@
 #include "notes/document/note_editor_formatting.h"
 #include "notes/document/note_search_model.h"
 #include "notes/markdown/markdown_source_editing.h"
+#include "notes/markdown/note_markdown_block.h"
 #include "notes/ui/markdown_text_view.h"
 #include "notes/ui/note_text_view_requests.h"
 #include "platform/text_document_change.h"
 #include "state/theme_palette.h"
 
 #include <QFontDatabase>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -61,6 +64,7 @@ NoteMarkdownEditor::NoteMarkdownEditor(NoteDocument& document, NoteEditorFormatt
         });
     };
 
+    m_textView->installEventFilter(this);
     connect(m_textView->document(), &QTextDocument::contentsChange, this,
             &NoteMarkdownEditor::textViewContentsChanged);
     connect(&m_document, &NoteDocument::revisionChanged, this, [this](int revision) {
@@ -219,6 +223,48 @@ void NoteMarkdownEditor::selectInView(qsizetype viewStart, qsizetype viewEnd)
     cursor.setPosition(int(viewStart));
     cursor.setPosition(int(viewEnd), QTextCursor::KeepAnchor);
     m_textView->setTextCursor(cursor);
+}
+
+NoteMarkdownEditor::Place NoteMarkdownEditor::place() const
+{
+    const QTextCursor cursor = m_textView->textCursor();
+    return {cursor.anchor(), cursor.position(), m_textView->cursorForPosition(QPoint(0, 0)).blockNumber()};
+}
+
+void NoteMarkdownEditor::restorePlace(const Place& place)
+{
+    // The note may have changed meanwhile (a tick in the preview); the place stays within it.
+    const int last = m_textView->document()->characterCount() - 1;
+    QTextCursor cursor(m_textView->document());
+    cursor.setPosition(std::clamp(place.anchor, 0, last));
+    cursor.setPosition(std::clamp(place.position, 0, last), QTextCursor::KeepAnchor);
+    m_textView->setTextCursor(cursor);
+    m_pendingTopBlock = std::clamp(place.topBlock, 0, m_textView->document()->blockCount() - 1);
+    showPendingTopBlock();
+}
+
+void NoteMarkdownEditor::showSourceLine(int line)
+{
+    const qsizetype start = NoteMarkdownBlock::lineStart(m_document.text(), line).value_or(m_document.text().size());
+    const int position = int(m_lineEndings.viewOffset(start));
+    restorePlace({position, position, m_textView->document()->findBlock(position).blockNumber()});
+}
+
+void NoteMarkdownEditor::showPendingTopBlock()
+{
+    if (!m_pendingTopBlock || !m_textView->isVisible())
+        return;
+    const QTextBlock top = m_textView->document()->findBlockByNumber(*m_pendingTopBlock);
+    m_textView->verticalScrollBar()->setValue(top.firstLineNumber());
+    m_pendingTopBlock.reset();
+}
+
+bool NoteMarkdownEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    // A new view gets its size only once shown; the top block waits for it.
+    if (watched == m_textView && (event->type() == QEvent::Show || event->type() == QEvent::Resize))
+        showPendingTopBlock();
+    return NoteTextViewHost::eventFilter(watched, event);
 }
 
 void NoteMarkdownEditor::applySearchRequest()

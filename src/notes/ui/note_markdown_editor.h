@@ -47,6 +47,21 @@ public:
 
     MarkdownTextView* textView() const { return m_textView; }
 
+    // Where the user is in the text: the selection and the first block on screen.
+    struct Place {
+        int anchor = 0;
+        int position = 0;
+        int topBlock = 0;
+    };
+    Place place() const;
+    // Puts the selection back and, once the view is shown at its size, that block at the top.
+    void restorePlace(const Place& place);
+    // The note's line `line` (counted as the preview counts them) at the top, the caret at its start.
+    void showSourceLine(int line);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void load();
     // Whether the view shows `text` already.
@@ -58,6 +73,7 @@ private:
     // and makes its result one undoable step of the view.
     bool perform(const std::function<std::optional<TextEdit>(QStringView, TextRange)>& operation);
     void selectInView(qsizetype viewStart, qsizetype viewEnd);
+    void showPendingTopBlock();
 
     void applySearchRequest();
     void applyFocusRequest() override;
@@ -74,6 +90,8 @@ private:
     bool m_isUpdatingTextView = false;
     std::optional<int> m_lastRevision;
     std::optional<double> m_lastFontScale;
+    // The block to show at the top once the view has its size.
+    std::optional<int> m_pendingTopBlock;
 };
 
 }

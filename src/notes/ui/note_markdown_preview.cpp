@@ -415,6 +415,14 @@ void NoteMarkdownPreview::toggleChecklistItem(TextRange line)
     QAccessible::updateAccessibility(&update);
 }
 
+std::optional<int> NoteMarkdownPreview::firstVisibleSourceLine() const
+{
+    // While a long note is on its way into the view, what is shown is not yet the rendering.
+    if (!m_rendering || m_isWholeRenderPending || m_fill)
+        return std::nullopt;
+    return m_rendering->sourceLineAt(m_cuts.textPosition(m_textView->cursorForPosition(QPoint(0, 0)).position()));
+}
+
 void NoteMarkdownPreview::openLink(const QString& destination)
 {
     if (const std::optional<QUrl> url = linkToOpen(destination); url && onOpenLink)

@@ -74,6 +74,9 @@ public:
 
     PreviewMarkdownTextView* textView() const { return m_textView; }
 
+    // The note's line shown at the top of the view; none before the first render.
+    std::optional<int> firstVisibleSourceLine() const;
+
 signals:
     // The text view shows a new rendering of the note.
     void rendered();

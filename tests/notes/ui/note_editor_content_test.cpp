@@ -4,11 +4,19 @@
 #include "notes/ui/note_editor_content.h"
 #include "notes/ui/note_markdown_editor.h"
 #include "notes/ui/note_markdown_preview.h"
+#include "notes/ui/preview_markdown_text_view.h"
 
+#include <QScrollBar>
 #include <QSplitter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace qm {
 
@@ -26,6 +34,9 @@ protected:
     {
         content.setContent(documentID, isEditing, isSplit, ThemeColors::light(), 1.0);
     }
+
+    // The first block on screen.
+    static int topBlock(const MarkdownTextView* view) { return view->cursorForPosition(QPoint(0, 0)).blockNumber(); }
 
     NoteModels models;
     NoteEditorContent content{models.document, models.formatting, models.search};
@@ -95,6 +106,102 @@ TEST_F(NoteEditorContentTest, EditsInTheEditorReachTheWindow)
     QTest::keyClicks(content.editor()->textView(), QStringLiteral("ab"));
     EXPECT_EQ(userEdits, 2);
     EXPECT_TRUE(models.document.text().startsWith(QStringLiteral("ab")));
+}
+
+// Switching layouts keeps the source editor where the user left it: typing
+// goes on at the caret, and the same lines are on screen.
+TEST_F(NoteEditorContentTest, TheSourceEditorOpensWhereItWasLeftInAnotherLayout)
+{
+    using Layouts = std::pair<bool, bool>; // editing, side by side
+    const Layouts edit{true, false}, split{false, true}, preview{false, false};
+    const struct {
+        const char* name;
+        Layouts from;
+        std::vector<Layouts> through; // the last one shows the editor again
+        int anchor;                   // the selection left, in the text; -1: Ctrl+End
+        int position;
+        int topBlock;
+    } cases[] = {
+        {"editor_to_side_by_side", edit, {split}, 2000, 2000, 150},
+        {"side_by_side_to_editor", split, {edit}, 1000, 1010, 100},
+        {"selection_backwards", edit, {split}, 1010, 990, 60},
+        {"editor_to_preview_and_back", edit, {preview, edit}, 500, 500, 120},
+        {"side_by_side_to_preview_and_back", split, {preview, split}, 700, 707, 80},
+        {"end_of_the_note", edit, {split}, -1, -1, -1},
+    };
+    QString note;
+    for (int i = 0; i < 300; ++i)
+        note += QStringLiteral("line %1\n").arg(i, 3, 10, QLatin1Char('0'));
+    content.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&content));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        models.load(note);
+        // Another note in between: every case starts from a fresh editor.
+        set(c.from.first, c.from.second, NoteModels::noteB());
+        set(false, false);
+        set(c.from.first, c.from.second);
+        MarkdownTextView* view = content.editor()->textView();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return view->isVisible() && view->verticalScrollBar()->maximum() > 0; }, 5000));
+        if (c.anchor < 0) {
+            QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+        } else {
+            QTextCursor cursor(view->document());
+            cursor.setPosition(c.anchor);
+            cursor.setPosition(c.position, QTextCursor::KeepAnchor);
+            view->setTextCursor(cursor);
+            view->verticalScrollBar()->setValue(c.topBlock);
+        }
+        const int anchor = view->textCursor().anchor();
+        const int position = view->textCursor().position();
+        const int top = topBlock(view);
+        ASSERT_GT(top, 50);
+
+        for (const Layouts& layout : c.through)
+            set(layout.first, layout.second);
+        view = content.editor()->textView();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 5000));
+        EXPECT_EQ(view->textCursor().anchor(), anchor);
+        EXPECT_EQ(view->textCursor().position(), position);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return topBlock(view) == top; }, 5000)) << topBlock(view);
+
+        QTest::keyClicks(view, QStringLiteral("#"));
+        const int start = std::min(anchor, position);
+        EXPECT_EQ(models.document.text().mid(start, 1), QStringLiteral("#")) << "typing goes on at the caret";
+        EXPECT_EQ(models.document.text().size(), note.size() - std::abs(anchor - position) + 1);
+    }
+}
+
+// From the preview alone, scrolled by the user, the source opens at the line
+// the preview was showing, with the caret at its start.
+TEST_F(NoteEditorContentTest, FromThePreviewTheSourceOpensAtTheLineItWasShowing)
+{
+    QString note;
+    for (int i = 0; i < 300; ++i)
+        note += QStringLiteral("line %1\n\n").arg(i, 3, 10, QLatin1Char('0'));
+    content.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&content));
+    for (const auto& [isEditing, isSplit] : {std::pair{true, false}, std::pair{false, true}}) {
+        SCOPED_TRACE(isSplit ? "to side by side" : "to the editor");
+        models.load(note);
+        set(true, false);
+        set(false, false);
+        QScrollBar* scroll = content.preview()->textView()->verticalScrollBar();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return content.preview()->textView()->isVisible() && scroll->maximum() > 0; }, 5000));
+        scroll->setValue(scroll->maximum() / 2);
+        const std::optional<int> line = content.preview()->firstVisibleSourceLine();
+        ASSERT_TRUE(line.has_value());
+        ASSERT_GT(*line, 100);
+
+        set(isEditing, isSplit);
+        MarkdownTextView* view = content.editor()->textView();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return topBlock(view) == *line; }, 5000)) << topBlock(view);
+        QTest::keyClicks(view, QStringLiteral("#"));
+        EXPECT_TRUE(models.document.text().split(u'\n').at(*line).startsWith(u'#'));
+    }
 }
 
 }
