@@ -55,6 +55,9 @@ drag(centre_of(find('Untitled', ROWS)), centre_of(find('Work', ROWS)))
 wait_for(lambda: '"Untitled.md"' in organisation(), 'the note assigned to Work')
 shot('dropped')
 press('Switch to Text Editor', BUTTONS)
+# The text editor is shown with its tabs before their absence means anything.
+find('Switch to Notes', BUTTONS, timeout=10)
+find('Close Untitled', BUTTONS, timeout=10)
 assert not exists('Untitled.md'), 'the drop opened the note in the text editor'
 press('Switch to Notes', BUTTONS)
 passed('a note dragged onto a heading moves under it and opens no text-editor tab')
@@ -72,10 +75,12 @@ focus(field)
 type_text('heron')
 last_key = time.time()
 # Only a text holds it: the content search shows its note after the pause.
-find('Folder 0', ROWS, timeout=20)
+# The whole list stays until then, showing Folder 1 or Note 0 beside Folder 0
+# (as its folders are folded or not), so the narrowed list is what is waited for.
+wait_for(lambda: exists('Folder 0', ROWS) and not exists('Folder 1', ROWS) and not exists('Note 0', ROWS),
+         'the list narrowed by content', timeout=20)
 shown = time.time() - last_key
 shot('searched')
-assert not exists('Folder 1', ROWS)
 passed(f'the search finds the one note of {COUNT} whose text holds the word, '
        f'shown {shown:.2f} s after the last key')
 

@@ -25,7 +25,8 @@ unset XDG_DOCUMENTS_DIR
 xvfb-run -a -s "-screen 0 1100x760x24" dbus-run-session -- bash -c '
   # The accessibility bus first, so the program finds it when it starts.
   /usr/bin/python3 -c "import dbus; dbus.SessionBus().get_object(\"org.a11y.Bus\", \"/org/a11y/bus\").GetAddress(dbus_interface=\"org.a11y.Bus\")" || exit 77
-  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$0" >"$HOME/program.log" 2>&1 &
+  # On the X server, whatever platform the caller set for its own tests.
+  QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$0" >"$HOME/program.log" 2>&1 &
   program=$!
   /usr/bin/python3 "$1"
   status=$?
