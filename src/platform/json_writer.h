@@ -5,8 +5,9 @@
 
 namespace qm {
 
-// Writes JSON text straight into a buffer, byte for byte as the files the
-// program keeps have always been written.
+// Writes JSON text straight into a buffer: strings as UTF-8 with only the
+// escapes JSON requires ("\"", "\\", \b \f \n \r \t, other control characters
+// and lone surrogates as lower-case \u escapes), and "/" as "\/" when asked.
 namespace JsonWriter {
 
 struct StringStyle {

@@ -27,7 +27,7 @@ std::optional<QUuid> parseUuid(const QString& text)
 
 void appendString(QByteArray& out, const QString& text)
 {
-    // "/" escaped, as the original format had it.
+    // The organisation's files write every "/" in a string as "\/".
     JsonWriter::appendString(out, text, {.escapesSlash = true});
 }
 

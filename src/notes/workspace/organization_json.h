@@ -14,9 +14,10 @@ namespace qm {
 struct JsonProblem;
 
 // The JSON pieces shared by the organisation file and the organisation
-// export: headings, assignments, order. Written compact with "/" escaped, as
-// the original format did; read strictly (missing keys, wrong types and
-// malformed UUIDs fail the whole record).
+// export: headings, assignments, order. Written as UTF-8, compact (no spaces
+// or line breaks), with every "/" in a string written "\/"; read strictly
+// (missing keys, wrong types and malformed UUIDs fail the whole record), in
+// any key order and with any white space.
 namespace OrganizationJson {
 
 // Upper-case 36-character form.
