@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <QToolButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -208,6 +209,19 @@ TEST(ContentView, TheMinimumSizeIsFourHundredByThreeHundredOrWhatTheShownPaneNee
     EXPECT_GE(main.minimumSize().width(), 700);
     EXPECT_GE(main.minimumSize().height(), 500);
     EXPECT_GE(main.width(), 700);
+
+    // A pane that comes to need more, as when a note opens and its buttons
+    // show, widens it again.
+    auto* row = new QWidget(wide);
+    auto* rowLayout = new QHBoxLayout(row);
+    auto* later = new QWidget(row);
+    later->setMinimumWidth(900);
+    later->hide();
+    rowLayout->addWidget(later);
+    window.notes->layout()->addWidget(row);
+    QCoreApplication::processEvents();
+    later->show();
+    QTRY_VERIFY(main.minimumSize().width() >= 900);
 
     // The hidden pane's needs do not count.
     content->setShowsNotesView(false);

@@ -61,15 +61,15 @@ bool isScrolledContent(const QWidget* widget, const QWidget* window)
     return false;
 }
 
-// The narrowest a layout may make the widget, as the layouts reckon it.
+// The narrowest the control may be and still show all of itself: a label its
+// text (unless it shortens it itself), a button its icon and text.
 int smallestWidth(const QWidget* widget)
 {
     if (widget->minimumWidth() > 0)
         return widget->minimumWidth();
-    const QSizePolicy::Policy policy = widget->sizePolicy().horizontalPolicy();
-    if (policy == QSizePolicy::Ignored)
+    if (widget->sizePolicy().horizontalPolicy() == QSizePolicy::Ignored)
         return 0;
-    return (policy & QSizePolicy::ShrinkFlag) ? widget->minimumSizeHint().width() : widget->sizeHint().width();
+    return qobject_cast<const QAbstractButton*>(widget) ? widget->sizeHint().width() : widget->minimumSizeHint().width();
 }
 
 }
