@@ -203,8 +203,8 @@ void NoteView::presentErrorAlert()
     request.buttons = {{QStringLiteral("OK"), AlertRequest::Role::cancel}};
     // Return keeps to OK: the alert may come up while the user is typing.
     request.defaultButton = 0;
-    // Edits the file can no longer take would otherwise block every save and switch.
-    const bool offersCopy = m_model.hasSaveConflict();
+    // Edits that cannot be saved would otherwise block every switch, and be lost at quit.
+    const bool offersCopy = m_model.hasUnsavableEdits();
     if (offersCopy)
         request.buttons.append({QStringLiteral("Keep My Edits as a Copy"), AlertRequest::Role::normal});
 

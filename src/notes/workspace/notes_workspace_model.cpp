@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QGuiApplication>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QStandardPaths>
 #include <QtConcurrent>
 
@@ -139,6 +141,10 @@ void NotesWorkspaceModel::setRootPath(const QString& path)
 
 void NotesWorkspaceModel::loadWorkspace()
 {
+    const auto announce = qScopeGuard([this, firstLoad = !m_hasLoadedWorkspace] {
+        if (firstLoad)
+            announceEditsKeptAtLastQuit();
+    });
     m_hasLoadedWorkspace = true;
     if (hasSelectedNote() && !saveSelectedNoteNow())
         return;
@@ -267,13 +273,30 @@ void NotesWorkspaceModel::refreshAfterActivation()
 
 void NotesWorkspaceModel::applicationWillTerminate()
 {
-    if (saveSelectedNoteNow() || !hasSelectedNote() || !lastSaveFailedOnConflict())
+    if (saveSelectedNoteNow() || !hasSelectedNote())
         return;
-    // Quitting would drop edits that cannot go into their own file; a copy
-    // beside it shows up in the sidebar at the next start.
-    const Result<QString> copy = writeConflictCopy(m_selectedNotePath, m_document.text());
-    if (!copy)
+    // Quitting would drop edits that cannot go into their own file, whatever
+    // stopped them; the next start says where the copy is.
+    const Result<KeptEditsCopy> copy = keepEditsCopy(m_selectedNotePath, m_document.text());
+    if (!copy) {
         setErrorMessage(QStringLiteral("Unable to save a copy of the note: ") + copy.error().description);
+        qWarning("Unsaved edits of %s could not be kept: %s", qUtf8Printable(m_selectedNotePath),
+                 qUtf8Printable(copy.error().description));
+        return;
+    }
+    m_settings.setValue(keptEditsKey, m_settings.value(keptEditsKey).toStringList() << copy->path);
+    m_settings.sync();
+}
+
+void NotesWorkspaceModel::announceEditsKeptAtLastQuit()
+{
+    const QStringList kept = m_settings.value(keptEditsKey).toStringList();
+    // Another message goes first; the copies wait for a start without one.
+    if (kept.isEmpty() || !m_errorMessage.isEmpty())
+        return;
+    m_settings.remove(keptEditsKey);
+    setErrorMessage(QStringLiteral("Edits that could not be saved when Quillmere last quit were kept in:\n")
+                    + kept.join(u'\n'));
 }
 
 // ---- Note list -------------------------------------------------------------------
@@ -329,6 +352,7 @@ bool NotesWorkspaceModel::openNote(const QString& path)
     if (file->changedDuringRead())
         return fail(NoteFileConflict::error(NoteFileConflictError::modifiedExternally));
 
+    forgetSaveFailure();
     const bool selectionChanged = m_selectedNotePath != path;
     m_selectedNotePath = path;
     m_document.replaceText(*text);
@@ -357,8 +381,7 @@ bool NotesWorkspaceModel::saveNote(const QString& text, const QString& path)
         return true;
     }
     const auto fail = [this](const Error& error) {
-        m_lastSaveError = error;
-        setErrorMessage(QStringLiteral("Unable to save the note: ") + error.description);
+        reportSaveFailure(error);
         return false;
     };
     if (!m_selectedNoteModificationDate)
@@ -368,7 +391,7 @@ bool NotesWorkspaceModel::saveNote(const QString& text, const QString& path)
     if (!written)
         return fail(written.error());
 
-    m_lastSaveError.reset();
+    forgetSaveFailure();
     m_selectedNoteModificationDate = *written;
     m_lastSavedContent = text;
     updateUnsavedChangesFlag();
@@ -424,12 +447,14 @@ void NotesWorkspaceModel::autosaveFired()
     if (!hasSelectedNote() || NotePaths::key(m_selectedNotePath) != NotePaths::key(m_autosavePath))
         return;
     m_document.flushPendingEdits();
+    const QScopedValueRollback autosaving(m_isAutosaving, true);
     saveNote(m_document.snapshot(), m_autosavePath);
 }
 
 void NotesWorkspaceModel::clearSelection()
 {
     const bool selectionChanged = hasSelectedNote();
+    forgetSaveFailure();
     m_selectedNotePath.clear();
     m_document.replaceText(QString());
     m_selectedNoteModificationDate.reset();
@@ -450,13 +475,22 @@ void NotesWorkspaceModel::updateUnsavedChangesFlag()
 
 // ---- Save conflicts -------------------------------------------------------------
 
-bool NotesWorkspaceModel::lastSaveFailedOnConflict() const
+void NotesWorkspaceModel::reportSaveFailure(const Error& error)
 {
-    if (!m_lastSaveError)
-        return false;
-    return NoteFileConflict::isConflict(*m_lastSaveError, NoteFileConflictError::modifiedExternally)
-        || NoteFileConflict::isConflict(*m_lastSaveError, NoteFileConflictError::modificationDateUnavailable)
-        || !fileExists(m_selectedNotePath);
+    m_lastSaveError = error;
+    const QString message = QStringLiteral("Unable to save the note: ") + error.description;
+    // Typing on after the message was shown does not bring it back at every
+    // pause; a save the user asked for still says why it failed.
+    if (m_isAutosaving && message == m_reportedSaveFailure)
+        return;
+    m_reportedSaveFailure = message;
+    setErrorMessage(message);
+}
+
+void NotesWorkspaceModel::forgetSaveFailure()
+{
+    m_lastSaveError.reset();
+    m_reportedSaveFailure.clear();
 }
 
 bool NotesWorkspaceModel::hasSaveConflict() const
@@ -467,20 +501,43 @@ bool NotesWorkspaceModel::hasSaveConflict() const
     return !date || !m_selectedNoteModificationDate || *date != *m_selectedNoteModificationDate;
 }
 
+bool NotesWorkspaceModel::hasUnsavableEdits() const
+{
+    if (!hasSelectedNote() || (m_lastSavedContent && *m_lastSavedContent == m_document.text()))
+        return false;
+    return m_lastSaveError || hasSaveConflict();
+}
+
 bool NotesWorkspaceModel::keepEditsAsConflictCopyAndReload()
 {
     if (!hasSelectedNote())
         return false;
     m_document.flushPendingEdits();
     m_autosaveTimer.stop();
-    const Result<QString> copy = writeConflictCopy(m_selectedNotePath, m_document.text());
+    const Result<KeptEditsCopy> copy = keepEditsCopy(m_selectedNotePath, m_document.text());
     if (!copy) {
         setErrorMessage(QStringLiteral("Unable to save a copy of the note: ") + copy.error().description);
         return false;
     }
     if (const Result<> reloaded = reloadNoteList(); !reloaded)
         setErrorMessage(QStringLiteral("Unable to refresh notes: ") + reloaded.error().description);
-    return openNote(fileExists(m_selectedNotePath) ? m_selectedNotePath : *copy);
+
+    bool opened = true;
+    if (fileExists(m_selectedNotePath)) {
+        opened = openNote(m_selectedNotePath);
+    } else if (!copy->besideError) {
+        opened = openNote(copy->path);
+    } else {
+        // The copy is outside the notes folder, so it is not opened as a note.
+        clearSelection();
+        if (const auto first = firstNoteURL(m_notes))
+            openNote(*first);
+    }
+    if (copy->besideError) {
+        setErrorMessage(QStringLiteral("Unable to save a copy beside the note: ") + copy->besideError->description
+                        + QStringLiteral(". Your edits were kept in \u201C") + copy->path + QStringLiteral("\u201D."));
+    }
+    return opened;
 }
 
 // ---- Organisation file ----------------------------------------------------------

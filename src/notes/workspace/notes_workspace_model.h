@@ -47,6 +47,8 @@ public:
     };
 
     static inline const QString folderBookmarkKey = QStringLiteral("notes.folder.bookmark");
+    // Copies of edits written at quit, for the next start to name.
+    static inline const QString keptEditsKey = QStringLiteral("notes.keptEdits");
     static inline const QString errorDomain = QStringLiteral("NotesWorkspaceModel");
     enum ErrorCode { currentNoteNotSaved = 1, caseOnlyRenameNotRestored = 2, organizationNotLoaded = 3 };
 
@@ -81,13 +83,14 @@ public:
     bool hasPendingAutosave() const { return m_autosaveTimer.isActive(); }
 
     // ---- Folder and lifecycle ------------------------------------------------
-    // Verifies or creates the folder, reads the organisation, scans, opens a note.
+    // Verifies or creates the folder, reads the organisation, scans, opens a
+    // note. The first load also names the copies the last quit kept.
     void loadWorkspace();
     Result<> changeNotesFolder(const QString& folder);
     Result<> resetNotesFolderToDefault();
     // Rescans and reconciles the open note with the disk.
     void refreshAfterActivation();
-    // Saves the open note; edits that conflict with the disk are kept as a copy.
+    // Saves the open note; edits that cannot be saved are kept as a copy.
     void applicationWillTerminate();
 
     // ---- Note list -----------------------------------------------------------
@@ -109,9 +112,14 @@ public:
     // Whether the open note holds edits its file can no longer take: the
     // file changed or vanished since the note was read.
     bool hasSaveConflict() const;
-    // Resolves a save conflict without losing either side: the edits go to a
-    // new note "<name> (conflict).<ext>" beside the open one, then the open
-    // note is read again from disk (or the copy is opened when the note is gone).
+    // Whether the open note holds edits that its last save could not write,
+    // or that its file can no longer take.
+    bool hasUnsavableEdits() const;
+    // Keeps edits that cannot be saved without losing either side: they go
+    // to a new note "<name> (conflict).<ext>" beside the open one (or, when
+    // nothing can be written there, to the recovered notes folder, and the
+    // message says where), then the open note is read again from disk (or
+    // the copy is opened when the note is gone).
     bool keepEditsAsConflictCopyAndReload();
 
     // ---- Creating, renaming and deleting notes ------------------------------------
@@ -196,7 +204,9 @@ private:
     void indexInBackground(const QString& key, const FileTimestamp& date, const QString& text);
     bool isOrganizationLoaded() const;
     Error currentNoteNotSavedError() const;
-    bool lastSaveFailedOnConflict() const;
+    void reportSaveFailure(const Error& error);
+    void forgetSaveFailure();
+    void announceEditsKeptAtLastQuit();
     bool isListedNote(const QString& key) const;
     bool isSelectedNote(const QString& path) const;
     // Saves the organisation and rescans; the first failure, or none.
@@ -224,7 +234,10 @@ private:
     bool m_hasSecurityScopedAccess = false;
     QTimer m_autosaveTimer;
     QString m_autosavePath;
+    // The open note's last failed save, and the message that reported it.
     std::optional<Error> m_lastSaveError;
+    QString m_reportedSaveFailure;
+    bool m_isAutosaving = false;
     QString m_rootPath;
 };
 

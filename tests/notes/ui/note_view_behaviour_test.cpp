@@ -1,6 +1,7 @@
 // Opening, closing and following notes in the notes window, driven through
 // its tabs and buttons as the user would.
 #include "note_view_fixture.h"
+#include "../workspace/workspace_test_files.h"
 
 #include "notes/ui/markdown_text_view.h"
 #include "notes/ui/note_editor_content.h"
@@ -11,14 +12,18 @@
 #include "notes/ui/note_tab_bar.h"
 #include "notes/ui/note_tab_item.h"
 #include "notes/ui/note_toolbar_row.h"
+#include "notes/workspace/note_conflict_copy.h"
 #include "notes/workspace/note_paths.h"
 #include "state/pane_activity.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <sys/stat.h>
 
 namespace qm {
 
@@ -182,6 +187,55 @@ TEST_F(NoteViewBehaviour, OKLeavesTheConflictAsItWas)
     model->setErrorMessage(QStringLiteral("Unable to refresh notes: Permission denied"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.requests.size() == 2; }));
     EXPECT_EQ(alerts.requests[1].buttons.size(), 1);
+}
+
+TEST_F(NoteViewBehaviour, ANoteThatCannotBeWrittenOffersTheCopyAndTypingOnDoesNotBringTheMessageBack)
+{
+    addNote(QStringLiteral("a.md"), "original");
+    addNote(QStringLiteral("b.md"));
+    show();
+    ::chmod(QFile::encodeName(path(QStringLiteral("a.md"))).constData(), 0444);
+    WorkspaceTestFiles::WithoutPermissionOverride restricted;
+    type(QStringLiteral("my"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.requests.isEmpty(); }));
+    EXPECT_EQ(alerts.requests[0].message, QStringLiteral("Unable to save the note: Permission denied"));
+    ASSERT_EQ(alerts.requests[0].buttons.size(), 2);
+    EXPECT_EQ(alerts.requests[0].buttons[1].title, QStringLiteral("Keep My Edits as a Copy"));
+
+    type(QStringLiteral("my edits"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->hasPendingAutosave(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(alerts.requests.size(), 1) << "the same failure is not shown at every pause";
+
+    alerts.answers = {1};
+    view->openNote(path(QStringLiteral("b.md")), false);
+    EXPECT_EQ(selectedName(), QStringLiteral("a.md")) << "the switch stops";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.requests.size() == 2; }));
+    EXPECT_EQ(alerts.requests[1].buttons.size(), 2);
+    EXPECT_EQ(TestFiles::read(path(QStringLiteral("a (conflict).md"))), QByteArray("my edits"));
+    EXPECT_EQ(model->document().text(), QStringLiteral("original"));
+    view->openNote(path(QStringLiteral("b.md")), false);
+    EXPECT_EQ(selectedName(), QStringLiteral("b.md")) << "switching works again";
+}
+
+TEST_F(NoteViewBehaviour, ACopyThatCannotGoBesideTheNoteIsNamedInTheNextMessage)
+{
+    addNote(QStringLiteral("a.md"), "original");
+    show();
+    type(QStringLiteral("my edits"));
+    ::chmod(QFile::encodeName(folder).constData(), 0555);
+    {
+        WorkspaceTestFiles::WithoutPermissionOverride restricted;
+        alerts.answers = {1};
+        EXPECT_FALSE(model->saveSelectedNoteNow());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.requests.size() == 2; }));
+    }
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    const QString copy = recoveredNotesFolder() + QStringLiteral("/a (conflict).md");
+    EXPECT_EQ(TestFiles::read(copy), QByteArray("my edits"));
+    EXPECT_TRUE(alerts.requests[1].message.contains(copy)) << qPrintable(alerts.requests[1].message);
+    EXPECT_EQ(alerts.requests[1].buttons.size(), 1) << "nothing left to keep";
+    QDir(recoveredNotesFolder()).removeRecursively();
 }
 
 TEST_F(NoteViewBehaviour, TheSelectionChangeResetsTheEditorAndDropsVanishedTabs)

@@ -1,7 +1,13 @@
 #include "workspace_test_files.h"
 
+#include <QFile>
+
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <linux/capability.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -57,6 +63,45 @@ FileSizeLimit::~FileSizeLimit()
     ::getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = m_previous;
     ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+SmallFileSystem::SmallFileSystem(const QString& folder)
+    : m_folder(QFile::encodeName(folder))
+{
+    m_previousNamespace = ::open("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC);
+    if (m_previousNamespace < 0)
+        return;
+    // A mount namespace of this thread's own, so the mount never shows
+    // elsewhere and goes with it.
+    if (::unshare(CLONE_NEWNS) != 0) {
+        ::close(m_previousNamespace);
+        m_previousNamespace = -1;
+        return;
+    }
+    ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+    m_mounted = ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, "size=64k,mode=0755") == 0;
+}
+
+SmallFileSystem::~SmallFileSystem()
+{
+    if (m_mounted)
+        ::umount2(m_folder.constData(), MNT_DETACH);
+    if (m_previousNamespace >= 0) {
+        ::setns(m_previousNamespace, CLONE_NEWNS);
+        ::close(m_previousNamespace);
+    }
+}
+
+void SmallFileSystem::fill()
+{
+    const int file = ::open((m_folder + "/.filler").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (file < 0)
+        return;
+    const QByteArray block(4096, 'x');
+    while (::write(file, block.constData(), block.size()) > 0) { }
+    // The last few bytes of a partly used block.
+    while (::write(file, "x", 1) > 0) { }
+    ::close(file);
 }
 
 }

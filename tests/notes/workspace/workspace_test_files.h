@@ -36,6 +36,26 @@ private:
     unsigned long m_previous = 0;
 };
 
+// A small file system of its own mounted on `folder` (hiding what is there)
+// while one of these lives, seen by the calling thread only; `fill()` leaves
+// no room in it, as on a full disk while the rest of the machine has space.
+// Mounting needs the administrator's capability: without it `isMounted()` is false.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const QString& folder);
+    ~SmallFileSystem();
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+    bool isMounted() const { return m_mounted; }
+    void fill();
+
+private:
+    QByteArray m_folder;
+    int m_previousNamespace = -1;
+    bool m_mounted = false;
+};
+
 }
 
 }
