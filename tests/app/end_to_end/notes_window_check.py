@@ -1,8 +1,11 @@
 # The notes window in the real program, started on an empty home folder and
 # used as a person would, through the accessibility tree: New Note, typing,
 # a checklist tick in the preview, side by side, rename, a hyperlink, a note
-# changed by another program while edited, headings, and deleting to the Trash.
+# changed by another program while edited, headings, deleting to the Trash,
+# and a SIGTERM while the open note's edits cannot be saved.
 import os
+import shutil
+import signal
 import sys
 import time
 
@@ -98,13 +101,15 @@ with open(path('Groceries.md'), 'wb') as file:
 later = time.time() + 2
 os.utime(path('Groceries.md'), (later, later))
 focus(source)
-type_text(' too')
-find('Keep My Edits as a Copy', BUTTONS)
+# One key: more could land on the message once it comes up, and the same
+# failure is not shown again while typing goes on.
+type_text('!')
+find('Keep My Edits as a Copy', BUTTONS, timeout=20)
 shot('conflict')
 press('Keep My Edits as a Copy', BUTTONS)
 wait_for(lambda: os.path.exists(path('Groceries (conflict).md')), 'the copy')
 assert read('Groceries.md') == b'their version\n', read('Groceries.md')
-assert read('Groceries (conflict).md').endswith(b'mine too'), read('Groceries (conflict).md')
+assert read('Groceries (conflict).md').endswith(b'mine!'), read('Groceries (conflict).md')
 passed('"Keep My Edits as a Copy" leaves both texts on disk')
 
 
@@ -137,3 +142,30 @@ press('Delete', BUTTONS)
 wait_for(lambda: not os.path.exists(path('Groceries (conflict).md')), 'the note with text gone')
 assert os.path.exists(os.path.join(trash, 'Groceries (conflict).md'))
 passed('deleting moves an empty note to the Trash at once and one with text after "Delete"')
+
+# The notes folder goes (a drive pulled out) while the open note is edited;
+# a SIGTERM, as at logout, still leaves every typed character on disk.
+click(*centre_of(find('Groceries', ('tree item',))))
+if exists('Edit', BUTTONS):
+    press('Edit', BUTTONS)
+source = find('Note Source', ('text',))
+shutil.rmtree(notes)
+focus(source)
+caret_to_end(source)
+type_text('?')
+find('Keep My Edits as a Copy', BUTTONS, timeout=20)
+bus = a11y.get_object('org.freedesktop.DBus', '/org/freedesktop/DBus')
+os.kill(int(bus.GetConnectionUnixProcessID(program().bus_name, dbus_interface='org.freedesktop.DBus')), signal.SIGTERM)
+recovered = os.path.join(home, '.local/share/Quillmere/Quillmere/Recovered Notes/Groceries (conflict).md')
+
+
+def recovered_text():
+    try:
+        with open(recovered, 'rb') as file:
+            return file.read()
+    except FileNotFoundError:
+        return None
+
+
+wait_for(lambda: recovered_text() == b'their version\n?', 'the edits in Recovered Notes', timeout=10)
+passed('a SIGTERM keeps the edits of a note whose folder went in "Recovered Notes"')
