@@ -26,20 +26,6 @@ std::optional<QString> resolveImportedPath(const QString& root, const QString& r
     return resolved;
 }
 
-bool hasValidHeadings(const QList<NoteHeading>& headings)
-{
-    QSet<QUuid> ids;
-    QSet<QString> titles;
-    for (const NoteHeading& heading : headings) {
-        const QString title = heading.title.trimmed();
-        if (title.isEmpty() || ids.contains(heading.id) || titles.contains(NoteHeading::titleKey(title)))
-            return false;
-        ids.insert(heading.id);
-        titles.insert(NoteHeading::titleKey(title));
-    }
-    return true;
-}
-
 }
 
 QByteArray NotesOrganizationExport::toJson() const
@@ -77,7 +63,7 @@ Result<NotesOrganization> NotesOrganizationExport::resolve(const QString& root) 
 {
     if (version != currentVersion)
         return transferError(NotesOrganizationTransferError::unsupportedVersion);
-    if (!hasValidHeadings(organization.headings))
+    if (!organization.hasValidHeadings())
         return transferError(NotesOrganizationTransferError::invalidHeadings);
 
     QSet<QUuid> headingIds;
@@ -93,10 +79,13 @@ Result<NotesOrganization> NotesOrganizationExport::resolve(const QString& root) 
             return invalidPath;
         resolved.noteAssignments.insert(*key, it.value());
     }
+    QSet<QString> ordered;
+    ordered.reserve(organization.noteOrder.size());
     for (const QString& relative : organization.noteOrder) {
         const std::optional<QString> key = resolveImportedPath(root, relative);
-        if (!key || resolved.noteOrder.contains(*key))
+        if (!key || ordered.contains(*key))
             return invalidPath;
+        ordered.insert(*key);
         resolved.noteOrder.append(*key);
     }
     return resolved;

@@ -2,15 +2,55 @@
 
 #include "notes/workspace/note_paths.h"
 #include "notes/workspace/note_relative_paths.h"
+#include "notes/workspace/notes_organization_transfer_error.h"
 #include "notes/workspace/notes_sidebar_metadata.h"
 #include "platform/atomic_file.h"
 #include "platform/file_timestamp.h"
 #include "platform/settings_store.h"
 #include "platform/whole_file.h"
 
+#include <QFileInfo>
+
+#include <cerrno>
+
 namespace qm {
 
 namespace NotesOrganizationStore {
+
+namespace {
+
+constexpr int kMaxLinkHops = 40;
+
+Result<FileVersion> currentVersion(const QString& file)
+{
+    const Result<FileTimestamp> date = FileInfo::modificationTime(file);
+    if (date)
+        return FileVersion(*date);
+    if (date.error().isErrno(ENOENT) && !FileInfo::entryExists(file))
+        return FileVersion();
+    return date.error();
+}
+
+// The organisation file is the folder's own: a link to somewhere else is
+// never written through, whatever it points to.
+bool staysInFolder(const QString& root, const QString& file)
+{
+    QString target = file;
+    for (int hop = 0; QFileInfo(target).isSymLink(); ++hop) {
+        if (hop == kMaxLinkHops)
+            return false;
+        target = QFileInfo(target).symLinkTarget();
+    }
+    if (target == file)
+        return true;
+    const QString folder = QFileInfo(QFileInfo(target).absolutePath()).canonicalFilePath();
+    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+    if (folder.isEmpty() || canonicalRoot.isEmpty())
+        return false;
+    return folder == canonicalRoot || folder.startsWith(canonicalRoot.endsWith(u'/') ? canonicalRoot : canonicalRoot + u'/');
+}
+
+}
 
 QString path(const QString& root) { return NoteRelativePaths::rootPrefix(root) + fileName; }
 
@@ -35,33 +75,59 @@ Result<NotesSidebarMetadata> relativeRecord(const QString& root, const NotesOrga
     return metadata;
 }
 
-Result<> write(const QString& root, const NotesOrganization& organization)
+Result<> write(const QString& root, const NotesOrganization& organization, FileVersion& version)
 {
     const Result<NotesSidebarMetadata> metadata = relativeRecord(root, organization);
     if (!metadata)
         return metadata.error();
-    return AtomicFile::write(path(root), metadata->toJson());
+    const QString file = path(root);
+    if (!staysInFolder(root, file)) {
+        return Error{errorDomain, linkLeavesFolder,
+                     QStringLiteral("The notes organization file is a link to a file outside the Notes folder.")};
+    }
+    const Result<FileVersion> current = currentVersion(file);
+    if (!current)
+        return current.error();
+    // A file removed meanwhile is written again from what is in memory.
+    if (*current && *current != version) {
+        return Error{errorDomain, changedByAnotherProgram,
+                     QStringLiteral("The notes organization file was changed by another program.")};
+    }
+    if (Result<> written = AtomicFile::write(file, metadata->toJson()); !written)
+        return written;
+    const Result<FileVersion> now = currentVersion(file);
+    if (!now)
+        return now.error();
+    version = *now;
+    return {};
 }
 
-Result<NotesOrganization> read(const QString& root, SettingsStore& settings)
+Result<NotesOrganization> read(const QString& root, SettingsStore& settings, FileVersion& version)
 {
     const bool hasFile = FileInfo::entryExists(path(root));
     const QString legacyKey = legacyMetadataKey(root);
+    version.reset();
     if (!hasFile && !settings.contains(legacyKey))
         return NotesOrganization{};
 
     QByteArray bytes;
     if (hasFile) {
-        Result<QByteArray> read = WholeFile::readBytes(path(root));
+        Result<WholeFile> read = WholeFile::read(path(root));
         if (!read)
             return read.error();
-        bytes = std::move(*read);
+        if (!read->dateBefore)
+            return read->dateBefore.error();
+        // The date from before the read: a change during it shows at the next write.
+        version = *read->dateBefore;
+        bytes = std::move(read->bytes);
     } else {
         bytes = settings.value(legacyKey).toByteArray();
     }
     const Result<NotesSidebarMetadata> metadata = NotesSidebarMetadata::fromJson(bytes);
     if (!metadata)
         return metadata.error();
+    if (!metadata->hasValidHeadings())
+        return NotesOrganizationTransfer::error(NotesOrganizationTransferError::invalidHeadings);
 
     // The older record holds absolute paths; the file holds relative ones.
     const auto resolve = [&](const QString& stored) -> Result<QString> {
@@ -88,7 +154,7 @@ Result<NotesOrganization> read(const QString& root, SettingsStore& settings)
     }
 
     if (!hasFile) {
-        if (Result<> written = write(root, organization); !written)
+        if (Result<> written = write(root, organization, version); !written)
             return written.error();
     }
     settings.remove(legacyKey);

@@ -2,6 +2,8 @@
 
 #include "notes/workspace/organization_json.h"
 
+#include <QSet>
+
 namespace qm {
 
 QByteArray NotesSidebarMetadata::toJson() const
@@ -11,6 +13,20 @@ QByteArray NotesSidebarMetadata::toJson() const
     appendMembers(out);
     out.append('}');
     return out;
+}
+
+bool NotesSidebarMetadata::hasValidHeadings() const
+{
+    QSet<QUuid> ids;
+    QSet<QString> titles;
+    for (const NoteHeading& heading : headings) {
+        const QString title = heading.title.trimmed();
+        if (title.isEmpty() || ids.contains(heading.id) || titles.contains(NoteHeading::titleKey(title)))
+            return false;
+        ids.insert(heading.id);
+        titles.insert(NoteHeading::titleKey(title));
+    }
+    return true;
 }
 
 void NotesSidebarMetadata::appendMembers(QByteArray& out) const

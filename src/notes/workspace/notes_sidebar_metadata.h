@@ -23,6 +23,10 @@ struct NotesSidebarMetadata {
     QByteArray toJson() const;
     static Result<NotesSidebarMetadata> fromJson(const QByteArray& bytes);
 
+    // Every title has text once trimmed, and no two headings share an id or
+    // a title (letter case aside).
+    bool hasValidHeadings() const;
+
     // Its three members, for a document that holds them beside others.
     void appendMembers(QByteArray& out) const;
     static Result<NotesSidebarMetadata> fromObject(const QJsonObject& object);

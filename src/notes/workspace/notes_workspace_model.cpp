@@ -101,46 +101,79 @@ void NotesWorkspaceModel::observeApplication()
 
 // ---- Published state ------------------------------------------------------------
 
+void NotesWorkspaceModel::recordBeforeOperation()
+{
+    m_changedParts = 0;
+    m_publishedSelectedNotePath = m_selectedNotePath;
+    m_publishedHasUnsavedChanges = m_hasUnsavedChanges;
+}
+
+void NotesWorkspaceModel::publishChanges()
+{
+    // Decided before the first emit: a slot may start an operation of its own.
+    const unsigned changed = std::exchange(m_changedParts, 0);
+    const bool selectionChanged = m_selectedNotePath != m_publishedSelectedNotePath;
+    const bool unsavedChanged = m_hasUnsavedChanges != m_publishedHasUnsavedChanges;
+    if (changed & rootPart)
+        emit rootURLChanged(m_rootPath);
+    if (changed & headingsPart)
+        emit headingsChanged();
+    if (changed & assignmentsPart)
+        emit noteAssignmentsChanged();
+    if (changed & orderPart)
+        emit noteOrderChanged();
+    if (changed & notesPart)
+        emit notesChanged();
+    if (selectionChanged)
+        emit selectedNoteURLChanged(m_selectedNotePath);
+    if (unsavedChanged)
+        emit hasUnsavedChangesChanged(m_hasUnsavedChanges);
+    if (changed & errorPart)
+        emit errorMessageChanged(m_errorMessage);
+}
+
 void NotesWorkspaceModel::setErrorMessage(const QString& message)
 {
+    PublishScope scope(*this);
     m_errorMessage = message;
-    emit errorMessageChanged(m_errorMessage);
+    m_changedParts |= errorPart;
 }
 
 void NotesWorkspaceModel::setNotes(QList<NoteTreeItem> notes)
 {
     m_notes = std::move(notes);
-    emit notesChanged();
+    m_changedParts |= notesPart;
 }
 
 void NotesWorkspaceModel::setHeadings(QList<NoteHeading> headings)
 {
     m_headings = std::move(headings);
-    emit headingsChanged();
+    m_changedParts |= headingsPart;
 }
 
 void NotesWorkspaceModel::setNoteAssignments(NoteOrdering::Assignments assignments)
 {
     m_noteAssignments = std::move(assignments);
-    emit noteAssignmentsChanged();
+    m_changedParts |= assignmentsPart;
 }
 
 void NotesWorkspaceModel::setNoteOrder(QStringList order)
 {
     m_noteOrder = std::move(order);
-    emit noteOrderChanged();
+    m_changedParts |= orderPart;
 }
 
 void NotesWorkspaceModel::setRootPath(const QString& path)
 {
     m_rootPath = path;
-    emit rootURLChanged(m_rootPath);
+    m_changedParts |= rootPart;
 }
 
 // ---- Folder and lifecycle -----------------------------------------------------------
 
 void NotesWorkspaceModel::loadWorkspace()
 {
+    PublishScope scope(*this);
     const auto announce = qScopeGuard([this, firstLoad = !m_hasLoadedWorkspace] {
         if (firstLoad)
             announceEditsKeptAtLastQuit();
@@ -152,23 +185,17 @@ void NotesWorkspaceModel::loadWorkspace()
     const auto fail = [this](const Error& error) {
         setErrorMessage(QStringLiteral("Unable to load the notes folder: ") + error.description);
     };
-    switch (FileInfo::kind(m_rootPath)) {
-    case FileInfo::Kind::missing:
-        // A folder the user chose is never recreated behind their back.
-        if (m_settings.contains(folderBookmarkKey))
-            return fail(noSuchFile());
-        if (const Result<> made = AtomicFile::ensureFolder(m_rootPath); !made)
-            return fail(made.error());
-        break;
-    case FileInfo::Kind::folder:
-        break;
-    default:
-        return fail(noSuchFile());
-    }
+    if (const Result<> folder = ensureNotesFolder(); !folder)
+        return fail(folder.error());
 
     loadSidebarMetadata();
-    if (const Result<> reloaded = reloadNoteList(); !reloaded)
+    // Loading needs no write: an organisation that cannot be saved is
+    // reported, and the notes open all the same.
+    std::optional<Error> unsaved;
+    if (const Result<> reloaded = rescanNotes(unsaved); !reloaded)
         return fail(reloaded.error());
+    if (unsaved)
+        setErrorMessage(QStringLiteral("Unable to save the note organization: ") + unsaved->description);
 
     if (hasSelectedNote() && fileExists(m_selectedNotePath)) {
         openNote(m_selectedNotePath);
@@ -180,6 +207,21 @@ void NotesWorkspaceModel::loadWorkspace()
         clearSelection();
 }
 
+Result<> NotesWorkspaceModel::ensureNotesFolder()
+{
+    switch (FileInfo::kind(m_rootPath)) {
+    case FileInfo::Kind::missing:
+        // A folder the user chose is never recreated behind their back.
+        if (m_settings.contains(folderBookmarkKey))
+            return noSuchFile();
+        return AtomicFile::ensureFolder(m_rootPath);
+    case FileInfo::Kind::folder:
+        return {};
+    default:
+        return noSuchFile();
+    }
+}
+
 Error NotesWorkspaceModel::currentNoteNotSavedError() const
 {
     return {errorDomain, currentNoteNotSaved,
@@ -188,6 +230,7 @@ Error NotesWorkspaceModel::currentNoteNotSavedError() const
 
 Result<> NotesWorkspaceModel::changeNotesFolder(const QString& folder)
 {
+    PublishScope scope(*this);
     setErrorMessage(QString());
     if (!saveSelectedNoteNow())
         return currentNoteNotSavedError();
@@ -208,6 +251,7 @@ Result<> NotesWorkspaceModel::changeNotesFolder(const QString& folder)
 
 Result<> NotesWorkspaceModel::resetNotesFolderToDefault()
 {
+    PublishScope scope(*this);
     setErrorMessage(QString());
     if (!saveSelectedNoteNow())
         return currentNoteNotSavedError();
@@ -225,6 +269,7 @@ void NotesWorkspaceModel::resetWorkspaceState()
 {
     m_contentIndex.removeAll();
     m_loadedMetadataRootPath.reset();
+    m_organizationFileVersion.reset();
     setHeadings({});
     setNoteAssignments({});
     setNoteOrder({});
@@ -234,6 +279,7 @@ void NotesWorkspaceModel::resetWorkspaceState()
 
 void NotesWorkspaceModel::refreshAfterActivation()
 {
+    PublishScope scope(*this);
     if (!isOrganizationLoaded())
         return;
     const auto fail = [this](const Error& error) {
@@ -273,6 +319,7 @@ void NotesWorkspaceModel::refreshAfterActivation()
 
 void NotesWorkspaceModel::applicationWillTerminate()
 {
+    PublishScope scope(*this);
     if (saveSelectedNoteNow() || !hasSelectedNote())
         return;
     // Quitting would drop edits that cannot go into their own file, whatever
@@ -303,6 +350,17 @@ void NotesWorkspaceModel::announceEditsKeptAtLastQuit()
 
 Result<> NotesWorkspaceModel::reloadNoteList()
 {
+    PublishScope scope(*this);
+    std::optional<Error> unsaved;
+    if (Result<> scanned = rescanNotes(unsaved); !scanned)
+        return scanned;
+    if (unsaved)
+        return *unsaved;
+    return {};
+}
+
+Result<> NotesWorkspaceModel::rescanNotes(std::optional<Error>& unsaved)
+{
     QStringList warnings;
     Result<QList<NoteTreeItem>> tree = scanNoteFolder(m_rootPath, warnings);
     if (!tree)
@@ -312,18 +370,18 @@ Result<> NotesWorkspaceModel::reloadNoteList()
     for (const QString& path : flattenNoteURLs(*tree))
         listedKeys.append(NotePaths::key(path));
     const bool complete = warnings.isEmpty();
-    ReconciledNoteOrder reconciled = reconcileWithScan(listedKeys, complete, m_headings, m_noteAssignments, m_noteOrder);
-    const bool changed = reconciled.noteAssignments != m_noteAssignments || reconciled.noteOrder != m_noteOrder;
-
-    setNoteAssignments(std::move(reconciled.noteAssignments));
-    setNoteOrder(std::move(reconciled.noteOrder));
-    setNotes(NoteOrdering::sortNotes(*tree, m_noteOrder));
-
-    if (complete && changed && isOrganizationLoaded()) {
-        if (Result<> saved = saveSidebarMetadata(); !saved)
-            return saved;
-    }
-    if (!complete)
+    const Result<> saved = changeOrganization([&] {
+        ReconciledNoteOrder reconciled =
+            reconcileWithScan(listedKeys, complete, m_headings, m_noteAssignments, m_noteOrder);
+        const bool changed = reconciled.noteAssignments != m_noteAssignments || reconciled.noteOrder != m_noteOrder;
+        setNoteAssignments(std::move(reconciled.noteAssignments));
+        setNoteOrder(std::move(reconciled.noteOrder));
+        setNotes(NoteOrdering::sortNotes(*tree, m_noteOrder));
+        return complete && changed && isOrganizationLoaded();
+    }, OnFailedSave::keep);
+    if (!saved)
+        unsaved = saved.error();
+    else if (!complete)
         setErrorMessage(QStringLiteral("Some notes could not be listed:\n") + warnings.join(u'\n'));
     return {};
 }
@@ -332,6 +390,7 @@ Result<> NotesWorkspaceModel::reloadNoteList()
 
 bool NotesWorkspaceModel::openNote(const QString& path)
 {
+    PublishScope scope(*this);
     const auto fail = [this](const Error& error) {
         setErrorMessage(QStringLiteral("Unable to open the note: ") + error.description);
         return false;
@@ -353,20 +412,18 @@ bool NotesWorkspaceModel::openNote(const QString& path)
         return fail(NoteFileConflict::error(NoteFileConflictError::modifiedExternally));
 
     forgetSaveFailure();
-    const bool selectionChanged = m_selectedNotePath != path;
     m_selectedNotePath = path;
     m_document.replaceText(*text);
     m_selectedNoteModificationDate = *after;
     m_lastSavedContent = *text;
     updateUnsavedChangesFlag();
     m_contentIndex.store(NotePaths::key(path), *after, NoteContentIndex::fold(*text));
-    if (selectionChanged)
-        emit selectedNoteURLChanged(m_selectedNotePath);
     return true;
 }
 
 bool NotesWorkspaceModel::saveSelectedNoteNow()
 {
+    PublishScope scope(*this);
     m_document.flushPendingEdits();
     m_autosaveTimer.stop();
     if (!hasSelectedNote())
@@ -376,6 +433,7 @@ bool NotesWorkspaceModel::saveSelectedNoteNow()
 
 bool NotesWorkspaceModel::saveNote(const QString& text, const QString& path)
 {
+    PublishScope scope(*this);
     if (m_lastSavedContent && *m_lastSavedContent == text) {
         updateUnsavedChangesFlag();
         return true;
@@ -428,10 +486,9 @@ void NotesWorkspaceModel::indexInBackground(const QString& key, const FileTimest
 
 void NotesWorkspaceModel::scheduleAutosave()
 {
-    if (hasSelectedNote() && !m_hasUnsavedChanges) {
+    PublishScope scope(*this);
+    if (hasSelectedNote())
         m_hasUnsavedChanges = true;
-        emit hasUnsavedChangesChanged(true);
-    }
     m_autosaveTimer.stop();
     if (!hasSelectedNote())
         return;
@@ -441,6 +498,7 @@ void NotesWorkspaceModel::scheduleAutosave()
 
 void NotesWorkspaceModel::autosaveFired()
 {
+    PublishScope scope(*this);
     // Only while the note that was edited is still the open one. Its text is
     // read now: every edit restarts the delay, and a replacement from outside
     // stops it, so this is the text of the last edit.
@@ -453,24 +511,19 @@ void NotesWorkspaceModel::autosaveFired()
 
 void NotesWorkspaceModel::clearSelection()
 {
-    const bool selectionChanged = hasSelectedNote();
+    PublishScope scope(*this);
     forgetSaveFailure();
     m_selectedNotePath.clear();
     m_document.replaceText(QString());
     m_selectedNoteModificationDate.reset();
     m_lastSavedContent.reset();
     updateUnsavedChangesFlag();
-    if (selectionChanged)
-        emit selectedNoteURLChanged(m_selectedNotePath);
 }
 
 void NotesWorkspaceModel::updateUnsavedChangesFlag()
 {
-    const bool value = hasSelectedNote() && (!m_lastSavedContent || *m_lastSavedContent != m_document.text());
-    if (value == m_hasUnsavedChanges)
-        return;
-    m_hasUnsavedChanges = value;
-    emit hasUnsavedChangesChanged(value);
+    PublishScope scope(*this);
+    m_hasUnsavedChanges = hasSelectedNote() && (!m_lastSavedContent || *m_lastSavedContent != m_document.text());
 }
 
 // ---- Save conflicts -------------------------------------------------------------
@@ -510,6 +563,7 @@ bool NotesWorkspaceModel::hasUnsavableEdits() const
 
 bool NotesWorkspaceModel::keepEditsAsConflictCopyAndReload()
 {
+    PublishScope scope(*this);
     if (!hasSelectedNote())
         return false;
     m_document.flushPendingEdits();
@@ -553,27 +607,66 @@ Result<> NotesWorkspaceModel::saveSidebarMetadata()
         return Error{errorDomain, organizationNotLoaded,
                      QStringLiteral("Unable to save note organization because it could not be loaded.")};
     }
-    return NotesOrganizationStore::write(m_rootPath, {m_headings, m_noteAssignments, m_noteOrder});
+    return NotesOrganizationStore::write(m_rootPath, organization(), m_organizationFileVersion);
 }
 
 void NotesWorkspaceModel::loadSidebarMetadata()
 {
+    PublishScope scope(*this);
     if (isOrganizationLoaded())
         return;
+    if (const Result<> read = readOrganization(); !read)
+        setErrorMessage(QStringLiteral("Unable to load note organization: ") + read.error().description);
+}
+
+Result<> NotesWorkspaceModel::readOrganization()
+{
     setHeadings({});
     setNoteAssignments({});
     setNoteOrder({});
     // The organisation is in memory only when it was read whole.
-    Result<NotesOrganization> organization = NotesOrganizationStore::read(m_rootPath, m_settings);
-    if (!organization) {
+    Result<NotesOrganization> read = NotesOrganizationStore::read(m_rootPath, m_settings, m_organizationFileVersion);
+    if (!read) {
         m_loadedMetadataRootPath.reset();
-        setErrorMessage(QStringLiteral("Unable to load note organization: ") + organization.error().description);
-        return;
+        return read.error();
     }
-    setHeadings(std::move(organization->headings));
-    setNoteAssignments(std::move(organization->noteAssignments));
-    setNoteOrder(std::move(organization->noteOrder));
+    setOrganization(std::move(*read));
     m_loadedMetadataRootPath = NotePaths::key(m_rootPath);
+    return {};
+}
+
+NotesOrganization NotesWorkspaceModel::organization() const { return {m_headings, m_noteAssignments, m_noteOrder}; }
+
+void NotesWorkspaceModel::setOrganization(NotesOrganization organization)
+{
+    setHeadings(std::move(organization.headings));
+    setNoteAssignments(std::move(organization.noteAssignments));
+    setNoteOrder(std::move(organization.noteOrder));
+    setNotes(NoteOrdering::sortNotes(m_notes, m_noteOrder));
+}
+
+Result<> NotesWorkspaceModel::changeOrganization(const std::function<bool()>& change, OnFailedSave onFailedSave)
+{
+    PublishScope scope(*this);
+    for (bool firstTry = true;; firstTry = false) {
+        const NotesOrganization before = organization();
+        if (!change())
+            return {};
+        const Result<> saved = saveSidebarMetadata();
+        if (saved)
+            return saved;
+        const bool changedOnDisk = saved.error().is(NotesOrganizationStore::errorDomain,
+                                                    NotesOrganizationStore::changedByAnotherProgram);
+        if (!firstTry || !changedOnDisk) {
+            if (onFailedSave == OnFailedSave::undo)
+                setOrganization(before);
+            return saved;
+        }
+        // Another program wrote the file since it was read: the change is
+        // made again on what the file holds now.
+        if (const Result<> read = readOrganization(); !read)
+            return read;
+    }
 }
 
 }

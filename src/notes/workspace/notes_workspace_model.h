@@ -6,7 +6,9 @@
 #include "notes/workspace/note_ordering.h"
 #include "notes/workspace/note_tree_item.h"
 #include "notes/workspace/note_url_change.h"
+#include "notes/workspace/notes_organization_store.h"
 #include "platform/file_timestamp.h"
+#include "platform/publisher.h"
 #include "platform/result.h"
 
 #include <QObject>
@@ -31,8 +33,9 @@ class SettingsStore;
 // (note_list_reconciliation), the organisation file and its migration
 // (notes_organization_store), conflict copies (note_conflict_copy). Its
 // operations on note files, on the organisation and its export are defined
-// in notes_workspace_model_note_files, _organization and _transfer.
-class NotesWorkspaceModel : public QObject {
+// in notes_workspace_model_note_files, _organization and _transfer. Each
+// operation publishes its changes once, when it is over.
+class NotesWorkspaceModel : public QObject, private Publisher {
     Q_OBJECT
 public:
     struct Options {
@@ -191,6 +194,18 @@ signals:
     void noteURLChanges(const qm::NoteURLChange& change);
 
 private:
+    using PublishScope = Publisher::Scope;
+    void recordBeforeOperation() override;
+    void publishChanges() override;
+    enum PublishedPart : unsigned {
+        notesPart = 1,
+        headingsPart = 2,
+        assignmentsPart = 4,
+        orderPart = 8,
+        errorPart = 16,
+        rootPart = 32,
+    };
+
     void setNotes(QList<NoteTreeItem> notes);
     void setHeadings(QList<NoteHeading> headings);
     void setNoteAssignments(NoteOrdering::Assignments assignments);
@@ -199,6 +214,8 @@ private:
     void restoreFolderFromBookmark();
     void observeApplication();
     void resetWorkspaceState();
+    // The notes folder is there, or is the default one and is made now.
+    Result<> ensureNotesFolder();
     void autosaveFired();
     // Stores the folded text of a saved note in the content index once a worker has folded it.
     void indexInBackground(const QString& key, const FileTimestamp& date, const QString& text);
@@ -209,11 +226,26 @@ private:
     void announceEditsKeptAtLastQuit();
     bool isListedNote(const QString& key) const;
     bool isSelectedNote(const QString& path) const;
-    // Saves the organisation and rescans; the first failure, or none.
-    std::optional<Error> saveOrganizationAndReload();
-    // Saves the organisation; when that fails, `restore` undoes the change.
-    Result<> saveOrRestore(const std::function<void()>& restore);
-    void saveOrRollBack(const QString& failurePrefix, const std::function<void()>& restore);
+    // Rescans and keeps the organisation in step; fails only when the folder
+    // cannot be listed. A failed save of the organisation is in `unsaved`.
+    Result<> rescanNotes(std::optional<Error>& unsaved);
+
+    NotesOrganization organization() const;
+    // The notes follow its order.
+    void setOrganization(NotesOrganization organization);
+    // Reads the folder's organisation file into memory.
+    Result<> readOrganization();
+    enum class OnFailedSave { undo, keep };
+    // Makes `change` (false: nothing to save) and saves the organisation.
+    // When another program wrote the file since it was read, the file is
+    // read again and `change` made once more on what it holds now.
+    Result<> changeOrganization(const std::function<bool()>& change, OnFailedSave onFailedSave);
+    // The same, undone when the save fails, with the failure reported after `failurePrefix`.
+    void changeOrganizationOrReport(const QString& failurePrefix, const std::function<bool()>& change);
+    // After a note file was renamed or trashed (`done` says which): the
+    // organisation follows with `change` and the tree is read again. The
+    // file operation stands whatever fails here. False on a failure.
+    bool followNoteFileChange(const QString& done, const std::function<bool()>& change);
 
     SettingsStore& m_settings;
     Options m_options;
@@ -239,6 +271,12 @@ private:
     QString m_reportedSaveFailure;
     bool m_isAutosaving = false;
     QString m_rootPath;
+    NotesOrganizationStore::FileVersion m_organizationFileVersion;
+
+    // What changed since the last publish, and what it told observers.
+    unsigned m_changedParts = 0;
+    QString m_publishedSelectedNotePath;
+    bool m_publishedHasUnsavedChanges = false;
 };
 
 }

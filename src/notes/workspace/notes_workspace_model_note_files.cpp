@@ -6,7 +6,6 @@
 #include "notes/workspace/note_names.h"
 #include "notes/workspace/note_paths.h"
 #include "notes/workspace/note_relative_paths.h"
-#include "platform/atomic_file.h"
 #include "platform/exclusive_file.h"
 #include "platform/file_timestamp.h"
 #include "platform/trash.h"
@@ -39,30 +38,35 @@ bool NotesWorkspaceModel::isSelectedNote(const QString& path) const
     return hasSelectedNote() && NotePaths::key(m_selectedNotePath) == NotePaths::key(path);
 }
 
-std::optional<Error> NotesWorkspaceModel::saveOrganizationAndReload()
+bool NotesWorkspaceModel::followNoteFileChange(const QString& done, const std::function<bool()>& change)
 {
+    const Result<> saved = changeOrganization(change, OnFailedSave::keep);
     // The tree follows the disk even when the organisation cannot be saved,
     // so it never lists a file that is gone.
-    const Result<> saved = saveSidebarMetadata();
     const Result<> reloaded = reloadNoteList();
     if (!saved)
-        return saved.error();
-    if (!reloaded)
-        return reloaded.error();
-    return std::nullopt;
+        setErrorMessage(done + QStringLiteral(" Unable to save the note organization: ") + saved.error().description);
+    else if (!reloaded)
+        setErrorMessage(done + QStringLiteral(" Unable to refresh notes: ") + reloaded.error().description);
+    return saved && reloaded;
 }
 
 // ---- Create ------------------------------------------------------------------------
 
 void NotesWorkspaceModel::createNote()
 {
+    PublishScope scope(*this);
     if (!saveSelectedNoteNow())
         return;
     const auto fail = [this](const Error& error) {
         setErrorMessage(QStringLiteral("Unable to create a note: ") + error.description);
     };
-    if (const Result<> made = AtomicFile::ensureFolder(m_rootPath); !made)
-        return fail(made.error());
+    // A chosen folder removed meanwhile is reported, not made again.
+    if (const Result<> folder = ensureNotesFolder(); !folder) {
+        return fail(folder.error().isErrno(ENOENT)
+                        ? Error::system(QStringLiteral("The notes folder %1 is missing.").arg(m_rootPath))
+                        : folder.error());
+    }
 
     // The first free name; a name taken between the look and the creation
     // (a quick second create, a sync tool) is passed over like any other.
@@ -111,6 +115,7 @@ Result<> NotesWorkspaceModel::renameCaseOnly(const QString& from, const QString&
 
 void NotesWorkspaceModel::renameNote(const QString& path, const QString& name)
 {
+    PublishScope scope(*this);
     const std::optional<QString> renamed = NoteNames::renamedPath(path, name);
     if (!renamed) {
         setErrorMessage(QStringLiteral("Enter a valid note name."));
@@ -143,28 +148,28 @@ void NotesWorkspaceModel::renameNote(const QString& path, const QString& name)
 
     m_contentIndex.remove(oldKey);
     emit noteURLChanges(NoteURLChange::renamed(path, *renamed));
-    if (renamesSelected) {
+    if (renamesSelected)
         m_selectedNotePath = *renamed;
-        emit selectedNoteURLChanged(m_selectedNotePath);
-    }
-    if (const qsizetype at = m_noteOrder.indexOf(oldKey); at >= 0) {
-        QStringList order = m_noteOrder;
-        order[at] = newKey;
-        setNoteOrder(std::move(order));
-    }
-    if (m_noteAssignments.contains(oldKey)) {
-        NoteOrdering::Assignments assignments = m_noteAssignments;
-        assignments.insert(newKey, assignments.take(oldKey));
-        setNoteAssignments(std::move(assignments));
-    }
-    if (const std::optional<Error> failed = saveOrganizationAndReload())
-        fail(*failed);
+    followNoteFileChange(QStringLiteral("The note was renamed."), [&] {
+        if (const qsizetype at = m_noteOrder.indexOf(oldKey); at >= 0) {
+            QStringList order = m_noteOrder;
+            order[at] = newKey;
+            setNoteOrder(std::move(order));
+        }
+        if (m_noteAssignments.contains(oldKey)) {
+            NoteOrdering::Assignments assignments = m_noteAssignments;
+            assignments.insert(newKey, assignments.take(oldKey));
+            setNoteAssignments(std::move(assignments));
+        }
+        return true;
+    });
 }
 
 // ---- Delete ------------------------------------------------------------------------
 
 std::optional<bool> NotesWorkspaceModel::deletionCheck(const QString& path)
 {
+    PublishScope scope(*this);
     if (!isListedNote(NotePaths::key(path))) {
         setErrorMessage(kNotInFolder);
         return std::nullopt;
@@ -183,6 +188,7 @@ std::optional<bool> NotesWorkspaceModel::deletionCheck(const QString& path)
 
 void NotesWorkspaceModel::deleteNote(const QString& path)
 {
+    PublishScope scope(*this);
     const QString key = NotePaths::key(path);
     if (!isListedNote(key)) {
         setErrorMessage(kNotInFolder);
@@ -201,20 +207,23 @@ void NotesWorkspaceModel::deleteNote(const QString& path)
 
     m_contentIndex.remove(key);
     emit noteURLChanges(NoteURLChange::deleted(path));
-    if (m_noteAssignments.contains(key)) {
-        NoteOrdering::Assignments assignments = m_noteAssignments;
-        assignments.remove(key);
-        setNoteAssignments(std::move(assignments));
-    }
-    if (m_noteOrder.contains(key)) {
-        QStringList order = m_noteOrder;
-        order.removeAll(key);
-        setNoteOrder(std::move(order));
-    }
     if (deletesSelected)
         clearSelection();
-    if (const std::optional<Error> failed = saveOrganizationAndReload())
-        return fail(*failed);
+    const bool followed = followNoteFileChange(QStringLiteral("The note was moved to the Trash."), [&] {
+        if (m_noteAssignments.contains(key)) {
+            NoteOrdering::Assignments assignments = m_noteAssignments;
+            assignments.remove(key);
+            setNoteAssignments(std::move(assignments));
+        }
+        if (m_noteOrder.contains(key)) {
+            QStringList order = m_noteOrder;
+            order.removeAll(key);
+            setNoteOrder(std::move(order));
+        }
+        return true;
+    });
+    if (!followed)
+        return;
     if (!hasSelectedNote()) {
         if (const auto first = firstNoteURL(m_notes))
             openNote(*first);

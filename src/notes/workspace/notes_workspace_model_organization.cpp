@@ -34,80 +34,75 @@ qsizetype indexOfHeading(const QList<NoteHeading>& headings, const QUuid& id)
 
 }
 
-Result<> NotesWorkspaceModel::saveOrRestore(const std::function<void()>& restore)
+void NotesWorkspaceModel::changeOrganizationOrReport(const QString& failurePrefix, const std::function<bool()>& change)
 {
-    Result<> saved = saveSidebarMetadata();
-    if (!saved)
-        restore();
-    return saved;
-}
-
-void NotesWorkspaceModel::saveOrRollBack(const QString& failurePrefix, const std::function<void()>& restore)
-{
-    if (const Result<> saved = saveOrRestore(restore); !saved)
+    PublishScope scope(*this);
+    if (const Result<> saved = changeOrganization(change, OnFailedSave::undo); !saved)
         setErrorMessage(failurePrefix + saved.error().description);
 }
 
 // ---- Headings ----------------------------------------------------------------------
+// The checks that depend on the organisation are part of the change, so
+// that they hold again when it is made on what another program wrote.
 
 void NotesWorkspaceModel::addHeading(const QString& name)
 {
+    PublishScope scope(*this);
     setErrorMessage(QString());
     const QString title = name.trimmed();
     if (title.isEmpty())
         return setErrorMessage(kEnterHeadingName);
-    if (hasTitle(m_headings, title))
-        return setErrorMessage(kHeadingExists);
 
     const QUuid id = QUuid::createUuid();
-    QList<NoteHeading> headings = m_headings;
-    headings.append({id, title});
-    setHeadings(std::move(headings));
-    saveOrRollBack(QStringLiteral("Unable to save the note headings: "), [this, id] {
+    changeOrganizationOrReport(QStringLiteral("Unable to save the note headings: "), [&] {
+        if (hasTitle(m_headings, title)) {
+            setErrorMessage(kHeadingExists);
+            return false;
+        }
         QList<NoteHeading> headings = m_headings;
-        headings.removeIf([&id](const NoteHeading& heading) { return heading.id == id; });
+        headings.append({id, title});
         setHeadings(std::move(headings));
+        return true;
     });
 }
 
 void NotesWorkspaceModel::renameHeading(const QUuid& id, const QString& name)
 {
+    PublishScope scope(*this);
     setErrorMessage(QString());
     const QString title = name.trimmed();
     if (title.isEmpty())
         return setErrorMessage(kEnterHeadingName);
-    // The heading itself is skipped, so a change of letter case only is a rename.
-    if (hasTitle(m_headings, title, id))
-        return setErrorMessage(kHeadingExists);
-    const qsizetype index = indexOfHeading(m_headings, id);
-    if (index < 0)
-        return setErrorMessage(QStringLiteral("The heading no longer exists."));
 
-    const NoteHeading old = m_headings[index];
-    QList<NoteHeading> headings = m_headings;
-    headings[index] = {id, title};
-    setHeadings(std::move(headings));
-    saveOrRollBack(QStringLiteral("Unable to save the renamed heading: "), [this, index, old] {
+    changeOrganizationOrReport(QStringLiteral("Unable to save the renamed heading: "), [&] {
+        // The heading itself is skipped, so a change of letter case only is a rename.
+        if (hasTitle(m_headings, title, id)) {
+            setErrorMessage(kHeadingExists);
+            return false;
+        }
+        const qsizetype index = indexOfHeading(m_headings, id);
+        if (index < 0) {
+            setErrorMessage(QStringLiteral("The heading no longer exists."));
+            return false;
+        }
         QList<NoteHeading> headings = m_headings;
-        headings[index] = old;
+        headings[index] = {id, title};
         setHeadings(std::move(headings));
+        return true;
     });
 }
 
 void NotesWorkspaceModel::deleteHeading(const QUuid& id)
 {
-    const QList<NoteHeading> oldHeadings = m_headings;
-    const NoteOrdering::Assignments oldAssignments = m_noteAssignments;
-    QList<NoteHeading> headings = m_headings;
-    headings.removeIf([&id](const NoteHeading& heading) { return heading.id == id; });
-    NoteOrdering::Assignments assignments = m_noteAssignments;
-    assignments.removeIf([&id](const NoteOrdering::Assignments::iterator& it) { return it.value() == id; });
-    setHeadings(std::move(headings));
-    setNoteAssignments(std::move(assignments));
     // Saved also when no heading had the id.
-    saveOrRollBack(QStringLiteral("Unable to save the note headings: "), [&] {
-        setHeadings(oldHeadings);
-        setNoteAssignments(oldAssignments);
+    changeOrganizationOrReport(QStringLiteral("Unable to save the note headings: "), [&] {
+        QList<NoteHeading> headings = m_headings;
+        headings.removeIf([&id](const NoteHeading& heading) { return heading.id == id; });
+        NoteOrdering::Assignments assignments = m_noteAssignments;
+        assignments.removeIf([&id](const NoteOrdering::Assignments::iterator& it) { return it.value() == id; });
+        setHeadings(std::move(headings));
+        setNoteAssignments(std::move(assignments));
+        return true;
     });
 }
 
@@ -119,14 +114,15 @@ bool NotesWorkspaceModel::canMoveHeading(const QUuid& id, int offset) const
 
 void NotesWorkspaceModel::moveHeading(const QUuid& id, int offset)
 {
-    if (!canMoveHeading(id, offset))
-        return;
-    const qsizetype index = indexOfHeading(m_headings, id);
-    const QList<NoteHeading> old = m_headings;
-    QList<NoteHeading> headings = m_headings;
-    headings.swapItemsAt(index, index + offset);
-    setHeadings(std::move(headings));
-    saveOrRollBack(QStringLiteral("Unable to save the heading order: "), [&] { setHeadings(old); });
+    changeOrganizationOrReport(QStringLiteral("Unable to save the heading order: "), [&] {
+        if (!canMoveHeading(id, offset))
+            return false;
+        const qsizetype index = indexOfHeading(m_headings, id);
+        QList<NoteHeading> headings = m_headings;
+        headings.swapItemsAt(index, index + offset);
+        setHeadings(std::move(headings));
+        return true;
+    });
 }
 
 // ---- Notes -------------------------------------------------------------------------
@@ -151,56 +147,52 @@ bool NotesWorkspaceModel::canMoveNote(const QString& path, int offset) const
 
 void NotesWorkspaceModel::moveNote(const QString& path, int offset)
 {
-    if (!canMoveNote(path, offset))
-        return;
-    const QString key = NotePaths::key(path);
-    const QStringList group = *notePathsInGroup(path);
-    const QString neighbour = group[group.indexOf(key) + offset];
+    changeOrganizationOrReport(QStringLiteral("Unable to save the note order: "), [&] {
+        if (!canMoveNote(path, offset))
+            return false;
+        const QString key = NotePaths::key(path);
+        const QStringList group = *notePathsInGroup(path);
+        const QString neighbour = group[group.indexOf(key) + offset];
 
-    // Every listed note gets a place first, so the exchange moves only these two.
-    QStringList order = m_noteOrder;
-    for (const QString& note : flattenNoteURLs(m_notes)) {
-        const QString noteKey = NotePaths::key(note);
-        if (!order.contains(noteKey))
-            order.append(noteKey);
-    }
-    const qsizetype from = order.indexOf(key);
-    const qsizetype to = order.indexOf(neighbour);
-    if (from < 0 || to < 0)
-        return;
-    order.swapItemsAt(from, to);
-
-    const QStringList old = m_noteOrder;
-    setNoteOrder(std::move(order));
-    setNotes(NoteOrdering::sortNotes(m_notes, m_noteOrder));
-    saveOrRollBack(QStringLiteral("Unable to save the note order: "), [&] {
-        setNoteOrder(old);
+        // Every listed note gets a place first, so the exchange moves only these two.
+        QStringList order = m_noteOrder;
+        for (const QString& note : flattenNoteURLs(m_notes)) {
+            const QString noteKey = NotePaths::key(note);
+            if (!order.contains(noteKey))
+                order.append(noteKey);
+        }
+        const qsizetype from = order.indexOf(key);
+        const qsizetype to = order.indexOf(neighbour);
+        if (from < 0 || to < 0)
+            return false;
+        order.swapItemsAt(from, to);
+        setNoteOrder(std::move(order));
         setNotes(NoteOrdering::sortNotes(m_notes, m_noteOrder));
+        return true;
     });
 }
 
 void NotesWorkspaceModel::assignNote(const QString& path, const NoteOrdering::HeadingFilter& heading)
 {
     const QString key = NotePaths::key(path);
-    if (!isListedNote(key))
-        return setErrorMessage(QStringLiteral("The selected note is not in the Notes folder."));
-    if (heading && indexOfHeading(m_headings, *heading) < 0)
-        return setErrorMessage(QStringLiteral("The selected heading no longer exists."));
-
-    const auto oldEntry = m_noteAssignments.constFind(key);
-    const NoteOrdering::HeadingFilter old =
-        oldEntry == m_noteAssignments.constEnd() ? NoteOrdering::HeadingFilter() : *oldEntry;
-    const auto assign = [this, &key](const NoteOrdering::HeadingFilter& value) {
+    // Saved also when nothing changes. The sidebar groups as it draws.
+    changeOrganizationOrReport(QStringLiteral("Unable to save the note organization: "), [&] {
+        if (!isListedNote(key)) {
+            setErrorMessage(QStringLiteral("The selected note is not in the Notes folder."));
+            return false;
+        }
+        if (heading && indexOfHeading(m_headings, *heading) < 0) {
+            setErrorMessage(QStringLiteral("The selected heading no longer exists."));
+            return false;
+        }
         NoteOrdering::Assignments assignments = m_noteAssignments;
-        if (value)
-            assignments.insert(key, *value);
+        if (heading)
+            assignments.insert(key, *heading);
         else
             assignments.remove(key);
         setNoteAssignments(std::move(assignments));
-    };
-    // Saved also when nothing changes. The sidebar groups as it draws.
-    assign(heading);
-    saveOrRollBack(QStringLiteral("Unable to save the note organization: "), [&] { assign(old); });
+        return true;
+    });
 }
 
 }

@@ -50,39 +50,32 @@ Result<> NotesWorkspaceModel::importOrganization(const QByteArray& bytes)
     if (!imported)
         return imported.error();
 
-    const QList<NoteHeading> oldHeadings = m_headings;
-    const NoteOrdering::Assignments oldAssignments = m_noteAssignments;
-    const QStringList oldOrder = m_noteOrder;
-
-    // Assignments of notes that are not here stay until the next rescan;
-    // the order keeps only notes that are here, and gains the rest at its end.
-    QStringList listed;
-    for (const QString& note : flattenNoteURLs(m_notes))
-        listed.append(NotePaths::key(note));
-    const QSet<QString> listedSet(listed.cbegin(), listed.cend());
-    QStringList order;
-    for (const QString& key : imported->noteOrder) {
-        if (listedSet.contains(key))
-            order.append(key);
-    }
-    QSet<QString> ordered(order.cbegin(), order.cend());
-    for (const QString& key : listed) {
-        if (!ordered.contains(key)) {
-            order.append(key);
-            ordered.insert(key);
+    PublishScope scope(*this);
+    return changeOrganization([&] {
+        // Assignments of notes that are not here stay until the next rescan;
+        // the order keeps only notes that are here, and gains the rest at its end.
+        QStringList listed;
+        for (const QString& note : flattenNoteURLs(m_notes))
+            listed.append(NotePaths::key(note));
+        const QSet<QString> listedSet(listed.cbegin(), listed.cend());
+        QStringList order;
+        for (const QString& key : imported->noteOrder) {
+            if (listedSet.contains(key))
+                order.append(key);
         }
-    }
-
-    setHeadings(std::move(imported->headings));
-    setNoteAssignments(std::move(imported->noteAssignments));
-    setNoteOrder(std::move(order));
-    setNotes(NoteOrdering::sortNotes(m_notes, m_noteOrder));
-    return saveOrRestore([&] {
-        setHeadings(oldHeadings);
-        setNoteAssignments(oldAssignments);
-        setNoteOrder(oldOrder);
+        QSet<QString> ordered(order.cbegin(), order.cend());
+        for (const QString& key : listed) {
+            if (!ordered.contains(key)) {
+                order.append(key);
+                ordered.insert(key);
+            }
+        }
+        setHeadings(imported->headings);
+        setNoteAssignments(imported->noteAssignments);
+        setNoteOrder(std::move(order));
         setNotes(NoteOrdering::sortNotes(m_notes, m_noteOrder));
-    });
+        return true;
+    }, OnFailedSave::undo);
 }
 
 }

@@ -60,6 +60,26 @@ TabManager::~TabManager()
 // ---------------------------------------------------------------------------
 // Published state
 
+void TabManager::recordBeforeOperation()
+{
+    m_publishedSelectedTabIndex = m_selectedTabIndex;
+    m_publishedPendingCloseTabIndex = m_pendingCloseTabIndex;
+    m_publishedHasChangedThisLaunch = m_hasChangedThisLaunch;
+    m_tabsDirty = false;
+}
+
+void TabManager::publishChanges()
+{
+    if (std::exchange(m_tabsDirty, false))
+        emit tabsChanged();
+    if (m_selectedTabIndex != m_publishedSelectedTabIndex)
+        emit selectedTabIndexChanged(m_selectedTabIndex);
+    if (m_pendingCloseTabIndex != m_publishedPendingCloseTabIndex)
+        emit pendingCloseTabIndexChanged();
+    if (m_hasChangedThisLaunch != m_publishedHasChangedThisLaunch)
+        emit hasChangedThisLaunchChanged(m_hasChangedThisLaunch);
+}
+
 void TabManager::setPendingCloseTabIndex(std::optional<int> index)
 {
     PublishScope scope(*this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/publisher.h"
 #include "text_editor/model/session_snapshot.h"
 #include "text_editor/model/session_store.h"
 #include "text_editor/model/tab.h"
@@ -37,7 +38,7 @@ class SettingsStore;
 //
 // Signals are emitted once at the end of each operation, after the state is
 // consistent.
-class TabManager : public QObject {
+class TabManager : public QObject, private Publisher {
     Q_OBJECT
 public:
     static constexpr auto defaultAutosaveDelay = std::chrono::milliseconds(30000);
@@ -132,44 +133,10 @@ signals:
     void previousSessionChanged();
 
 private:
-    // Publishes the state once, when the outermost operation ends: Qt runs slots
-    // inside emit, so observers must only ever see a finished operation.
-    class PublishScope {
-    public:
-        explicit PublishScope(TabManager& manager) : m_manager(manager)
-        {
-            if (m_manager.m_publishDepth++ > 0)
-                return;
-            m_selectedTabIndex = m_manager.m_selectedTabIndex;
-            m_pendingCloseTabIndex = m_manager.m_pendingCloseTabIndex;
-            m_hasChangedThisLaunch = m_manager.m_hasChangedThisLaunch;
-            m_manager.m_tabsDirty = false;
-        }
-
-        ~PublishScope()
-        {
-            if (--m_manager.m_publishDepth > 0)
-                return;
-            TabManager& m = m_manager;
-            if (std::exchange(m.m_tabsDirty, false))
-                emit m.tabsChanged();
-            if (m.m_selectedTabIndex != m_selectedTabIndex)
-                emit m.selectedTabIndexChanged(m.m_selectedTabIndex);
-            if (m.m_pendingCloseTabIndex != m_pendingCloseTabIndex)
-                emit m.pendingCloseTabIndexChanged();
-            if (m.m_hasChangedThisLaunch != m_hasChangedThisLaunch)
-                emit m.hasChangedThisLaunchChanged(m.m_hasChangedThisLaunch);
-        }
-
-        PublishScope(const PublishScope&) = delete;
-        PublishScope& operator=(const PublishScope&) = delete;
-
-    private:
-        TabManager& m_manager;
-        int m_selectedTabIndex = 0;
-        std::optional<int> m_pendingCloseTabIndex;
-        bool m_hasChangedThisLaunch = false;
-    };
+    // Every operation publishes once, when it is over (see Publisher).
+    using PublishScope = Publisher::Scope;
+    void recordBeforeOperation() override;
+    void publishChanges() override;
 
 
     void autosave(const QUuid& tabID);
@@ -204,9 +171,11 @@ private:
     bool m_hasChangedThisLaunch = false;
     QHash<QUuid, QTimer*> m_autosaveWorkItems;
 
-    // Publishing state, see PublishScope.
-    int m_publishDepth = 0;
+    // What the last publish told observers, and whether the tabs changed since.
     bool m_tabsDirty = false;
+    int m_publishedSelectedTabIndex = 0;
+    std::optional<int> m_publishedPendingCloseTabIndex;
+    bool m_publishedHasChangedThisLaunch = false;
 
     // Last: destroyed first, so no write outlives the tabs it reads.
     std::unique_ptr<SessionStore> m_session;

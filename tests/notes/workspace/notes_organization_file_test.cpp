@@ -4,6 +4,11 @@
 #include "notes/workspace/notes_organization_store.h"
 #include "platform/bookmark.h"
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
+
 namespace qm {
 
 using namespace TestFiles;
@@ -118,6 +123,14 @@ INSTANTIATE_TEST_SUITE_P(Table, OrganizationShapes, testing::Values(
     ShapeCase{"not_a_note_extension", R"({"headings":[],"noteAssignments":{"a.rtf":"WORK"}})", false, {}},
     ShapeCase{"hidden_name_without_extension", R"({"headings":[],"noteAssignments":{},"noteOrder":[".md"]})", false, {}},
     ShapeCase{"not_json", "headings: []", false, {}},
+    ShapeCase{"heading_id_twice",
+              R"({"headings":[{"id":"WORK","title":"A"},{"id":"WORK","title":"B"}],"noteAssignments":{"a.md":"WORK"}})",
+              false, {}},
+    ShapeCase{"blank_title", R"({"headings":[{"id":"WORK","title":" \n "}],"noteAssignments":{}})", false, {}},
+    ShapeCase{"title_twice_in_other_letter_case",
+              R"({"headings":[{"id":"WORK","title":"Work"},{"id":"0A1B2C3D-4E5F-4061-8273-94A5B6C7D8E9","title":" work"}],)"
+              R"("noteAssignments":{}})",
+              false, {}},
     ShapeCase{"an_array", "[]", false, {}}
 ), [](const testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
 
@@ -199,6 +212,92 @@ TEST_F(NotesOrganizationFile, AFailedWriteLeavesThePreviousFileIntact)
     EXPECT_EQ(organizationFile(), before);
 }
 
+}
+
+// The file is the folder's own: a link to a file inside the folder is
+// written through, one to a file elsewhere never.
+TEST_F(NotesOrganizationFile, ALinkLeavingTheFolderIsNeverWrittenThrough)
+{
+    const QByteArray stored = R"({"headings":[],"noteAssignments":{},"noteOrder":["a.md"]})";
+    const struct {
+        const char* name;
+        QString target;
+        bool written;
+    } cases[] = {
+        {"inside", QStringLiteral("Sub/organization.json"), true},
+        {"outside", temporary.path() + QStringLiteral("/elsewhere.json"), false},
+        {"outside_through_a_link_inside", QStringLiteral("inner-link.json"), false},
+    };
+    addNote("a.md");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeFolder(path("Sub"));
+        QFile::remove(path(".quillmere.json"));
+        QFile::remove(path("inner-link.json"));
+        write(path("Sub/organization.json"), stored);
+        write(temporary.path() + QStringLiteral("/elsewhere.json"), stored);
+        ASSERT_TRUE(QFile::link(temporary.path() + QStringLiteral("/elsewhere.json"), path("inner-link.json")));
+        ASSERT_EQ(::symlink(QFile::encodeName(c.target).constData(),
+                            QFile::encodeName(path(".quillmere.json")).constData()), 0);
+        loadedModel();
+        ASSERT_EQ(model->errorMessage(), QString());
+
+        model->addHeading(QStringLiteral("Ideas"));
+        const QString linkTarget = QFileInfo(path(".quillmere.json")).canonicalFilePath();
+        if (c.written) {
+            EXPECT_EQ(model->errorMessage(), QString());
+            EXPECT_TRUE(read(linkTarget).contains("Ideas"));
+        } else {
+            EXPECT_EQ(model->errorMessage(), QStringLiteral("Unable to save the note headings: The notes organization "
+                                                            "file is a link to a file outside the Notes folder."));
+            EXPECT_EQ(read(temporary.path() + QStringLiteral("/elsewhere.json")), stored);
+            EXPECT_TRUE(model->headings().isEmpty());
+        }
+        EXPECT_TRUE(QFileInfo(path(".quillmere.json")).isSymLink()) << "the link stays a link";
+    }
+}
+
+// Another program (a sync tool) writes the file after it was read: the
+// change is made on what the file holds now, or refused when it no longer
+// fits it, and the other program's change is never lost.
+TEST_F(NotesOrganizationFile, AChangeByAnotherProgramIsKept)
+{
+    addNote("a.md");
+    addNote("b.md");
+    writeOrganizationFile(R"({"headings":[],"noteAssignments":{},"noteOrder":["a.md","b.md"]})");
+    loadedModel();
+    ASSERT_EQ(model->errorMessage(), QString());
+    const QByteArray synced = QByteArray(R"({"headings":[{"id":")") + kHome.toUtf8()
+        + R"(","title":"Synced"}],"noteAssignments":{"a.md":")" + kHome.toUtf8() + R"("},"noteOrder":["b.md","a.md"]})";
+    const auto titles = [this] {
+        QStringList titles;
+        for (const NoteHeading& heading : model->headings())
+            titles.append(heading.title);
+        return titles;
+    };
+
+    writeExternally(path(".quillmere.json"), synced);
+    model->addHeading(QStringLiteral("Mine"));
+    EXPECT_EQ(model->errorMessage(), QString());
+    EXPECT_EQ(titles(), (QStringList{QStringLiteral("Synced"), QStringLiteral("Mine")}));
+    EXPECT_TRUE(organizationFile().contains("Synced") && organizationFile().contains("Mine"));
+    EXPECT_EQ(flattenNoteURLs(model->notes()), (QStringList{path("b.md"), path("a.md")})) << "in their order";
+
+    writeExternally(path(".quillmere.json"), synced);
+    model->renameNote(path("a.md"), QStringLiteral("c"));
+    EXPECT_EQ(model->errorMessage(), QString());
+    EXPECT_EQ(model->noteAssignments().value(path("c.md")).toString(QUuid::WithoutBraces).toUpper(), kHome);
+    EXPECT_TRUE(organizationFile().contains(R"("noteAssignments":{"c.md":")")) << organizationFile().constData();
+
+    writeExternally(path(".quillmere.json"), synced);
+    model->addHeading(QStringLiteral("synced"));
+    EXPECT_EQ(model->errorMessage(), QStringLiteral("A heading with that name already exists."));
+    EXPECT_EQ(organizationFile(), synced);
+
+    writeExternally(path(".quillmere.json"), "{\"headings\":");
+    model->addHeading(QStringLiteral("Later"));
+    EXPECT_TRUE(model->errorMessage().startsWith(QStringLiteral("Unable to save the note headings: ")));
+    EXPECT_EQ(organizationFile(), QByteArray("{\"headings\":")) << "a file it cannot read is left as it is";
 }
 
 }

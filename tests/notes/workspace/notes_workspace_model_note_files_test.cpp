@@ -107,6 +107,21 @@ TEST_F(CreateNote, MakesAMissingFolderAndReportsAFolderItMayNotWrite)
     EXPECT_FALSE(exists(path("Untitled 2.md")));
 }
 
+TEST_F(CreateNote, AChosenFolderRemovedMeanwhileIsReportedAndNotMadeAgain)
+{
+    const QString chosen = temporary.path() + QStringLiteral("/Chosen/Notes");
+    makeFolder(chosen);
+    write(chosen + QStringLiteral("/n.md"), "n");
+    loadedFollowedModel();
+    ASSERT_TRUE(model->changeNotesFolder(chosen));
+    ASSERT_TRUE(QDir(temporary.path() + QStringLiteral("/Chosen")).removeRecursively());
+
+    model->setErrorMessage(QString());
+    model->createNote();
+    EXPECT_EQ(model->errorMessage(), QStringLiteral("Unable to create a note: The notes folder %1 is missing.").arg(chosen));
+    EXPECT_FALSE(exists(temporary.path() + QStringLiteral("/Chosen")));
+}
+
 // ---- Rename ----------------------------------------------------------------------
 
 class RenameNote : public NoteFiles {
@@ -242,12 +257,39 @@ TEST_F(RenameNote, AFailedMoveChangesNothingAndAFailedOrganisationSaveStillShows
     writeOrganizationFile("not json");
     loadedFollowedModel();
     model->renameNote(path("other.md"), QStringLiteral("Plan"));
-    EXPECT_EQ(model->errorMessage(),
-              QStringLiteral("Unable to rename the note: Unable to save note organization because it could not be loaded."));
+    EXPECT_EQ(model->errorMessage(), QStringLiteral("The note was renamed. Unable to save the note organization: "
+                                                    "Unable to save note organization because it could not be loaded."));
     EXPECT_EQ(read(path("Plan.md")), QByteArray("other text"));
     EXPECT_EQ(flattenNoteURLs(model->notes()), (QStringList{path("idea.md"), path("Plan.md")}));
     EXPECT_EQ(changes, QList<NoteURLChange>{NoteURLChange::renamed(path("other.md"), path("Plan.md"))});
     EXPECT_EQ(organizationFile(), QByteArray("not json"));
+}
+
+// The organisation file may be read but not written: the rename says it
+// was done, and the next start still opens the notes.
+TEST_F(RenameNote, AReadOnlyOrganisationFileReportsOnlyItsOwnSave)
+{
+    setMode(path(".quillmere.json"), 0444);
+    const QByteArray organization = organizationFile();
+    {
+        WithoutPermissionOverride asUser;
+        model->renameNote(path("idea.md"), QStringLiteral("Plan"));
+    }
+    EXPECT_EQ(model->errorMessage(),
+              QStringLiteral("The note was renamed. Unable to save the note organization: Permission denied"));
+    EXPECT_EQ(read(path("Plan.md")), QByteArray("the idea"));
+    EXPECT_EQ(model->selectedNoteURL(), path("Plan.md"));
+    EXPECT_EQ(model->noteAssignments().value(path("Plan.md")), work());
+
+    {
+        WithoutPermissionOverride asUser;
+        loadedModel();
+    }
+    setMode(path(".quillmere.json"), 0644);
+    EXPECT_EQ(model->errorMessage(), QStringLiteral("Unable to save the note organization: Permission denied"));
+    EXPECT_TRUE(model->hasSelectedNote());
+    EXPECT_EQ(flattenNoteURLs(model->notes()), (QStringList{path("other.md"), path("Plan.md")}));
+    EXPECT_EQ(organizationFile(), organization);
 }
 
 // ---- Delete ----------------------------------------------------------------------

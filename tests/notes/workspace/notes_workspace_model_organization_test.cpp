@@ -231,16 +231,17 @@ protected:
     {
         const OrganizationState before = organizationState();
         const QByteArray file = organizationFile();
-        int published = 0;
+        QList<OrganizationState> seen;
         QObject listening;
         for (auto signal : {&NotesWorkspaceModel::headingsChanged, &NotesWorkspaceModel::noteAssignmentsChanged,
-                            &NotesWorkspaceModel::noteOrderChanged})
-            QObject::connect(model.get(), signal, &listening, [&published] { ++published; });
+                            &NotesWorkspaceModel::noteOrderChanged, &NotesWorkspaceModel::notesChanged})
+            QObject::connect(model.get(), signal, &listening, [&] { seen.append(organizationState()); });
         c.change(*model, folder);
         EXPECT_EQ(model->errorMessage(), QString::fromUtf8(c.prefix) + reason) << c.name;
         EXPECT_TRUE(organizationState() == before) << c.name;
         EXPECT_EQ(organizationFile(), file) << c.name;
-        EXPECT_GE(published, 2) << c.name << ": observers see the change and then its undoing";
+        for (const OrganizationState& state : seen)
+            EXPECT_TRUE(state == before) << c.name << ": observers see only the finished operation";
     }
 };
 

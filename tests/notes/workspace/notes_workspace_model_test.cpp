@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 namespace qm {
@@ -115,6 +117,54 @@ TEST_F(NotesWorkspaceLifecycle, LoadOpensTheFirstNoteInTreeOrderAndReloadKeepsTh
     QFile::remove(path("b.md"));
     model->loadWorkspace();
     EXPECT_EQ(model->selectedNoteURL(), path("a/z.md"));
+}
+
+// Observers hear of an operation once, when all of it is done.
+TEST_F(NotesWorkspaceLifecycle, EachOperationPublishesOnceWhenItIsDone)
+{
+    addNote("a.md");
+    addNote("b.md");
+    writeOrganizationFile(R"({"headings":[{"id":"6F0C4C2A-9B1E-4F1A-8D3C-2B5E7A9C1D0E","title":"Work"}],)"
+                          R"("noteAssignments":{"a.md":"6F0C4C2A-9B1E-4F1A-8D3C-2B5E7A9C1D0E","gone.md":)"
+                          R"("6F0C4C2A-9B1E-4F1A-8D3C-2B5E7A9C1D0E"},"noteOrder":["b.md","a.md"]})");
+    loadedModel();
+    ASSERT_EQ(model->errorMessage(), QString());
+    QMap<QString, int> published;
+    QStringList unfinished;
+    std::function<bool()> finished;
+    QObject listening;
+    const auto listen = [&](auto signal, const char* name) {
+        QObject::connect(model.get(), signal, &listening, [&, name] {
+            ++published[QString::fromUtf8(name)];
+            if (!finished())
+                unfinished.append(QString::fromUtf8(name));
+        });
+    };
+    listen(&NotesWorkspaceModel::notesChanged, "notes");
+    listen(&NotesWorkspaceModel::headingsChanged, "headings");
+    listen(&NotesWorkspaceModel::noteAssignmentsChanged, "assignments");
+    listen(&NotesWorkspaceModel::noteOrderChanged, "order");
+    listen(&NotesWorkspaceModel::selectedNoteURLChanged, "selection");
+
+    addNote("c.md");
+    finished = [&] {
+        return flattenNoteURLs(model->notes()).contains(path("c.md")) && model->noteOrder().contains(path("c.md"))
+            && !model->noteAssignments().contains(path("gone.md"));
+    };
+    ASSERT_TRUE(model->reloadNoteList());
+    EXPECT_EQ(published, (QMap<QString, int>{{"notes", 1}, {"assignments", 1}, {"order", 1}}));
+    EXPECT_EQ(unfinished, QStringList());
+
+    ASSERT_TRUE(model->openNote(path("a.md")));
+    published.clear();
+    finished = [&] {
+        return flattenNoteURLs(model->notes()).contains(path("z.md")) && model->noteOrder().contains(path("z.md"))
+            && model->noteAssignments().contains(path("z.md")) && model->selectedNoteURL() == path("z.md");
+    };
+    model->renameNote(path("a.md"), QStringLiteral("z"));
+    ASSERT_EQ(model->errorMessage(), QString());
+    EXPECT_EQ(published, (QMap<QString, int>{{"notes", 1}, {"assignments", 1}, {"order", 1}, {"selection", 1}}));
+    EXPECT_EQ(unfinished, QStringList());
 }
 
 TEST_F(NotesWorkspaceLifecycle, ChangingTheFolderSavesReloadsAndMovesTheAccess)
