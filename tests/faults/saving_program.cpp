@@ -1,10 +1,14 @@
 // Saves one file over and over, the way a user's session would, until it is
 // killed: "text FILE" opens the file in a text-editor tab and saves it with
 // Save; "note FOLDER" opens the folder's note and lets its autosave write each
-// edit. "once" as a third argument saves a third text a single time and
-// exits (a text the file cannot hold yet, so the note is really written).
+// edit; "rename FOLDER" renames the folder's note from "note.md" to "Note.md"
+// and back, each time in two steps through a hidden name with a pause
+// between them. "once" as a third argument saves a third text a single time
+// (a text the file cannot hold yet, so the note is really written), or
+// loads the folder and renames the note once, and exits.
 // After the first save it prints "saving" so the fault test knows when to aim.
 #include "notes/workspace/notes_workspace_model.h"
+#include "platform/exclusive_file.h"
 #include "platform/settings_store.h"
 #include "saving_contents.h"
 #include "support/scripted_alerts.h"
@@ -13,7 +17,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cstdio>
 
@@ -78,6 +84,45 @@ int autosaveNote(SettingsStore& settings, const QString& folder, bool once)
     }
 }
 
+int renameNoteCase(SettingsStore& settings, const QString& folder, bool once)
+{
+    NotesWorkspaceModel::Options options;
+    options.defaultFolder = folder;
+    options.observeApplication = false;
+    // The pause is where a kill hurts most: the note has its hidden name.
+    options.caseOnlyRenameSteps = [](const QString& from, const QString& to) {
+        const Result<> moved = ExclusiveFile::move(from, to);
+        if (moved && QFileInfo(to).fileName().startsWith(QStringLiteral(".rename-")))
+            QThread::msleep(5);
+        return moved;
+    };
+    NotesWorkspaceModel notes(settings, options);
+    notes.loadWorkspace();
+    if (!notes.errorMessage().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(notes.errorMessage()));
+        return 2;
+    }
+    for (int round = 0;; ++round) {
+        QString note;
+        for (const QString& listed : flattenNoteURLs(notes.notes())) {
+            if (QFileInfo(listed).fileName().compare(QStringLiteral("note.md"), Qt::CaseInsensitive) == 0)
+                note = listed;
+        }
+        if (note.isEmpty())
+            return 2;
+        notes.renameNote(note, QFileInfo(note).fileName() == QStringLiteral("note.md") ? QStringLiteral("Note")
+                                                                                       : QStringLiteral("note"));
+        if (!notes.errorMessage().isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(notes.errorMessage()));
+            return 3;
+        }
+        if (once)
+            return 0;
+        if (round == 0)
+            announce();
+    }
+}
+
 }
 }
 
@@ -95,5 +140,7 @@ int main(int argc, char** argv)
         return qm::saveTextFile(settings, arguments[2], home.path(), once);
     if (arguments[1] == QStringLiteral("note"))
         return qm::autosaveNote(settings, arguments[2], once);
+    if (arguments[1] == QStringLiteral("rename"))
+        return qm::renameNoteCase(settings, arguments[2], once);
     return 64;
 }

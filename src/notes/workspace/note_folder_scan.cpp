@@ -1,12 +1,15 @@
 #include "notes/workspace/note_folder_scan.h"
 
+#include "notes/workspace/note_names.h"
 #include "notes/workspace/note_ordering.h"
 #include "notes/workspace/note_paths.h"
+#include "platform/exclusive_file.h"
 
 #include <QFile>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -54,9 +57,8 @@ void classify(int folderFd, unsigned char type, Entry& entry)
 }
 
 // Reads and classifies a folder's entries with readdir's errors seen (QDir
-// hides them). Sorted byte-wise so the listing order, which decides ties, is
-// the same every time.
-int listFolder(const QByteArray& path, std::vector<Entry>& entries)
+// hides them); the names a case-only rename cut short left go to `leftovers`.
+int listFolder(const QByteArray& path, std::vector<Entry>& entries, std::vector<QByteArray>& leftovers)
 {
     const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -75,6 +77,8 @@ int listFolder(const QByteArray& path, std::vector<Entry>& entries)
             error = errno;
             break;
         }
+        if (std::strncmp(found->d_name, ".rename-", 8) == 0 && found->d_type != DT_DIR && found->d_type != DT_LNK)
+            leftovers.emplace_back(found->d_name);
         if (found->d_name[0] == '.')
             continue; // hidden, "." and ".."
         Entry entry;
@@ -91,16 +95,45 @@ int listFolder(const QByteArray& path, std::vector<Entry>& entries)
             entries.push_back(std::move(entry));
     }
     ::closedir(directory);
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
     return error;
 }
 
-Result<QList<NoteTreeItem>> scan(const QString& folder, QStringList& warnings,
-                                      std::vector<FolderIdentity>& ancestors)
+// A note a case-only rename left under its hidden name (the program was
+// killed between the two steps) goes to the name it was going to.
+void finishInterruptedRenames(const QString& folder, const std::vector<QByteArray>& leftovers,
+                              std::vector<Entry>& entries, QStringList& warnings, QStringList* restored)
+{
+    const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+    for (const QByteArray& leftover : leftovers) {
+        const QString hidden = QFile::decodeName(leftover);
+        const std::optional<QString> target = NoteNames::hiddenRenameTarget(hidden);
+        struct stat status {};
+        if (!target || QFile::encodeName(hidden) != leftover
+            || ::lstat(QFile::encodeName(prefix + hidden).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+            continue;
+        if (const Result<> moved = ExclusiveFile::move(prefix + hidden, prefix + *target); !moved) {
+            warnings.append(hidden + QStringLiteral(": ") + moved.error().description);
+            continue;
+        }
+        Entry entry;
+        entry.name = QFile::encodeName(*target);
+        entry.kind = Entry::note;
+        entries.push_back(std::move(entry));
+        if (restored)
+            restored->append(prefix + *target);
+    }
+}
+
+Result<QList<NoteTreeItem>> scan(const QString& folder, QStringList& warnings, QStringList* restored,
+                                 std::vector<FolderIdentity>& ancestors)
 {
     std::vector<Entry> entries;
-    if (const int error = listFolder(QFile::encodeName(folder), entries))
+    std::vector<QByteArray> leftovers;
+    if (const int error = listFolder(QFile::encodeName(folder), entries, leftovers))
         return Error::fromErrno(error);
+    finishInterruptedRenames(folder, leftovers, entries, warnings, restored);
+    // Byte-wise, so the listing order, which decides ties, is the same every time.
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
 
     QList<NoteTreeItem> items;
     items.reserve(static_cast<qsizetype>(entries.size()));
@@ -117,7 +150,7 @@ Result<QList<NoteTreeItem>> scan(const QString& folder, QStringList& warnings,
                 break;
             }
             ancestors.push_back(entry.identity);
-            auto children = scan(path, warnings, ancestors);
+            auto children = scan(path, warnings, restored, ancestors);
             ancestors.pop_back();
             if (!children)
                 warnings.append(name + QStringLiteral(": ") + children.error().description);
@@ -138,13 +171,13 @@ Result<QList<NoteTreeItem>> scan(const QString& folder, QStringList& warnings,
 
 }
 
-Result<QList<NoteTreeItem>> scanNoteFolder(const QString& folder, QStringList& warnings)
+Result<QList<NoteTreeItem>> scanNoteFolder(const QString& folder, QStringList& warnings, QStringList* restored)
 {
     std::vector<FolderIdentity> ancestors;
     struct stat status {};
     if (::stat(QFile::encodeName(folder).constData(), &status) == 0)
         ancestors.push_back({status.st_dev, status.st_ino});
-    return scan(folder, warnings, ancestors);
+    return scan(folder, warnings, restored, ancestors);
 }
 
 }

@@ -12,6 +12,9 @@ namespace qm {
 // examined, or whose name is not valid text, adds "<name>: <reason>" to
 // `warnings` and the scan goes on; only a
 // failure to list `folder` itself fails the scan.
-Result<QList<NoteTreeItem>> scanNoteFolder(const QString& folder, QStringList& warnings);
+// A note that a case-only rename cut short left under its hidden name is
+// first moved to the name it was going to, and its path added to `restored`.
+Result<QList<NoteTreeItem>> scanNoteFolder(const QString& folder, QStringList& warnings,
+                                           QStringList* restored = nullptr);
 
 }

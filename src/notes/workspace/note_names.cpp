@@ -2,6 +2,8 @@
 
 #include "notes/workspace/note_paths.h"
 
+#include <QUuid>
+
 namespace qm {
 
 namespace NoteNames {
@@ -46,6 +48,25 @@ std::optional<QString> renamedPath(const QString& path, const QString& typedName
         return std::nullopt;
     const QString folder = NotePaths::parentPath(path);
     return (folder.endsWith(u'/') ? folder : folder + u'/') + name + u'.' + extension;
+}
+
+QString hiddenRenameName(const QUuid& id, const QString& targetFileName)
+{
+    return QStringLiteral(".rename-") + id.toString(QUuid::WithoutBraces).toUpper() + u'-' + targetFileName;
+}
+
+std::optional<QString> hiddenRenameTarget(const QString& fileName)
+{
+    static const QString prefix = QStringLiteral(".rename-");
+    constexpr qsizetype idLength = 36;
+    if (!fileName.startsWith(prefix) || fileName.size() <= prefix.size() + idLength + 1
+        || fileName[prefix.size() + idLength] != u'-'
+        || QUuid::fromString(QStringView(fileName).mid(prefix.size(), idLength)).isNull())
+        return std::nullopt;
+    const QString target = fileName.mid(prefix.size() + idLength + 1);
+    if (target.startsWith(u'.') || target.contains(u'/') || !NotePaths::isNoteFile(target))
+        return std::nullopt;
+    return target;
 }
 
 bool isCaseOnlyRename(const QString& from, const QString& to)

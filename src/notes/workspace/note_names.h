@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUuid>
 
 #include <optional>
 
@@ -21,6 +22,13 @@ std::optional<QString> renamedPath(const QString& path, const QString& typedName
 
 // A rename that changes only the letter case of the file name.
 bool isCaseOnlyRename(const QString& from, const QString& to);
+
+// The hidden name a note has between the two steps of a case-only rename:
+// ".rename-", the step's id, "-" and the name it is going to, so that a
+// rename cut short (a crash, a kill) can be finished later.
+QString hiddenRenameName(const QUuid& id, const QString& targetFileName);
+// The name a hidden rename name was going to; none for any other name.
+std::optional<QString> hiddenRenameTarget(const QString& fileName);
 
 }
 

@@ -102,36 +102,20 @@ Result<> write(const QString& root, const NotesOrganization& organization, FileV
     return {};
 }
 
-Result<NotesOrganization> read(const QString& root, SettingsStore& settings, FileVersion& version)
-{
-    const bool hasFile = FileInfo::entryExists(path(root));
-    const QString legacyKey = legacyMetadataKey(root);
-    version.reset();
-    if (!hasFile && !settings.contains(legacyKey))
-        return NotesOrganization{};
+namespace {
 
-    QByteArray bytes;
-    if (hasFile) {
-        Result<WholeFile> read = WholeFile::read(path(root));
-        if (!read)
-            return read.error();
-        if (!read->dateBefore)
-            return read->dateBefore.error();
-        // The date from before the read: a change during it shows at the next write.
-        version = *read->dateBefore;
-        bytes = std::move(read->bytes);
-    } else {
-        bytes = settings.value(legacyKey).toByteArray();
-    }
+// The record with its paths as note keys under `root`, refused whole when a
+// path or the headings are not valid. The older record holds absolute paths.
+Result<NotesOrganization> resolveRecord(const QString& root, const QByteArray& bytes, bool absolutePaths)
+{
     const Result<NotesSidebarMetadata> metadata = NotesSidebarMetadata::fromJson(bytes);
     if (!metadata)
         return metadata.error();
     if (!metadata->hasValidHeadings())
         return NotesOrganizationTransfer::error(NotesOrganizationTransferError::invalidHeadings);
 
-    // The older record holds absolute paths; the file holds relative ones.
     const auto resolve = [&](const QString& stored) -> Result<QString> {
-        if (hasFile)
+        if (!absolutePaths)
             return NoteRelativePaths::resolve(root, stored);
         const Result<QString> relative = NoteRelativePaths::relative(root, stored);
         if (!relative)
@@ -146,17 +130,48 @@ Result<NotesOrganization> read(const QString& root, SettingsStore& settings, Fil
             return key.error();
         organization.noteAssignments.insert(*key, it.value());
     }
+    organization.noteOrder.reserve(metadata->noteOrder.size());
     for (const QString& stored : metadata->noteOrder) {
         const Result<QString> key = resolve(stored);
         if (!key)
             return key.error();
         organization.noteOrder.append(*key);
     }
+    return organization;
+}
 
-    if (!hasFile) {
-        if (Result<> written = write(root, organization, version); !written)
-            return written.error();
+}
+
+Result<NotesOrganization> readFile(const QString& root, FileVersion& version)
+{
+    version.reset();
+    Result<WholeFile> read = WholeFile::read(path(root));
+    if (!read)
+        return read.error();
+    if (!read->dateBefore)
+        return read->dateBefore.error();
+    // The date from before the read: a change during it shows at the next write.
+    version = *read->dateBefore;
+    return resolveRecord(root, read->bytes, false);
+}
+
+Result<NotesOrganization> read(const QString& root, SettingsStore& settings, FileVersion& version)
+{
+    const QString legacyKey = legacyMetadataKey(root);
+    version.reset();
+    if (FileInfo::entryExists(path(root))) {
+        Result<NotesOrganization> organization = readFile(root, version);
+        if (organization)
+            settings.remove(legacyKey);
+        return organization;
     }
+    if (!settings.contains(legacyKey))
+        return NotesOrganization{};
+    Result<NotesOrganization> organization = resolveRecord(root, settings.value(legacyKey).toByteArray(), true);
+    if (!organization)
+        return organization;
+    if (Result<> written = write(root, *organization, version); !written)
+        return written.error();
     settings.remove(legacyKey);
     return organization;
 }

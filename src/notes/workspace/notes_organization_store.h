@@ -58,6 +58,11 @@ Result<> write(const QString& root, const NotesOrganization& organization, FileV
 // neither. `version` is what a later write expects.
 Result<NotesOrganization> read(const QString& root, SettingsStore& settings, FileVersion& version);
 
+// Only the folder's file, without the settings: safe on another thread.
+Result<NotesOrganization> readFile(const QString& root, FileVersion& version);
+// A larger file is read on another thread, so the window stays responsive.
+inline constexpr qsizetype largestFileReadAtOnce = 1 << 20;
+
 }
 
 }

@@ -4,6 +4,7 @@
 #include "notes/workspace/note_file_conflict_error.h"
 #include "notes/workspace/note_folder_scan.h"
 #include "notes/workspace/note_list_reconciliation.h"
+#include "notes/workspace/note_names.h"
 #include "notes/workspace/note_paths.h"
 #include "notes/workspace/note_text_decoding.h"
 #include "notes/workspace/notes_organization_store.h"
@@ -18,6 +19,7 @@
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QSet>
 #include <QStandardPaths>
 #include <QtConcurrent>
 
@@ -268,6 +270,12 @@ Result<> NotesWorkspaceModel::resetNotesFolderToDefault()
 void NotesWorkspaceModel::resetWorkspaceState()
 {
     m_contentIndex.removeAll();
+    // A read of the previous folder's organisation is of no use now.
+    if (m_organizationRead) {
+        m_organizationRead->disconnect(this);
+        m_organizationRead->deleteLater();
+        m_organizationRead = nullptr;
+    }
     m_loadedMetadataRootPath.reset();
     m_organizationFileVersion.reset();
     setHeadings({});
@@ -359,10 +367,39 @@ Result<> NotesWorkspaceModel::reloadNoteList()
     return {};
 }
 
+bool NotesWorkspaceModel::followInterruptedRenames(const QStringList& restored, const QStringList& listedKeys)
+{
+    if (restored.isEmpty())
+        return false;
+    // The organisation still knows such a note by its old name, which
+    // differs from the new one in letter case only and is gone now.
+    const QSet<QString> listed(listedKeys.cbegin(), listedKeys.cend());
+    QStringList order = m_noteOrder;
+    NoteOrdering::Assignments assignments = m_noteAssignments;
+    for (const QString& path : restored) {
+        const QString newKey = NotePaths::key(path);
+        const auto isOldName = [&](const QString& key) {
+            return key != newKey && !listed.contains(key) && NoteNames::isCaseOnlyRename(key, newKey);
+        };
+        for (QString& key : order) {
+            if (isOldName(key))
+                key = newKey;
+        }
+        for (const QString& key : assignments.keys()) {
+            if (isOldName(key))
+                assignments.insert(newKey, assignments.take(key));
+        }
+    }
+    setNoteOrder(std::move(order));
+    setNoteAssignments(std::move(assignments));
+    return true;
+}
+
 Result<> NotesWorkspaceModel::rescanNotes(std::optional<Error>& unsaved)
 {
     QStringList warnings;
-    Result<QList<NoteTreeItem>> tree = scanNoteFolder(m_rootPath, warnings);
+    QStringList restored;
+    Result<QList<NoteTreeItem>> tree = scanNoteFolder(m_rootPath, warnings, &restored);
     if (!tree)
         return tree.error();
 
@@ -371,13 +408,16 @@ Result<> NotesWorkspaceModel::rescanNotes(std::optional<Error>& unsaved)
         listedKeys.append(NotePaths::key(path));
     const bool complete = warnings.isEmpty();
     const Result<> saved = changeOrganization([&] {
+        // Saved also when the scan is incomplete: the next start would
+        // otherwise find the note under a name the file does not know.
+        const bool followed = followInterruptedRenames(restored, listedKeys);
         ReconciledNoteOrder reconciled =
             reconcileWithScan(listedKeys, complete, m_headings, m_noteAssignments, m_noteOrder);
         const bool changed = reconciled.noteAssignments != m_noteAssignments || reconciled.noteOrder != m_noteOrder;
         setNoteAssignments(std::move(reconciled.noteAssignments));
         setNoteOrder(std::move(reconciled.noteOrder));
         setNotes(NoteOrdering::sortNotes(*tree, m_noteOrder));
-        return complete && changed && isOrganizationLoaded();
+        return ((complete && changed) || followed) && isOrganizationLoaded();
     }, OnFailedSave::keep);
     if (!saved)
         unsaved = saved.error();
@@ -613,10 +653,51 @@ Result<> NotesWorkspaceModel::saveSidebarMetadata()
 void NotesWorkspaceModel::loadSidebarMetadata()
 {
     PublishScope scope(*this);
-    if (isOrganizationLoaded())
+    if (isOrganizationLoaded() || m_organizationRead)
         return;
+    if (QFileInfo(NotesOrganizationStore::path(m_rootPath)).size() > NotesOrganizationStore::largestFileReadAtOnce)
+        return startReadingOrganization();
     if (const Result<> read = readOrganization(); !read)
         setErrorMessage(QStringLiteral("Unable to load note organization: ") + read.error().description);
+}
+
+void NotesWorkspaceModel::startReadingOrganization()
+{
+    setHeadings({});
+    setNoteAssignments({});
+    setNoteOrder({});
+    m_organizationRead = new QFutureWatcher<OrganizationRead>(this);
+    connect(m_organizationRead, &QFutureWatcher<OrganizationRead>::finished, this,
+            &NotesWorkspaceModel::waitForOrganization);
+    m_organizationRead->setFuture(QtConcurrent::run([root = m_rootPath] {
+        OrganizationRead read;
+        read.organization = NotesOrganizationStore::readFile(root, read.version);
+        return read;
+    }));
+}
+
+void NotesWorkspaceModel::waitForOrganization()
+{
+    if (!m_organizationRead)
+        return;
+    PublishScope scope(*this);
+    QFutureWatcher<OrganizationRead>* watcher = std::exchange(m_organizationRead, nullptr);
+    watcher->waitForFinished();
+    OrganizationRead read = watcher->result();
+    watcher->deleteLater();
+    if (!read.organization) {
+        setErrorMessage(QStringLiteral("Unable to load note organization: ") + read.organization.error().description);
+        return;
+    }
+    m_organizationFileVersion = read.version;
+    setOrganization(std::move(*read.organization));
+    m_loadedMetadataRootPath = NotePaths::key(m_rootPath);
+    // The notes were listed without it: now they are put in its order.
+    std::optional<Error> unsaved;
+    if (const Result<> reloaded = rescanNotes(unsaved); !reloaded)
+        setErrorMessage(QStringLiteral("Unable to refresh notes: ") + reloaded.error().description);
+    else if (unsaved)
+        setErrorMessage(QStringLiteral("Unable to save the note organization: ") + unsaved->description);
 }
 
 Result<> NotesWorkspaceModel::readOrganization()

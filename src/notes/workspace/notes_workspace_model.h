@@ -11,6 +11,7 @@
 #include "platform/publisher.h"
 #include "platform/result.h"
 
+#include <QFutureWatcher>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -47,6 +48,9 @@ public:
         // The user's home folder for the export's home-relative notes folder;
         // empty for the user database's.
         std::function<std::optional<QString>()> userHomeFolder;
+        // When set, every case-only rename takes two steps through a hidden
+        // name, each made by this move (tests: a kill between the steps).
+        std::function<Result<>(const QString& from, const QString& to)> caseOnlyRenameSteps;
     };
 
     static inline const QString folderBookmarkKey = QStringLiteral("notes.folder.bookmark");
@@ -136,8 +140,9 @@ public:
     static bool isSameFile(const QString& a, const QString& b);
     using FileMove = std::function<Result<>(const QString& from, const QString& to)>;
     // A rename that changes only letter case, through a hidden temporary name
-    // so it also works where the file system ignores case. When the note can
-    // be put back under neither name, the error says where it is.
+    // (NoteNames::hiddenRenameName) so it also works where the file system
+    // ignores case; a scan finishes one cut short. When the note can be put
+    // back under neither name, the error says where it is.
     static Result<> renameCaseOnly(const QString& from, const QString& to, const FileMove& move = {});
     // Whether deleting the note needs the user's confirmation: true when it
     // holds text (on disk or, for the open note, in the editor), false when
@@ -171,7 +176,7 @@ public:
 
     // ---- Export and import ---------------------------------------------------------
     // The organisation as a document for another folder or machine.
-    Result<QByteArray> organizationExportData() const;
+    Result<QByteArray> organizationExportData();
     // The notes folder a document was exported from when it is not this one;
     // none when it is, when it does not say, or when the bytes are no document.
     std::optional<QString> exportedNotesFolder(const QByteArray& bytes) const;
@@ -224,17 +229,32 @@ private:
     void reportSaveFailure(const Error& error);
     void forgetSaveFailure();
     void announceEditsKeptAtLastQuit();
+    // One step where the file system allows it, else renameCaseOnly.
+    Result<> moveCaseOnly(const QString& from, const QString& to) const;
     bool isListedNote(const QString& key) const;
     bool isSelectedNote(const QString& path) const;
     // Rescans and keeps the organisation in step; fails only when the folder
     // cannot be listed. A failed save of the organisation is in `unsaved`.
     Result<> rescanNotes(std::optional<Error>& unsaved);
+    // Notes the scan moved to the name a case-only rename cut short was
+    // going to keep their heading and place under that name.
+    // True when there were any.
+    bool followInterruptedRenames(const QStringList& restored, const QStringList& listedKeys);
 
     NotesOrganization organization() const;
     // The notes follow its order.
     void setOrganization(NotesOrganization organization);
     // Reads the folder's organisation file into memory.
     Result<> readOrganization();
+    // A large organisation file is read on another thread; the notes are
+    // listed meanwhile, and a change of the organisation waits for it.
+    struct OrganizationRead {
+        Result<NotesOrganization> organization{Error{}};
+        NotesOrganizationStore::FileVersion version;
+    };
+    void startReadingOrganization();
+    // Takes the read's outcome; at once, when it is still running.
+    void waitForOrganization();
     enum class OnFailedSave { undo, keep };
     // Makes `change` (false: nothing to save) and saves the organisation.
     // When another program wrote the file since it was read, the file is
@@ -272,6 +292,7 @@ private:
     bool m_isAutosaving = false;
     QString m_rootPath;
     NotesOrganizationStore::FileVersion m_organizationFileVersion;
+    QFutureWatcher<OrganizationRead>* m_organizationRead = nullptr;
 
     // What changed since the last publish, and what it told observers.
     unsigned m_changedParts = 0;

@@ -40,6 +40,7 @@ bool NotesWorkspaceModel::isSelectedNote(const QString& path) const
 
 bool NotesWorkspaceModel::followNoteFileChange(const QString& done, const std::function<bool()>& change)
 {
+    waitForOrganization();
     const Result<> saved = changeOrganization(change, OnFailedSave::keep);
     // The tree follows the disk even when the organisation cannot be saved,
     // so it never lists a file that is gone.
@@ -96,8 +97,8 @@ Result<> NotesWorkspaceModel::renameCaseOnly(const QString& from, const QString&
 {
     const FileMove& moveFile = move ? move : FileMove(&ExclusiveFile::move);
     const QString folder = NotePaths::parentPath(from);
-    const QString temporary = (folder.endsWith(u'/') ? folder : folder + u'/') + QStringLiteral(".rename-")
-        + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    const QString temporary = (folder.endsWith(u'/') ? folder : folder + u'/')
+        + NoteNames::hiddenRenameName(QUuid::createUuid(), NotePaths::fileName(to));
 
     if (Result<> hidden = moveFile(from, temporary); !hidden)
         return hidden;
@@ -111,6 +112,18 @@ Result<> NotesWorkspaceModel::renameCaseOnly(const QString& from, const QString&
                  renamed.error().description + QStringLiteral(". The original could not be restored: ")
                      + restored.error().description + QStringLiteral(". The note is at ") + temporary
                      + QStringLiteral(".")};
+}
+
+Result<> NotesWorkspaceModel::moveCaseOnly(const QString& from, const QString& to) const
+{
+    if (m_options.caseOnlyRenameSteps)
+        return renameCaseOnly(from, to, m_options.caseOnlyRenameSteps);
+    // Where the file system tells the two names apart, the new one is free
+    // and one step does it; where it does not, the name found is the note.
+    const Result<> moved = ExclusiveFile::move(from, to);
+    if (moved || !moved.error().isErrno(EEXIST) || !isSameFile(from, to))
+        return moved;
+    return renameCaseOnly(from, to);
 }
 
 void NotesWorkspaceModel::renameNote(const QString& path, const QString& name)
@@ -138,7 +151,7 @@ void NotesWorkspaceModel::renameNote(const QString& path, const QString& name)
     const auto fail = [this](const Error& error) {
         setErrorMessage(QStringLiteral("Unable to rename the note: ") + error.description);
     };
-    const Result<> moved = caseOnly ? renameCaseOnly(path, *renamed) : ExclusiveFile::move(path, *renamed);
+    const Result<> moved = caseOnly ? moveCaseOnly(path, *renamed) : ExclusiveFile::move(path, *renamed);
     if (!moved) {
         // Taken since the look above: the other file stays as it is.
         if (moved.error().isErrno(EEXIST))

@@ -37,6 +37,7 @@ qsizetype indexOfHeading(const QList<NoteHeading>& headings, const QUuid& id)
 void NotesWorkspaceModel::changeOrganizationOrReport(const QString& failurePrefix, const std::function<bool()>& change)
 {
     PublishScope scope(*this);
+    waitForOrganization();
     if (const Result<> saved = changeOrganization(change, OnFailedSave::undo); !saved)
         setErrorMessage(failurePrefix + saved.error().description);
 }

@@ -18,8 +18,9 @@ std::optional<QString> NotesWorkspaceModel::homeRelativePath(const QString& fold
     return NotesOrganizationExport::homeRelativePath(*home, folder);
 }
 
-Result<QByteArray> NotesWorkspaceModel::organizationExportData() const
+Result<QByteArray> NotesWorkspaceModel::organizationExportData()
 {
+    waitForOrganization();
     // What is in memory, loaded from the folder's file or not.
     Result<NotesSidebarMetadata> organization =
         NotesOrganizationStore::relativeRecord(m_rootPath, {m_headings, m_noteAssignments, m_noteOrder});
@@ -51,6 +52,7 @@ Result<> NotesWorkspaceModel::importOrganization(const QByteArray& bytes)
         return imported.error();
 
     PublishScope scope(*this);
+    waitForOrganization();
     return changeOrganization([&] {
         // Assignments of notes that are not here stay until the next rescan;
         // the order keeps only notes that are here, and gains the rest at its end.

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
 #include <unistd.h>
 
@@ -298,6 +299,41 @@ TEST_F(NotesOrganizationFile, AChangeByAnotherProgramIsKept)
     model->addHeading(QStringLiteral("Later"));
     EXPECT_TRUE(model->errorMessage().startsWith(QStringLiteral("Unable to save the note headings: ")));
     EXPECT_EQ(organizationFile(), QByteArray("{\"headings\":")) << "a file it cannot read is left as it is";
+}
+
+// A large organisation file is read on another thread: the notes are
+// listed at once and put in its order once it is read; a change made
+// meanwhile waits for it.
+TEST_F(NotesOrganizationFile, ALargeFileIsReadWhileTheNotesAreListed)
+{
+    addNote("a.md");
+    addNote("b.md");
+    QByteArray json = R"({"headings":[{"id":")" + kWork.toUtf8() + R"(","title":"Work"}],"noteAssignments":{"b.md":")"
+        + kWork.toUtf8() + R"("},"noteOrder":["b.md","a.md")";
+    for (int i = 0; json.size() <= NotesOrganizationStore::largestFileReadAtOnce; ++i)
+        json += R"(,"Gone\/a note that is no longer here )" + QByteArray::number(i) + R"(.md")";
+    json += "]}";
+
+    writeOrganizationFile(json);
+    loadedModel();
+    EXPECT_EQ(model->errorMessage(), QString());
+    EXPECT_EQ(flattenNoteURLs(model->notes()).size(), 2) << "listed at once";
+    EXPECT_TRUE(model->headings().isEmpty()) << "while the file is read";
+    QTRY_COMPARE_WITH_TIMEOUT(model->headings().size(), 1, 60000);
+    EXPECT_EQ(flattenNoteURLs(model->notes()), (QStringList{path("b.md"), path("a.md")}));
+    EXPECT_EQ(model->noteAssignments().value(path("b.md")).toString(QUuid::WithoutBraces).toUpper(), kWork);
+    EXPECT_EQ(organizationFile(), QByteArray(R"({"headings":[{"id":")") + kWork.toUtf8()
+                                      + R"(","title":"Work"}],"noteAssignments":{"b.md":")" + kWork.toUtf8()
+                                      + R"("},"noteOrder":["b.md","a.md"]})");
+
+    writeOrganizationFile(json);
+    loadedModel();
+    model->addHeading(QStringLiteral("Mine"));
+    EXPECT_EQ(model->errorMessage(), QString());
+    ASSERT_EQ(model->headings().size(), 2);
+    EXPECT_EQ(model->headings()[0].title, QStringLiteral("Work"));
+    EXPECT_EQ(model->headings()[1].title, QStringLiteral("Mine"));
+    EXPECT_TRUE(organizationFile().contains(R"("title":"Mine"}],"noteAssignments":{"b.md":)")) << "the file's own organisation kept";
 }
 
 }

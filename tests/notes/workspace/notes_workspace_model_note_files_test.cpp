@@ -234,7 +234,7 @@ TEST_F(RenameNote, ACaseRenameThatCannotPutTheNoteBackSaysWhereItIs)
     ASSERT_FALSE(renamed);
     EXPECT_TRUE(renamed.error().is(NotesWorkspaceModel::errorDomain, NotesWorkspaceModel::caseOnlyRenameNotRestored));
     EXPECT_TRUE(hiddenAt.startsWith(path(".rename-"))) << qPrintable(hiddenAt);
-    EXPECT_EQ(QFileInfo(hiddenAt).fileName().size(), QStringLiteral(".rename-").size() + 36);
+    EXPECT_EQ(QFileInfo(hiddenAt).fileName().size(), QStringLiteral(".rename-").size() + 36 + QStringLiteral("-Idea.md").size());
     EXPECT_EQ(renamed.error().description, QStringLiteral("File exists. The original could not be restored: Permission denied. The note is at ")
                                                + hiddenAt + QStringLiteral("."));
     EXPECT_EQ(read(hiddenAt), QByteArray("the idea"));
@@ -263,6 +263,30 @@ TEST_F(RenameNote, AFailedMoveChangesNothingAndAFailedOrganisationSaveStillShows
     EXPECT_EQ(flattenNoteURLs(model->notes()), (QStringList{path("idea.md"), path("Plan.md")}));
     EXPECT_EQ(changes, QList<NoteURLChange>{NoteURLChange::renamed(path("other.md"), path("Plan.md"))});
     EXPECT_EQ(organizationFile(), QByteArray("not json"));
+}
+
+// Killed between the two steps of a case-only rename, the program left the
+// note under its hidden name: the next scan finishes the rename before the
+// organisation is pruned, so the note keeps its heading and place.
+TEST_F(RenameNote, ACaseRenameCutShortIsFinishedByTheNextScan)
+{
+    const QString hidden = QStringLiteral(".rename-0A1B2C3D-4E5F-4061-8273-94A5B6C7D8E9-Idea.md");
+    const QString takenHidden = QStringLiteral(".rename-11111111-2222-4333-8444-555555555555-other.md");
+    ASSERT_TRUE(QFile::rename(path("idea.md"), path(hidden)));
+    write(path(takenHidden), "a leftover whose name is taken");
+    write(path(".rename-not-a-leftover.md"), "left alone");
+
+    loadedFollowedModel();
+    EXPECT_EQ(names(), (QStringList{QStringLiteral(".quillmere.json"), takenHidden,
+                                    QStringLiteral(".rename-not-a-leftover.md"), QStringLiteral("Idea.md"),
+                                    QStringLiteral("other.md")}));
+    EXPECT_EQ(read(path("Idea.md")), QByteArray("the idea"));
+    EXPECT_EQ(model->noteAssignments().value(path("Idea.md")), work());
+    EXPECT_EQ(flattenNoteURLs(model->notes()), (QStringList{path("other.md"), path("Idea.md")}));
+    EXPECT_EQ(model->errorMessage(), QStringLiteral("Some notes could not be listed:\n") + takenHidden
+                                         + QStringLiteral(": File exists"));
+    EXPECT_TRUE(organizationFile().contains(R"("noteAssignments":{"Idea.md":)")) << organizationFile().constData();
+    EXPECT_TRUE(organizationFile().contains(R"("noteOrder":["other.md","Idea.md"])")) << organizationFile().constData();
 }
 
 // The organisation file may be read but not written: the rename says it
