@@ -30,11 +30,11 @@ constexpr qreal kVerticalInset = 32;
 
 // A long rendering goes into the view a first screen at once, then in
 // slices of about this long, in steps of this many units.
-constexpr qsizetype kFirstScreenUnits = 16 * 1024;
+constexpr qsizetype kFirstScreenUnits = 8 * 1024;
 // While a long note that replaced another is rendered, the view shows its start rendered alone.
 constexpr qsizetype kFirstScreenMarkdownUnits = 16 * 1024;
 constexpr qint64 kFillSliceMilliseconds = 25;
-constexpr qsizetype kFillStepUnits = 32 * 1024;
+constexpr qsizetype kFillStepUnits = 8 * 1024;
 
 constexpr char16_t kUncheckedBox = 0x2610;
 constexpr char16_t kCheckedBox = 0x2611;
