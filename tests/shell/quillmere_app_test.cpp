@@ -9,6 +9,7 @@
 #include "state/zoom_state.h"
 #include "support/accessible_tree.h"
 #include "shell/toolbar_view.h"
+#include "support/eventually.h"
 
 #include <QAction>
 #include <QApplication>
@@ -138,11 +139,11 @@ TEST(QuillmereApp, AnExportImportedIntoASecondFolderCarriesHeadingsAndOrderOver)
     const QString exported = folders.filePath(QStringLiteral("Quillmere-Notes-Settings.json"));
     test.panels.answers = {exported};
     ASSERT_TRUE(AccessibleTree::press(settings, QStringLiteral("Export…")));
-    QTRY_VERIFY(TestFiles::exists(exported));
+    ASSERT_EVENTUALLY(TestFiles::exists(exported));
 
     test.panels.answers = {second};
     ASSERT_TRUE(AccessibleTree::press(settings, QStringLiteral("Choose Folder…")));
-    QTRY_COMPARE(notes.rootURL(), second);
+    ASSERT_EVENTUALLY_EQ(notes.rootURL(), second);
     EXPECT_TRUE(notes.headings().isEmpty());
 
     // The file names the first folder only when it lies in the user's home;
@@ -151,7 +152,7 @@ TEST(QuillmereApp, AnExportImportedIntoASecondFolderCarriesHeadingsAndOrderOver)
     test.panels.answers = {exported};
     test.alerts.answers = namesItsFolder ? QList<int>{1, 0} : QList<int>{0};
     ASSERT_TRUE(AccessibleTree::press(settings, QStringLiteral("Import…")));
-    QTRY_COMPARE(notes.headings().size(), 1);
+    ASSERT_EVENTUALLY_EQ(notes.headings().size(), 1);
     EXPECT_EQ(notes.headings()[0].title, QStringLiteral("Work"));
     EXPECT_EQ(notes.noteOrder(), QStringList({second + QStringLiteral("/c.md"), second + QStringLiteral("/a.md"),
                                               second + QStringLiteral("/b.md")}));

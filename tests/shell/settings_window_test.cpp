@@ -14,6 +14,7 @@
 #include "support/scripted_file_panels.h"
 #include "support/temporary_settings.h"
 #include "support/test_files.h"
+#include "support/eventually.h"
 
 #include <QAccessible>
 #include <QDesktopServices>
@@ -284,21 +285,21 @@ TEST_F(SettingsWindowTest, TheFolderButtonsAskThePanelAndChangeOrResetTheFolder)
     const QString other = folder(QStringLiteral("Other"));
     panels.answers = {other};
     ASSERT_TRUE(press(QStringLiteral("Choose Folder…")));
-    QTRY_COMPARE(workspace->rootURL(), other);
+    ASSERT_EVENTUALLY_EQ(workspace->rootURL(), other);
     EXPECT_EQ(window->folderPathLabel()->path(), other);
 
     ASSERT_TRUE(press(QStringLiteral("Reset to Default")));
-    QTRY_COMPARE(workspace->rootURL(), defaultFolder);
+    ASSERT_EVENTUALLY_EQ(workspace->rootURL(), defaultFolder);
     EXPECT_TRUE(alerts.requests.isEmpty());
 }
 
 TEST_F(SettingsWindowTest, ExportAndImportOpenTheirPanels)
 {
     ASSERT_TRUE(press(QStringLiteral("Export…")));
-    QTRY_COMPARE(panels.saveRequests.size(), 1);
+    ASSERT_EVENTUALLY_EQ(panels.saveRequests.size(), 1);
     EXPECT_EQ(panels.saveRequests[0].suggestedName, QStringLiteral("Quillmere-Notes-Settings.json"));
     ASSERT_TRUE(press(QStringLiteral("Import…")));
-    QTRY_COMPARE(panels.openRequests.size(), 1);
+    ASSERT_EVENTUALLY_EQ(panels.openRequests.size(), 1);
     EXPECT_TRUE(alerts.requests.isEmpty());
 }
 
@@ -310,7 +311,7 @@ TEST_F(SettingsWindowTest, EscapeAndControlWCloseTheWindow)
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         QTest::keySequence(window.get(), keys);
-        QTRY_VERIFY(!window->isVisible());
+        ASSERT_EVENTUALLY(!window->isVisible());
     }
 }
 

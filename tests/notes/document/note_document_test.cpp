@@ -1,4 +1,5 @@
 #include "notes/document/note_document.h"
+#include "support/eventually.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -47,7 +48,7 @@ TEST_F(NoteDocumentTest, AUserEditAnnouncesItsSourceAndKeepsTheRevision)
     ASSERT_EQ(userEdits.count(), 2);
     EXPECT_EQ(userEdits.at(0).at(0).value<NoteDocument::EditSource>(), NoteDocument::EditSource::editor);
     EXPECT_EQ(userEdits.at(1).at(0).value<NoteDocument::EditSource>(), NoteDocument::EditSource::preview);
-    QTRY_COMPARE(document.statistics().statistics().words, 2);
+    ASSERT_EVENTUALLY_EQ(document.statistics().statistics().words, 2);
 }
 
 TEST_F(NoteDocumentTest, AUserEditAnnouncesWhereItChangedTheText)
@@ -114,12 +115,12 @@ TEST_F(NoteDocumentTest, ReplacingTheTextRaisesTheRevisionAndCountsAtOnce)
     EXPECT_EQ(document.revision(), 1);
     ASSERT_EQ(revisions.count(), 1);
     EXPECT_EQ(revisions.at(0).at(0).toInt(), 1);
-    QTRY_COMPARE(document.statistics().statistics(), (NoteTextStatistics{2, 11}));
+    ASSERT_EVENTUALLY_EQ(document.statistics().statistics(), (NoteTextStatistics{2, 11}));
 
     // Clearing the selection empties the note and shows zero without a pause.
     document.replaceText(QString());
     EXPECT_EQ(document.revision(), 2);
-    QTRY_COMPARE(document.statistics().statistics(), NoteTextStatistics{});
+    ASSERT_EVENTUALLY_EQ(document.statistics().statistics(), NoteTextStatistics{});
 
     EXPECT_EQ(edits.count(), 0);
     EXPECT_EQ(userEdits.count(), 0);
@@ -139,7 +140,7 @@ TEST_F(NoteDocumentTest, ABurstOfEditsSettlesOnceAfterTheLast)
     EXPECT_EQ(settled.count(), 0);
     EXPECT_TRUE(document.hasPendingSettle());
     document.setSettleDelay(10ms);
-    QTRY_COMPARE(settled.count(), 1);
+    ASSERT_EVENTUALLY_EQ(settled.count(), 1);
     EXPECT_FALSE(document.hasPendingSettle()) << "nothing more is coming";
 }
 

@@ -1,6 +1,7 @@
 #include "notes/document/note_text_statistics.h"
 #include "notes/document/note_text_statistics_model.h"
 #include "platform/unicode_text.h"
+#include "support/eventually.h"
 
 #include <QFutureWatcher>
 #include <QSignalSpy>
@@ -103,7 +104,7 @@ class NoteTextStatisticsModelTest : public testing::Test {
 protected:
     NoteTextStatisticsModelTest() { model.setDelay(30ms); }
 
-    void waitUntilIdle() { QTRY_VERIFY_WITH_TIMEOUT(!model.isUpdating(), 5000); }
+    void waitUntilIdle() { ASSERT_EVENTUALLY_WITH_TIMEOUT(!model.isUpdating(), 5000); }
 
     NoteTextStatisticsModel model;
     QSignalSpy published{&model, &NoteTextStatisticsModel::statisticsChanged};
@@ -140,7 +141,7 @@ TEST_F(NoteTextStatisticsModelTest, AStaleCountIsDroppedEvenWhenAlreadyRunning)
     model.update(QStringLiteral("fresh"), true);
     waitUntilIdle();
     // The superseded count comes back too, and is dropped.
-    QTRY_VERIFY_WITH_TIMEOUT(model.findChildren<QFutureWatcherBase*>().isEmpty(), 5000);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(model.findChildren<QFutureWatcherBase*>().isEmpty(), 5000);
     ASSERT_EQ(published.count(), 1);
     EXPECT_EQ(model.statistics().words, 1);
 }

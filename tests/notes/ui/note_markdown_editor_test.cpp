@@ -4,6 +4,7 @@
 #include "notes/ui/note_markdown_editor.h"
 #include "notes/ui/note_text_view_accessible.h"
 #include "state/pane_activity.h"
+#include "support/eventually.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -127,7 +128,7 @@ TEST_F(NoteMarkdownEditorTest, TypingAnywhereKeepsTheTextAndTheCountsRight)
         SCOPED_TRACE(c.name);
         open(c.note);
         models.document.statistics().setDelay(std::chrono::milliseconds(10));
-        QTRY_VERIFY(!models.document.statistics().isUpdating());
+        ASSERT_EVENTUALLY(!models.document.statistics().isUpdating());
         select(c.caret);
         for (const QChar key : c.keys) {
             if (key == u'\n')
@@ -138,7 +139,7 @@ TEST_F(NoteMarkdownEditorTest, TypingAnywhereKeepsTheTextAndTheCountsRight)
                 QTest::keyClicks(view(), QString(key));
         }
         EXPECT_EQ(text().toStdString(), c.after.toStdString());
-        QTRY_VERIFY(!models.document.statistics().isUpdating());
+        ASSERT_EVENTUALLY(!models.document.statistics().isUpdating());
         EXPECT_EQ(models.document.statistics().statistics(), c.counts);
     }
 }
@@ -350,7 +351,7 @@ TEST_F(NoteMarkdownEditorTest, AFocusRequestForItsNoteGivesItTheKeyboard)
     open(QStringLiteral("x"));
     view()->clearFocus();
     models.formatting.setFocusRequest(NoteModels::noteA());
-    QTRY_VERIFY(view()->hasFocus());
+    ASSERT_EVENTUALLY(view()->hasFocus());
     EXPECT_FALSE(models.formatting.focusRequest().has_value());
 }
 

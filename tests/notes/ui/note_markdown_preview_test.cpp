@@ -9,6 +9,7 @@
 #include "notes/ui/preview_markdown_text_view.h"
 #include "platform/soft_line_break.h"
 #include "state/pane_activity.h"
+#include "support/eventually.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
@@ -281,7 +282,7 @@ TEST_F(NoteMarkdownPreviewTest, TypingThenTickingBeforeTheRerenderLosesNothing)
         preview->setRerenderDelay(std::chrono::milliseconds(1));
         QTest::keyClick(editor->textView(), Qt::Key_End);
         QTest::keyClicks(editor->textView(), QStringLiteral("!"));
-        QTRY_VERIFY(!preview->isRerenderPending());
+        ASSERT_EVENTUALLY(!preview->isRerenderPending());
         EXPECT_TRUE(shown().contains(QStringLiteral("\u2611"))) << shown().toStdString();
         EXPECT_FALSE(shown().contains(QStringLiteral("\u2610")));
     }
@@ -319,7 +320,7 @@ TEST_F(NoteMarkdownPreviewTest, SourceEditsRenderOnceAfterAPauseKeepingTheScroll
 
     QTest::keyClick(editor->textView(), Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(editor->textView(), QStringLiteral("# new heading"));
-    QTRY_COMPARE(renders->size(), 1);
+    ASSERT_EVENTUALLY_EQ(renders->size(), 1);
     EXPECT_FALSE(preview->isRerenderPending());
     EXPECT_EQ(scroll->value(), position);
     EXPECT_TRUE(shown().endsWith(QStringLiteral("\nnew heading")));
@@ -432,7 +433,7 @@ TEST_F(NoteMarkdownPreviewTest, APreviewAloneAppliesFindAndFocusRequestsASeconda
 
     preview->setSecondary(false);
     EXPECT_EQ(view()->textCursor().selectedText(), QStringLiteral("needle"));
-    QTRY_VERIFY(view()->hasFocus());
+    ASSERT_EVENTUALLY(view()->hasFocus());
     EXPECT_FALSE(models.formatting.request().has_value());
 
     // Another note: rendered, and the same request performed again on it.
@@ -559,7 +560,7 @@ TEST_F(NoteMarkdownPreviewTest, ALongNoteIsRenderedWhileTheWindowGoesOnAndThenSh
     EXPECT_LT(shown().size(), renderedText(note).size() / 4);
     pane.resize(700, 500);
     pane.show();
-    QTRY_VERIFY_WITH_TIMEOUT(!preview->isRerenderPending(), 30000);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(!preview->isRerenderPending(), 30000);
     EXPECT_EQ(NoteRichTextDocument::read(*view()->document()).string(), renderedText(note));
     EXPECT_EQ(renders->size(), 1);
     EXPECT_EQ(view()->textCursor().position(), 0);
@@ -579,7 +580,7 @@ TEST_F(NoteMarkdownPreviewTest, ALongNoteIsRenderedWhileTheWindowGoesOnAndThenSh
 TEST_F(NoteMarkdownPreviewTest, SwitchingBetweenLongNotesShowsNothingOfTheLastOneAndEndsOnTheLastAskedFor)
 {
     open(longNote(QStringLiteral("First")));
-    QTRY_VERIFY_WITH_TIMEOUT(!preview->isRerenderPending(), 30000);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(!preview->isRerenderPending(), 30000);
     ASSERT_TRUE(shown().contains(QStringLiteral("The end of First")));
 
     for (const QString& title : {QStringLiteral("Second"), QStringLiteral("Third"), QStringLiteral("Fourth")}) {
@@ -588,7 +589,7 @@ TEST_F(NoteMarkdownPreviewTest, SwitchingBetweenLongNotesShowsNothingOfTheLastOn
         EXPECT_FALSE(shown().contains(QStringLiteral("First"))) << qPrintable(title);
         EXPECT_TRUE(shown().startsWith(title)) << qPrintable(title);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!preview->isRerenderPending(), 30000);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(!preview->isRerenderPending(), 30000);
     EXPECT_EQ(NoteRichTextDocument::read(*view()->document()).string(), renderedText(longNote(QStringLiteral("Fourth"))));
 }
 

@@ -1,6 +1,7 @@
 #include "notes/document/note_editor_formatting.h"
 #include "notes/document/note_search_model.h"
 #include "notes/ui/note_text_view_requests.h"
+#include "support/eventually.h"
 
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -39,7 +40,7 @@ TEST(NoteTextViewRequests, FocusGoesToTheNamedNotesViewOnceItIsShown)
     EXPECT_EQ(formatting.focusRequest(), noteA) << "taken on the next turn of the event loop";
     QCoreApplication::processEvents();
     EXPECT_FALSE(formatting.focusRequest().has_value());
-    QTRY_VERIFY(view.hasFocus());
+    ASSERT_EVENTUALLY(view.hasFocus());
 }
 
 namespace {

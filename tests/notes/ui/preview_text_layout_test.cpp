@@ -2,6 +2,7 @@
 #include "notes/markdown/note_rich_text_document.h"
 #include "notes/ui/block_heights.h"
 #include "notes/ui/preview_text_layout.h"
+#include "support/eventually.h"
 
 #include <QTest>
 
@@ -179,7 +180,7 @@ TEST(PreviewTextLayout, ALongTextIsLaidOutFromItsTopAtOnceAndTheRestWhileTheEven
     EXPECT_GT(middle.layout()->lineCount(), 0);
     EXPECT_EQ(laid.layout->hitTest(QPointF(41, rect.top() + 2), Qt::FuzzyHit), middle.position());
 
-    QTRY_VERIFY_WITH_TIMEOUT(!laid.layout->isLayingOut(), 60000);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(!laid.layout->isLayingOut(), 60000);
     EXPECT_GT(laid.document.lastBlock().layout()->lineCount(), 0);
     const QList<QRectF> rects = laid.blocks();
     for (qsizetype i = 1; i < rects.size(); ++i)
