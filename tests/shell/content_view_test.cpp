@@ -5,6 +5,7 @@
 #include "state/theme_manager.h"
 #include "shell/toolbar_view.h"
 #include "support/temporary_settings.h"
+#include "support/eventually.h"
 
 #include <QAccessible>
 #include <QDragEnterEvent>
@@ -221,7 +222,7 @@ TEST(ContentView, TheMinimumSizeIsFourHundredByThreeHundredOrWhatTheShownPaneNee
     window.notes->layout()->addWidget(row);
     QCoreApplication::processEvents();
     later->show();
-    QTRY_VERIFY(main.minimumSize().width() >= 900);
+    ASSERT_EVENTUALLY(main.minimumSize().width() >= 900);
 
     // The hidden pane's needs do not count.
     content->setShowsNotesView(false);

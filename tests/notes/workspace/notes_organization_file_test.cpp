@@ -3,6 +3,7 @@
 #include "notes/workspace/note_relative_paths.h"
 #include "notes/workspace/notes_organization_store.h"
 #include "platform/bookmark.h"
+#include "support/eventually.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -319,7 +320,7 @@ TEST_F(NotesOrganizationFile, ALargeFileIsReadWhileTheNotesAreListed)
     EXPECT_EQ(model->errorMessage(), QString());
     EXPECT_EQ(flattenNoteURLs(model->notes()).size(), 2) << "listed at once";
     EXPECT_TRUE(model->headings().isEmpty()) << "while the file is read";
-    QTRY_COMPARE_WITH_TIMEOUT(model->headings().size(), 1, 60000);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(model->headings().size() == 1, 60000);
     EXPECT_EQ(flattenNoteURLs(model->notes()), (QStringList{path("b.md"), path("a.md")}));
     EXPECT_EQ(model->noteAssignments().value(path("b.md")).toString(QUuid::WithoutBraces).toUpper(), kWork);
     EXPECT_EQ(organizationFile(), QByteArray(R"({"headings":[{"id":")") + kWork.toUtf8()
