@@ -2,6 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
+#include <QFile>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,6 +18,26 @@ double peakResidentMiB()
     struct rusage usage {};
     ::getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+void writeTextFile(const QString& path, const QString& text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::exit(2);
+    }
+}
+
+QTemporaryDir& privateHome(const QString& name)
+{
+    static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/quillmere-") + name + QStringLiteral("-XXXXXX"));
+    const QByteArray root = QFile::encodeName(home.path());
+    setenv("HOME", root.constData(), 1);
+    setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
+    setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
+    setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
+    return home;
 }
 
 double residentMiB()

@@ -4,6 +4,7 @@
 #include "platform/file_panels.h"
 
 #include <QString>
+#include <QTemporaryDir>
 
 namespace benchmark {
 class State;
@@ -29,6 +30,13 @@ public:
 double peakResidentMiB();
 // The process's resident memory now, in MiB.
 double residentMiB();
+
+// Writes `text` as UTF-8 to `path`; a failure ends the program.
+void writeTextFile(const QString& path, const QString& text);
+
+// A home of its own, named after `name`, so a run touches none of the user's
+// files or settings: HOME and the XDG folders point into it from the first call.
+QTemporaryDir& privateHome(const QString& name);
 
 // Runs a shell command once per iteration, its output discarded; a failure
 // ends the benchmark with an error.

@@ -79,27 +79,6 @@ QString fileName(const QString& noteName)
     return name + QStringLiteral(".md");
 }
 
-void write(const QString& path, const QString& text)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        std::exit(2);
-    }
-}
-
-// A home of its own, so the run touches none of the user's files or settings.
-QTemporaryDir& privateHome()
-{
-    static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/quillmere-huge-notes-XXXXXX"));
-    const QByteArray root = QFile::encodeName(home.path());
-    setenv("HOME", root.constData(), 1);
-    setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
-    setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
-    setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
-    return home;
-}
-
 // Notes the moment the preview has painted with text in it.
 class FirstPaint : public QObject {
 public:
@@ -145,7 +124,7 @@ QString ms(std::optional<double> value)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir& home = privateHome();
+    QTemporaryDir& home = privateHome(QStringLiteral("huge-notes"));
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quillmere"));
     QApplication::setApplicationName(QStringLiteral("Quillmere"));
@@ -166,15 +145,15 @@ int main(int argc, char** argv)
     if (!writeInto.isEmpty()) {
         QDir().mkpath(writeInto);
         for (const HugeNote& note : notes)
-            write(writeInto + QLatin1Char('/') + fileName(note.name), note.make());
+            writeTextFile(writeInto + QLatin1Char('/') + fileName(note.name), note.make());
         return 0;
     }
 
     const QString folder = home.filePath(QStringLiteral("Notes"));
     QDir().mkpath(folder);
-    write(folder + QStringLiteral("/A small note.md"), QStringLiteral("# A small note\n\nThe window starts on it.\n"));
+    writeTextFile(folder + QStringLiteral("/A small note.md"), QStringLiteral("# A small note\n\nThe window starts on it.\n"));
     for (const HugeNote& note : notes)
-        write(folder + QLatin1Char('/') + fileName(note.name), note.make());
+        writeTextFile(folder + QLatin1Char('/') + fileName(note.name), note.make());
 
     SettingsStore settings(home.filePath(QStringLiteral("settings.conf")));
     settings.setValue(NotesWorkspaceModel::folderBookmarkKey, Bookmark::create(folder));

@@ -77,27 +77,6 @@ double timed(const std::function<void()>& step)
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
-void write(const QString& path, const QString& text)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        std::exit(2);
-    }
-}
-
-// A home of its own, so the run touches none of the user's files or settings.
-QTemporaryDir& privateHome()
-{
-    static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/quillmere-notes-harness-XXXXXX"));
-    const QByteArray root = QFile::encodeName(home.path());
-    setenv("HOME", root.constData(), 1);
-    setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
-    setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
-    setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
-    return home;
-}
-
 // The real window on a folder holding only `file`, ready for typing at its start.
 int hold(QTemporaryDir& home, const QString& file)
 {
@@ -126,7 +105,7 @@ int hold(QTemporaryDir& home, const QString& file)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir& home = privateHome();
+    QTemporaryDir& home = privateHome(QStringLiteral("notes-harness"));
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quillmere"));
     QApplication::setApplicationName(QStringLiteral("Quillmere"));
@@ -137,12 +116,12 @@ int main(int argc, char** argv)
     const QString notes = home.filePath(QStringLiteral("Notes"));
     QDir().mkpath(notes);
     for (int i = 0; i < folderSize; ++i)
-        write(notes + QStringLiteral("/Note %1.md").arg(i, 5, 10, QLatin1Char('0')), realisticNote(600));
+        writeTextFile(notes + QStringLiteral("/Note %1.md").arg(i, 5, 10, QLatin1Char('0')), realisticNote(600));
     const QString big = realisticNote(kMiB);
     const QString bigA = notes + QStringLiteral("/Big A.md");
     const QString bigB = notes + QStringLiteral("/Big B.md");
-    write(bigA, big);
-    write(bigB, QStringLiteral("# The other note\n\n") + big);
+    writeTextFile(bigA, big);
+    writeTextFile(bigB, QStringLiteral("# The other note\n\n") + big);
 
     SettingsStore settings(home.filePath(QStringLiteral("settings.conf")));
     settings.setValue(NotesWorkspaceModel::folderBookmarkKey, Bookmark::create(notes));
