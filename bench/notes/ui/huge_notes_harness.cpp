@@ -11,6 +11,7 @@
 //   bench_notes_huge_notes_harness --write DIR [PROSE_MIB...]
 // writes the notes into DIR for other editors (huge_notes_with_peers.sh) and exits.
 // It works in a temporary home folder of its own.
+#include "bench_notes_window.h"
 #include "note_fixture.h"
 #include "support/bench_support.h"
 #include "support/main_thread_watch.h"
@@ -155,13 +156,8 @@ int main(int argc, char** argv)
     for (const HugeNote& note : notes)
         writeTextFile(folder + QLatin1Char('/') + fileName(note.name), note.make());
 
-    SettingsStore settings(home.filePath(QStringLiteral("settings.conf")));
-    settings.setValue(NotesWorkspaceModel::folderBookmarkKey, Bookmark::create(folder));
-    settings.setValue(QStringLiteral("showsNotesView"), true);
-    NoPanels panels;
-    NoAlerts alerts;
-    QuillmereApp app(settings, panels, alerts);
-    MainWindow& window = app.mainWindow();
+    BenchNotesWindow program(home.filePath(QStringLiteral("settings.conf")), folder);
+    MainWindow& window = program.app().mainWindow();
     window.resize(1200, 800);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))

@@ -12,6 +12,7 @@
 // opens a notes folder holding a copy of FILE, side by side, with the caret
 // at the start of the source, and waits.
 // It works in a temporary home folder of its own.
+#include "bench_notes_window.h"
 #include "note_fixture.h"
 #include "support/bench_support.h"
 #include "support/main_thread_watch.h"
@@ -84,14 +85,9 @@ int hold(QTemporaryDir& home, const QString& file)
     QDir().mkpath(notes);
     if (!QFile::copy(file, notes + QStringLiteral("/Note.md")))
         return 2;
-    SettingsStore settings(home.filePath(QStringLiteral("settings.conf")));
-    settings.setValue(NotesWorkspaceModel::folderBookmarkKey, Bookmark::create(notes));
-    settings.setValue(QStringLiteral("showsNotesView"), true);
-    settings.setValue(NoteView::splitViewKey, true);
-    NoPanels panels;
-    NoAlerts alerts;
-    QuillmereApp app(settings, panels, alerts);
-    MainWindow& window = app.mainWindow();
+    BenchNotesWindow program(home.filePath(QStringLiteral("settings.conf")), notes,
+                             [](SettingsStore& settings) { settings.setValue(NoteView::splitViewKey, true); });
+    MainWindow& window = program.app().mainWindow();
     window.show();
     QTimer::singleShot(0, &window, [&window] {
         auto* view = window.findChild<NoteView*>();
@@ -123,13 +119,8 @@ int main(int argc, char** argv)
     writeTextFile(bigA, big);
     writeTextFile(bigB, QStringLiteral("# The other note\n\n") + big);
 
-    SettingsStore settings(home.filePath(QStringLiteral("settings.conf")));
-    settings.setValue(NotesWorkspaceModel::folderBookmarkKey, Bookmark::create(notes));
-    settings.setValue(QStringLiteral("showsNotesView"), true);
-    NoPanels panels;
-    NoAlerts alerts;
-    QuillmereApp app(settings, panels, alerts);
-    MainWindow& window = app.mainWindow();
+    BenchNotesWindow program(home.filePath(QStringLiteral("settings.conf")), notes);
+    MainWindow& window = program.app().mainWindow();
     window.resize(1200, 800);
 
     std::printf("| %-58s | %9s | %9s | %4s |\n|%s|%s|%s|%s|\n", "step (painted)", "median ms", "worst ms", "runs",
