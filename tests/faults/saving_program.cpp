@@ -22,6 +22,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <optional>
 
 namespace qm {
 namespace {
@@ -32,6 +33,21 @@ void announce()
 {
     std::puts("saving");
     std::fflush(stdout);
+}
+
+// Ends the program after a round that failed, or after the only round; tells
+// the test after the first round that kills may begin.
+std::optional<int> afterRound(const NotesWorkspaceModel& notes, int round, bool once)
+{
+    if (!notes.errorMessage().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(notes.errorMessage()));
+        return 3;
+    }
+    if (once)
+        return 0;
+    if (round == 0)
+        announce();
+    return std::nullopt;
 }
 
 int saveTextFile(SettingsStore& settings, const QString& file, const QString& sessionFolder, bool once)
@@ -73,14 +89,8 @@ int autosaveNote(SettingsStore& settings, const QString& folder, bool once)
         notes.scheduleAutosave();
         while (notes.hasUnsavedChanges() && notes.errorMessage().isEmpty())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        if (!notes.errorMessage().isEmpty()) {
-            std::fprintf(stderr, "%s\n", qPrintable(notes.errorMessage()));
-            return 3;
-        }
-        if (once)
-            return 0;
-        if (round == 0)
-            announce();
+        if (const std::optional<int> exitCode = afterRound(notes, round, once))
+            return *exitCode;
     }
 }
 
@@ -112,14 +122,8 @@ int renameNoteCase(SettingsStore& settings, const QString& folder, bool once)
             return 2;
         notes.renameNote(note, QFileInfo(note).fileName() == QStringLiteral("note.md") ? QStringLiteral("Note")
                                                                                        : QStringLiteral("note"));
-        if (!notes.errorMessage().isEmpty()) {
-            std::fprintf(stderr, "%s\n", qPrintable(notes.errorMessage()));
-            return 3;
-        }
-        if (once)
-            return 0;
-        if (round == 0)
-            announce();
+        if (const std::optional<int> exitCode = afterRound(notes, round, once))
+            return *exitCode;
     }
 }
 
