@@ -134,7 +134,10 @@ qsizetype appendLine(NoteAttributedString& result, const NoteMarkdownBlock& bloc
 
     // The drawn prefix is plain text before the line: the inline fonts below
     // leave it alone, and it takes the line attributes as the rest does.
-    const auto& [prefixes, drawnPrefix] = prefixCache.of(block.kind);
+    // Named references, not a structured binding: the lambdas below use them.
+    const PrefixCache::Made& made = prefixCache.of(block.kind);
+    const Prefixes& prefixes = made.prefixes;
+    const NoteAttributedString& drawnPrefix = made.drawn;
     const qsizetype lineCount = line.string().count(QLatin1Char('\n')) + 1;
     if (line.isEmpty() && drawnPrefix.isEmpty())
         return lineCount;
