@@ -22,6 +22,6 @@ inline constexpr int kEventuallyTimeoutMs = 20000;
 // Waits until the two are equal, then compares them so a failure prints both.
 #define ASSERT_EVENTUALLY_EQ(actual, expected)                                                        \
     do {                                                                                              \
-        QTest::qWaitFor([&] { return (actual) == (expected); }, ::qm::test::kEventuallyTimeoutMs);   \
+        (void)QTest::qWaitFor([&] { return (actual) == (expected); }, ::qm::test::kEventuallyTimeoutMs); \
         ASSERT_EQ(actual, expected);                                                                  \
     } while (false)
