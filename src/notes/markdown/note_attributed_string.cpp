@@ -1,7 +1,5 @@
 #include "notes/markdown/note_attributed_string.h"
 
-#include <QVarLengthArray>
-
 #include <algorithm>
 
 namespace qm {
@@ -52,6 +50,14 @@ void NoteAttributedString::appendRun(qsizetype length, quint32 style)
         m_runs.push_back({length, style});
 }
 
+void NoteAttributedString::append(QStringView text, quint32 style)
+{
+    if (text.isEmpty())
+        return;
+    m_text.append(text);
+    appendRun(text.size(), style);
+}
+
 void NoteAttributedString::append(const QString& text, const NoteTextAttributes& attributes)
 {
     if (text.isEmpty())
@@ -81,32 +87,6 @@ void NoteAttributedString::append(const NoteAttributedString& other)
         if (mapped[run.style] < 0)
             mapped[run.style] = intern(other.m_styles[run.style]);
         appendRun(run.length, quint32(mapped[run.style]));
-    }
-}
-
-void NoteAttributedString::append(const NoteAttributedString& other, qsizetype start, qsizetype length,
-                                  const std::function<void(NoteTextAttributes&)>& change)
-{
-    if (length <= 0)
-        return;
-    m_text.append(QStringView(other.m_text).mid(start, length));
-    // Each style is changed and looked up once, however many runs share it.
-    QVarLengthArray<qint64, 16> mapped(qsizetype(other.m_styles.size()), -1);
-    const qsizetype end = start + length;
-    qsizetype runStart = 0;
-    for (const Run& run : other.m_runs) {
-        const qsizetype runEnd = runStart + run.length;
-        if (runEnd > start && runStart < end) {
-            if (mapped[run.style] < 0) {
-                NoteTextAttributes changed = other.m_styles[run.style];
-                change(changed);
-                mapped[run.style] = intern(changed);
-            }
-            appendRun(std::min(end, runEnd) - std::max(start, runStart), quint32(mapped[run.style]));
-        }
-        if (runEnd >= end)
-            break;
-        runStart = runEnd;
     }
 }
 

@@ -31,13 +31,15 @@ public:
     const NoteTextAttributes& attributes(const Run& run) const { return m_styles[run.style]; }
 
     void reserve(qsizetype textLength, std::size_t runCount);
+    // The style index runs of this string use for `attributes`, added if new:
+    // looked up once, it appends many runs without looking them up again.
+    quint32 styleIndex(const NoteTextAttributes& attributes) { return intern(attributes); }
+    // Appends `text` with the attributes `styleIndex` gave `style` for.
+    void append(QStringView text, quint32 style);
     void append(const QString& text, const NoteTextAttributes& attributes = {});
     void append(QStringView text, const NoteTextAttributes& attributes = {});
     void append(const NoteAttributedString& other);
     void append(NoteAttributedString&& other);
-    // Appends a range of `other` with `change` made to the attributes of each of its runs.
-    void append(const NoteAttributedString& other, qsizetype start, qsizetype length,
-                const std::function<void(NoteTextAttributes&)>& change);
     void insert(qsizetype at, const QString& text, const NoteTextAttributes& attributes = {});
     void remove(qsizetype at, qsizetype length);
     // Swaps in a text of the same length; the runs stay where they are.

@@ -4,6 +4,7 @@
 #include "notes/markdown/note_markdown_block.h"
 #include "notes/markdown/tag_markers.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -84,62 +85,121 @@ Prefixes prefixesOf(const NoteMarkdownBlock::Kind& kind)
     }
 }
 
-// A note's list items come in a few kinds: their prefixes are made once.
-class PrefixCache {
+// Whether inline Markdown leaves `text` as it is, one run of no attributes:
+// no character that may start inline syntax, a tag marker or a font-size
+// span ("!" and "]" act only after "["), nor the stand-in for "~~".
+bool isPlainInline(QStringView text)
+{
+    return std::none_of(text.begin(), text.end(), [](QChar c) {
+        switch (c.unicode()) {
+        case '\\': case '&': case '`': case '*': case '_': case '[': case '<': case '~': case 0xE000:
+            return true;
+        default:
+            return false;
+        }
+    });
+}
+
+// A note's lines come in a few kinds (list items of a few indents and
+// numbers, headings of a few levels): their prefixes are made once, and the
+// line attributes of a kind turn each inline style into the rendering's
+// style once.
+class LineKinds {
 public:
+    // What part of a line a style is for: the checklist box and the blank
+    // line after a quote are styled apart from the rest.
+    enum class Part { line, bandedBlank, box };
+
     struct Made {
         Prefixes prefixes;
-        NoteAttributedString drawn; // plain text
+        // Inline attributes and the rendering's style they became, per part.
+        std::vector<std::pair<NoteTextAttributes, quint32>> styles[3];
     };
 
-    const Made& of(const NoteMarkdownBlock::Kind& kind)
+    Made& of(const NoteMarkdownBlock::Kind& kind)
     {
-        for (const auto& [cachedKind, made] : m_entries) {
-            if (cachedKind == kind)
-                return made;
+        // Neighbouring lines are mostly of one kind: the last one found is tried first.
+        if (m_last < m_entries.size() && m_entries[m_last].first == kind)
+            return m_entries[m_last].second;
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            if (m_entries[i].first == kind) {
+                m_last = i;
+                return m_entries[i].second;
+            }
         }
-        if (m_entries.size() == limit)
-            m_entries.pop_back();
-        Prefixes prefixes = prefixesOf(kind);
-        NoteAttributedString drawn(prefixes.drawn);
-        m_entries.insert(m_entries.begin(), {kind, {std::move(prefixes), std::move(drawn)}});
-        return m_entries.front().second;
+        // A note with more kinds (many numbers) makes the oldest ones again.
+        std::pair<NoteMarkdownBlock::Kind, Made> made{kind, {prefixesOf(kind), {}}};
+        if (m_entries.size() < limit) {
+            m_last = m_entries.size();
+            m_entries.push_back(std::move(made));
+        } else {
+            m_last = m_replaced++ % limit;
+            m_entries[m_last] = std::move(made);
+        }
+        return m_entries[m_last].second;
+    }
+
+    // The style of `result` for `inline` in `part` of a line of `made`'s kind,
+    // `lineAttributes` making it on first use. Kinds with many inline styles
+    // (a link each) keep only their first few.
+    template <typename LineAttributes>
+    static quint32 styleOf(Made& made, Part part, const NoteTextAttributes& inlineAttributes,
+                           NoteAttributedString& result, const LineAttributes& lineAttributes)
+    {
+        auto& styles = made.styles[int(part)];
+        for (const auto& [attributes, style] : styles) {
+            if (attributes == inlineAttributes)
+                return style;
+        }
+        NoteTextAttributes attributes = inlineAttributes;
+        lineAttributes(attributes);
+        const quint32 style = result.styleIndex(attributes);
+        if (styles.size() < stylesKept)
+            styles.emplace_back(inlineAttributes, style);
+        return style;
     }
 
 private:
-    static constexpr std::size_t limit = 16;
+    static constexpr std::size_t limit = 32;
+    static constexpr std::size_t stylesKept = 8;
     std::vector<std::pair<NoteMarkdownBlock::Kind, Made>> m_entries;
+    std::size_t m_last = 0;
+    std::size_t m_replaced = 0;
 };
 
 // Appends the block's line of rich text to `result`; returns how many lines its text holds.
 qsizetype appendLine(NoteAttributedString& result, const NoteMarkdownBlock& block,
                      const NoteMarkdownBlock::Kind* previous, const QColor& textColor, const QColor& band,
-                     PrefixCache& prefixCache)
+                     LineKinds& lineKinds)
 {
     const Case kind = block.kind.kind;
     const bool isBandedBlank = NoteMarkdownBlock::isBlankLineAfterQuote(block.kind, previous);
 
+    // The line's own rich text; text that inline Markdown leaves alone is
+    // one plain run and skips it.
+    QStringView plainText;
     NoteAttributedString line;
-    if (kind == Case::code) {
-        line = NoteAttributedString(block.text.isEmpty() ? zeroWidthSpace : block.text);
-    } else {
-        if (kind == Case::divider)
-            line = NoteAttributedString(zeroWidthSpace);
-        else if (isBandedBlank)
-            line = NoteAttributedString(QStringLiteral(" "));
-        else
-            line = renderInline(block.text);
+    if (kind == Case::code)
+        plainText = block.text.isEmpty() ? QStringView(zeroWidthSpace) : QStringView(block.text);
+    else if (kind == Case::divider)
+        plainText = zeroWidthSpace;
+    else if (isBandedBlank)
+        plainText = u" ";
+    else if (isPlainInline(block.text))
+        plainText = block.text;
+    else {
+        line = renderInline(block.text);
         applyTagMarkers(line);
     }
+    const bool isPlain = line.isEmpty();
+    const QStringView text = isPlain ? plainText : QStringView(line.string());
 
     // The drawn prefix is plain text before the line: the inline fonts below
     // leave it alone, and it takes the line attributes as the rest does.
-    // Named references, not a structured binding: the lambdas below use them.
-    const PrefixCache::Made& made = prefixCache.of(block.kind);
+    LineKinds::Made& made = lineKinds.of(block.kind);
     const Prefixes& prefixes = made.prefixes;
-    const NoteAttributedString& drawnPrefix = made.drawn;
-    const qsizetype lineCount = line.string().count(QLatin1Char('\n')) + 1;
-    if (line.isEmpty() && drawnPrefix.isEmpty())
+    const qsizetype lineCount = text.count(QLatin1Char('\n')) + 1;
+    if (text.isEmpty() && prefixes.drawn.isEmpty())
         return lineCount;
 
     const QString kindName = paragraphKindName(kind);
@@ -174,18 +234,34 @@ qsizetype appendLine(NoteAttributedString& result, const NoteMarkdownBlock& bloc
         if (attributes.hasLink())
             attributes.underline = true;
     };
+    const auto boxAttributes = [&](NoteTextAttributes& attributes) {
+        lineAttributes(attributes);
+        attributes.font = NoteFont{checklistBoxFontSize};
+    };
+    using Part = LineKinds::Part;
+    const Part part = isBandedBlank ? Part::bandedBlank : Part::line;
+    const NoteTextAttributes none;
+    const auto plainStyle = [&] { return LineKinds::styleOf(made, part, none, result, lineAttributes); };
+
+    const QStringView drawn = prefixes.drawn;
     if (kind == Case::checklistItem) {
         const qsizetype box = 4 * block.kind.indent;
-        result.append(drawnPrefix, 0, box, lineAttributes);
-        result.append(drawnPrefix, box, 1, [&](NoteTextAttributes& attributes) {
-            lineAttributes(attributes);
-            attributes.font = NoteFont{checklistBoxFontSize};
-        });
-        result.append(drawnPrefix, box + 1, drawnPrefix.length() - box - 1, lineAttributes);
-    } else {
-        result.append(drawnPrefix, 0, drawnPrefix.length(), lineAttributes);
+        result.append(drawn.first(box), plainStyle());
+        result.append(drawn.sliced(box, 1), LineKinds::styleOf(made, Part::box, none, result, boxAttributes));
+        result.append(drawn.sliced(box + 1), plainStyle());
+    } else if (!drawn.isEmpty()) {
+        result.append(drawn, plainStyle());
     }
-    result.append(line, 0, line.length(), lineAttributes);
+    if (isPlain) {
+        result.append(text, plainStyle());
+        return lineCount;
+    }
+    qsizetype start = 0;
+    for (const NoteAttributedString::Run& run : line.runs()) {
+        result.append(text.sliced(start, run.length),
+                      LineKinds::styleOf(made, part, line.attributes(run), result, lineAttributes));
+        start += run.length;
+    }
     return lineCount;
 }
 
@@ -209,11 +285,15 @@ Rendering render(const QString& markdown, const QColor& textColor)
     result.reserve(markdown.size() + 8 * lines, std::size_t(lines) * 3);
     rendering.sourceLines.reserve(std::size_t(lines));
     std::optional<NoteMarkdownBlock::Kind> previous;
-    PrefixCache prefixCache;
+    std::optional<quint32> lineFeedStyle;
+    LineKinds lineKinds;
     NoteMarkdownBlock::parse(markdown, [&](NoteMarkdownBlock&& block) {
-        if (previous)
-            result.append(QStringLiteral("\n"), lineFeed);
-        const qsizetype lineCount = appendLine(result, block, previous ? &*previous : nullptr, textColor, band, prefixCache);
+        if (previous) {
+            if (!lineFeedStyle)
+                lineFeedStyle = result.styleIndex(lineFeed);
+            result.append(u"\n", *lineFeedStyle);
+        }
+        const qsizetype lineCount = appendLine(result, block, previous ? &*previous : nullptr, textColor, band, lineKinds);
         const bool spansLines = block.kind.kind == Case::paragraph || block.kind.kind == Case::code;
         for (qsizetype j = 0; j < lineCount; ++j)
             rendering.sourceLines.push_back(block.sourceLine + (spansLines ? int(j) : 0));

@@ -189,6 +189,30 @@ TEST(NoteMarkdownRenderer, FontsAndLinks)
     EXPECT_EQ(rendered.attributesAt(text.indexOf('\n')).foreground, grey) << "line feeds take the text colour";
 }
 
+// Lines of many kinds (more than a note usually has) sharing inline styles,
+// in turns: each looks in the note as it does alone.
+TEST(NoteMarkdownRenderer, ALineRendersAlikeWhereverItStands)
+{
+    QStringList lines;
+    for (int n = 1; n <= 40; ++n) {
+        lines << QStringLiteral("%1. **b** [l](u%2) x").arg(n).arg(n % 3) << QStringLiteral("%1) **b** x").arg(n + 100)
+              << QStringLiteral("- [x] **b** x") << QStringLiteral("- [ ] **b** x") << QStringLiteral("  - [ ] **b** x")
+              << QString(n % 6 + 1, QLatin1Char('#')) + QStringLiteral(" **b** x") << QStringLiteral("# **b** x")
+              << QStringLiteral("> **b** [l](u%1)").arg(n % 3) << QStringLiteral("* plain") << QStringLiteral("    + plain");
+    }
+    const NoteAttributedString whole = NoteMarkdownRenderer::renderAttributedString(lines.join(QLatin1Char('\n')), black);
+    const std::vector<qsizetype> starts = whole.runStarts();
+    qsizetype start = 0;
+    for (const QString& line : lines) {
+        const NoteAttributedString alone = NoteMarkdownRenderer::renderAttributedString(line, black);
+        ASSERT_EQ(whole.string().mid(start, alone.length()), alone.string());
+        for (qsizetype i = 0; i < alone.length(); ++i)
+            ASSERT_TRUE(whole.attributesAt(start + i, starts) == alone.attributesAt(i)) << qPrintable(line) << " at " << i;
+        start += alone.length() + 1;
+    }
+    EXPECT_EQ(start, whole.length() + 1);
+}
+
 TEST(NoteMarkdownRenderer, EmptyNoteGivesEmptyText)
 {
     EXPECT_TRUE(NoteMarkdownRenderer::renderAttributedString(QString(), black).isEmpty());
