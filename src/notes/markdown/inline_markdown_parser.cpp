@@ -127,6 +127,8 @@ public:
         , cdataEnd(source, QStringLiteral("]]>"))
         , tagEnd(source, QStringLiteral(">"))
     {
+        // A line of a note holds a few dozen pieces at most, mostly.
+        nodes.reserve(32);
     }
 
     NoteAttributedString run();
@@ -267,25 +269,18 @@ NoteAttributedString Parser::run()
     flushText(s.size());
     processEmphasis(-1);
 
-    // Sweep the emphasis spans over the nodes and emit maximal runs: the text
-    // of neighbouring nodes that look alike is gathered and appended at once.
+    // Sweep the emphasis spans over the nodes and emit their text: the style
+    // is looked up again only where it changes, and runs join where it does not.
     NoteAttributedString result;
     result.reserve(s.size(), 4);
     emphasisDelta.resize(nodes.size() + 1, 0);
     strongDelta.resize(nodes.size() + 1, 0);
     int emphasis = 0;
     int strong = 0;
-    QString gathered;
-    quint8 gatheredIntent = 0;
-    int gatheredLink = -1;
-    const auto appendGathered = [&] {
-        NoteTextAttributes attributes;
-        attributes.inlineIntent = gatheredIntent;
-        if (gatheredLink >= 0)
-            attributes.link = links[gatheredLink];
-        result.append(QStringView(gathered), attributes);
-        gathered.clear();
-    };
+    bool hasStyle = false;
+    quint8 styleIntent = 0;
+    int styleLink = -1;
+    quint32 style = 0;
     for (std::size_t n = 0; n < nodes.size(); ++n) {
         emphasis += emphasisDelta[n];
         strong += strongDelta[n];
@@ -296,17 +291,20 @@ NoteAttributedString Parser::run()
                                      | (strong > 0 ? NoteTextAttributes::stronglyEmphasized : 0)
                                      | (node.code ? NoteTextAttributes::code : 0));
         // Different links may share a destination: their runs join as appending them would.
-        const bool isAlike = intent == gatheredIntent
-            && (node.link == gatheredLink
-                || (node.link >= 0 && gatheredLink >= 0 && links[node.link] == links[gatheredLink]));
-        if (!gathered.isEmpty() && !isAlike)
-            appendGathered();
-        gatheredIntent = intent;
-        gatheredLink = node.link;
-        gathered.append(node.owned ? QStringView(node.text).left(node.length) : s.mid(node.start, node.length));
+        const bool isAlike = hasStyle && intent == styleIntent
+            && (node.link == styleLink || (node.link >= 0 && styleLink >= 0 && links[node.link] == links[styleLink]));
+        if (!isAlike) {
+            NoteTextAttributes attributes;
+            attributes.inlineIntent = intent;
+            if (node.link >= 0)
+                attributes.link = links[node.link];
+            style = result.styleIndex(attributes);
+            hasStyle = true;
+        }
+        styleIntent = intent;
+        styleLink = node.link;
+        result.append(node.owned ? QStringView(node.text).left(node.length) : s.mid(node.start, node.length), style);
     }
-    if (!gathered.isEmpty())
-        appendGathered();
     return result;
 }
 

@@ -28,6 +28,8 @@ bool isSpace(char16_t c)
 // Characters that end a line for the line syntax: no block's text may hold one.
 bool isLineBreak(char16_t c)
 {
+    if (c > '\r' && c < 0x85)
+        return false;
     return c == '\n' || c == '\r' || c == 0x85 || c == 0x2028 || c == 0x2029;
 }
 

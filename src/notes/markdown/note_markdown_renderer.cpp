@@ -198,7 +198,10 @@ qsizetype appendLine(NoteAttributedString& result, const NoteMarkdownBlock& bloc
     // leave it alone, and it takes the line attributes as the rest does.
     LineKinds::Made& made = lineKinds.of(block.kind);
     const Prefixes& prefixes = made.prefixes;
-    const qsizetype lineCount = text.count(QLatin1Char('\n')) + 1;
+    // Only a paragraph, a code block or inline Markdown (a reference to a line
+    // feed) puts a line feed inside a line's text.
+    const bool mayBreak = !isPlain || kind == Case::paragraph || kind == Case::code;
+    const qsizetype lineCount = mayBreak ? std::count(text.begin(), text.end(), u'\n') + 1 : 1;
     if (text.isEmpty() && prefixes.drawn.isEmpty())
         return lineCount;
 

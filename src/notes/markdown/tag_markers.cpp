@@ -173,7 +173,7 @@ private:
 struct Pairing {
     // +1 where a pair's content starts, -1 where it ends.
     std::vector<int> styled;
-    std::vector<bool> removed;
+    std::vector<char> removed;
     bool changed = false;
 
     explicit Pairing(qsizetype length)
@@ -268,15 +268,36 @@ void apply(NoteAttributedString& string, const QString& opener, const QString& c
         return;
     const std::vector<int>& styled = pairing.styled;
     const auto isRemoved = [&](qsizetype position) { return bool(pairing.removed[std::size_t(position)]); };
+    // Where a marker character is or the styling changes: the text between
+    // two of these is appended whole.
+    std::vector<qsizetype> stops;
+    for (qsizetype position = 0; position < text.size(); ++position) {
+        if (isRemoved(position) || styled[std::size_t(position)] != 0)
+            stops.push_back(position);
+    }
+
+    // Each style of the string, plain and marked, is looked up once.
+    quint32 styleCount = 0;
+    for (const NoteAttributedString::Run& run : string.runs())
+        styleCount = std::max(styleCount, run.style + 1);
+    std::vector<qint64> known[2] = {std::vector<qint64>(styleCount, -1), std::vector<qint64>(styleCount, -1)};
 
     NoteAttributedString result;
     result.reserve(text.size(), string.runs().size() + 8);
     int depth = 0;
     qsizetype position = 0;
+    std::size_t nextStop = 0;
     for (const NoteAttributedString::Run& run : string.runs()) {
-        const NoteTextAttributes& plain = string.attributes(run);
-        NoteTextAttributes marked = plain;
-        style(marked);
+        const auto styleOf = [&](bool isStyled) {
+            qint64& index = known[isStyled][run.style];
+            if (index < 0) {
+                NoteTextAttributes attributes = string.attributes(run);
+                if (isStyled)
+                    style(attributes);
+                index = result.styleIndex(attributes);
+            }
+            return quint32(index);
+        };
         const qsizetype runEnd = position + run.length;
         while (position < runEnd) {
             // The longest stretch with one styling, without removed characters.
@@ -287,9 +308,10 @@ void apply(NoteAttributedString& string, const QString& opener, const QString& c
             }
             const bool isStyled = depth > 0;
             const qsizetype start = position++;
-            while (position < runEnd && !isRemoved(position) && styled[std::size_t(position)] == 0)
-                ++position;
-            result.append(QStringView(text).mid(start, position - start), isStyled ? marked : plain);
+            while (nextStop < stops.size() && stops[nextStop] < position)
+                ++nextStop;
+            position = nextStop < stops.size() ? std::min(runEnd, stops[nextStop]) : runEnd;
+            result.append(QStringView(text).mid(start, position - start), styleOf(isStyled));
         }
     }
     string = std::move(result);
