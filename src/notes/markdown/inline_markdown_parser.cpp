@@ -387,25 +387,31 @@ QString Parser::unescaped(qsizetype start, qsizetype end) const
 {
     QString result;
     result.reserve(end - start);
+    // Text between escapes and references is copied a stretch at a time.
+    qsizetype copied = start;
     qsizetype p = start;
     while (p < end) {
         const char16_t c = s[p].unicode();
         if (c == '\\' && p + 1 < end && isAsciiPunctuation(s[p + 1].unicode())) {
+            result.append(s.mid(copied, p - copied));
             result.append(s[p + 1]);
             p += 2;
+            copied = p;
             continue;
         }
         if (c == '&') {
             const auto reference = characterReference(p);
             if (reference && reference->second <= end) {
+                result.append(s.mid(copied, p - copied));
                 result.append(reference->first);
                 p = reference->second;
+                copied = p;
                 continue;
             }
         }
-        result.append(QChar(c));
         ++p;
     }
+    result.append(s.mid(copied, end - copied));
     return result;
 }
 

@@ -37,15 +37,30 @@ QString paragraphKindName(Case kind)
     return QString();
 }
 
+// Replaces each pair of `from` with a pair of `to`, left to right as
+// QString::replace would; whether any was replaced.
+bool replacePairs(QString& text, QChar from, QChar to)
+{
+    bool replaced = false;
+    for (qsizetype at = text.indexOf(from); at >= 0 && at + 1 < text.size(); at = text.indexOf(from, at + 1)) {
+        if (text.at(at + 1) != from)
+            continue;
+        text[at] = to;
+        text[++at] = to;
+        replaced = true;
+    }
+    return replaced;
+}
+
 void appendSegment(NoteAttributedString& result, QStringView segment, std::optional<qreal> fontSize)
 {
     if (segment.isEmpty())
         return;
     NoteAttributedString parsed = InlineMarkdownParser::parse(segment);
-    if (parsed.string().contains(protectedPair.front()) && parsed.string().contains(protectedPair)) {
+    if (parsed.string().contains(protectedPair.front())) {
         QString text = parsed.string();
-        text.replace(protectedPair, tildePair);
-        parsed.replaceText(text);
+        if (replacePairs(text, protectedPair.front(), tildePair.front()))
+            parsed.replaceText(text);
     }
     if (fontSize) {
         parsed.modifyAll([&](NoteTextAttributes& attributes) {
@@ -284,7 +299,9 @@ Rendering render(const QString& markdown, const QColor& textColor)
     Rendering rendering;
     NoteAttributedString& result = rendering.string;
     // Prefixes add a few units per line and most lines hold a few runs.
-    const qsizetype lines = markdown.count(QLatin1Char('\n')) + 1;
+    qsizetype lines = 1;
+    for (qsizetype at = markdown.indexOf(QLatin1Char('\n')); at >= 0; at = markdown.indexOf(QLatin1Char('\n'), at + 1))
+        ++lines;
     result.reserve(markdown.size() + 8 * lines, std::size_t(lines) * 3);
     rendering.sourceLines.reserve(std::size_t(lines));
     std::optional<NoteMarkdownBlock::Kind> previous;
@@ -334,8 +351,9 @@ std::optional<int> Rendering::sourceLineAt(qsizetype position) const
 
 NoteAttributedString renderInline(const QString& text)
 {
-    const bool hasTildePair = text.contains(tildePair.front()) && text.contains(tildePair);
-    const QString protectedText = hasTildePair ? QString(text).replace(tildePair, protectedPair) : text;
+    QString protectedText = text;
+    if (text.contains(tildePair.front()))
+        replacePairs(protectedText, tildePair.front(), protectedPair.front());
     NoteAttributedString result;
     std::vector<qreal> sizes;
     const auto currentSize = [&]() -> std::optional<qreal> {
