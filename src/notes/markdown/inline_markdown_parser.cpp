@@ -55,6 +55,17 @@ bool isFlankingPunctuation(char32_t c)
     }
 }
 
+// The characters the main loop acts on.
+bool mayStartSyntax(char16_t c)
+{
+    switch (c) {
+    case '\\': case '&': case '`': case '*': case '_': case '[': case '!': case ']': case '<':
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Whitespace inside links and tags: space, tab and line endings.
 bool isLinkWhitespace(char16_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
@@ -262,7 +273,10 @@ NoteAttributedString Parser::run()
                 ++i;
             break;
         default:
+            // Plain text up to the next character that may mean something.
             ++i;
+            while (i < s.size() && !mayStartSyntax(s[i].unicode()))
+                ++i;
             break;
         }
     }
@@ -278,6 +292,7 @@ NoteAttributedString Parser::run()
     int emphasis = 0;
     int strong = 0;
     bool hasStyle = false;
+    NoteTextAttributes attributes; // made once: clearing a fresh set per style shows in the profile
     quint8 styleIntent = 0;
     int styleLink = -1;
     quint32 style = 0;
@@ -294,10 +309,8 @@ NoteAttributedString Parser::run()
         const bool isAlike = hasStyle && intent == styleIntent
             && (node.link == styleLink || (node.link >= 0 && styleLink >= 0 && links[node.link] == links[styleLink]));
         if (!isAlike) {
-            NoteTextAttributes attributes;
             attributes.inlineIntent = intent;
-            if (node.link >= 0)
-                attributes.link = links[node.link];
+            attributes.link = node.link >= 0 ? links[node.link] : QString();
             style = result.styleIndex(attributes);
             hasStyle = true;
         }

@@ -20,6 +20,8 @@ using Case = NoteMarkdownBlock::Kind::Case;
 const QString tildePair = QStringLiteral("~~");
 const QString protectedPair = QString(2, QChar(0xE000));
 const QString zeroWidthSpace = QString(QChar(0x200B));
+// Made once: clearing a fresh set per line shows in the profile.
+const NoteTextAttributes noAttributes;
 
 QString paragraphKindName(Case kind)
 {
@@ -258,14 +260,13 @@ qsizetype appendLine(NoteAttributedString& result, const NoteMarkdownBlock& bloc
     };
     using Part = LineKinds::Part;
     const Part part = isBandedBlank ? Part::bandedBlank : Part::line;
-    const NoteTextAttributes none;
-    const auto plainStyle = [&] { return LineKinds::styleOf(made, part, none, result, lineAttributes); };
+    const auto plainStyle = [&] { return LineKinds::styleOf(made, part, noAttributes, result, lineAttributes); };
 
     const QStringView drawn = prefixes.drawn;
     if (kind == Case::checklistItem) {
         const qsizetype box = 4 * block.kind.indent;
         result.append(drawn.first(box), plainStyle());
-        result.append(drawn.sliced(box, 1), LineKinds::styleOf(made, Part::box, none, result, boxAttributes));
+        result.append(drawn.sliced(box, 1), LineKinds::styleOf(made, Part::box, noAttributes, result, boxAttributes));
         result.append(drawn.sliced(box + 1), plainStyle());
     } else if (!drawn.isEmpty()) {
         result.append(drawn, plainStyle());
