@@ -78,6 +78,9 @@ struct Node {
     bool owned = false;
     bool code = false;
     int link = -1;
+    // Emphasis and strong emphasis spans opening (+1) or closing (-1) here.
+    int emphasisDelta = 0;
+    int strongDelta = 0;
 };
 
 struct Delimiter {
@@ -104,9 +107,9 @@ struct Bracket {
 // scans for closing quotes and comment ends linear over many openers.
 class ForwardFinder {
 public:
-    ForwardFinder(QStringView text, QString needle)
+    ForwardFinder(QStringView text, QStringView needle)
         : m_text(text)
-        , m_needle(std::move(needle))
+        , m_needle(needle)
     {
     }
 
@@ -121,7 +124,7 @@ public:
 
 private:
     QStringView m_text;
-    QString m_needle;
+    QStringView m_needle;
     qsizetype m_from = -1;
     qsizetype m_at = -1;
 };
@@ -130,13 +133,13 @@ class Parser {
 public:
     explicit Parser(QStringView source)
         : s(source)
-        , doubleQuote(source, QStringLiteral("\""))
-        , singleQuote(source, QStringLiteral("'"))
-        , closeParen(source, QStringLiteral(")"))
-        , commentEnd(source, QStringLiteral("-->"))
-        , instructionEnd(source, QStringLiteral("?>"))
-        , cdataEnd(source, QStringLiteral("]]>"))
-        , tagEnd(source, QStringLiteral(">"))
+        , doubleQuote(source, u"\"")
+        , singleQuote(source, u"'")
+        , closeParen(source, u")")
+        , commentEnd(source, u"-->")
+        , instructionEnd(source, u"?>")
+        , cdataEnd(source, u"]]>")
+        , tagEnd(source, u">")
     {
         // A line of a note holds a few dozen pieces at most, mostly.
         nodes.reserve(32);
@@ -176,8 +179,6 @@ private:
     qsizetype i = 0;
     qsizetype textStart = 0;
     std::vector<Node> nodes;
-    std::vector<int> emphasisDelta;
-    std::vector<int> strongDelta;
     std::vector<Delimiter> delimiters;
     int lastDelimiter = -1;
     std::vector<Bracket> brackets;
@@ -287,8 +288,6 @@ NoteAttributedString Parser::run()
     // is looked up again only where it changes, and runs join where it does not.
     NoteAttributedString result;
     result.reserve(s.size(), 4);
-    emphasisDelta.resize(nodes.size() + 1, 0);
-    strongDelta.resize(nodes.size() + 1, 0);
     int emphasis = 0;
     int strong = 0;
     bool hasStyle = false;
@@ -297,9 +296,9 @@ NoteAttributedString Parser::run()
     int styleLink = -1;
     quint32 style = 0;
     for (std::size_t n = 0; n < nodes.size(); ++n) {
-        emphasis += emphasisDelta[n];
-        strong += strongDelta[n];
         const Node& node = nodes[n];
+        emphasis += node.emphasisDelta;
+        strong += node.strongDelta;
         if (node.length == 0)
             continue;
         const quint8 intent = quint8((emphasis > 0 ? NoteTextAttributes::emphasized : 0)
@@ -593,11 +592,8 @@ void Parser::processEmphasis(int bottom)
         nodes[open.node].length -= use;
         nodes[close.node].start += use;
         nodes[close.node].length -= use;
-        std::vector<int>& delta = use == 2 ? strongDelta : emphasisDelta;
-        if (delta.size() < nodes.size() + 1)
-            delta.resize(nodes.size() + 1, 0);
-        delta[open.node + 1] += 1;
-        delta[close.node] -= 1;
+        (use == 2 ? nodes[open.node + 1].strongDelta : nodes[open.node + 1].emphasisDelta) += 1;
+        (use == 2 ? nodes[close.node].strongDelta : nodes[close.node].emphasisDelta) -= 1;
 
         // Delimiters between the pair can no longer match.
         open.next = closer;
