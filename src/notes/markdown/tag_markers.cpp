@@ -174,6 +174,8 @@ struct Pairing {
     // +1 where a pair's content starts, -1 where it ends.
     std::vector<int> styled;
     std::vector<char> removed;
+    // Where styling may change or a marker character is: the text between two is appended whole.
+    std::vector<qsizetype> stops;
     bool changed = false;
 
     explicit Pairing(qsizetype length)
@@ -186,7 +188,23 @@ struct Pairing {
     {
         ++styled[std::size_t(contentStart)];
         --styled[std::size_t(contentEnd)];
+        stops.push_back(contentStart);
+        stops.push_back(contentEnd);
         changed = true;
+    }
+
+    void remove(qsizetype from, qsizetype to)
+    {
+        for (qsizetype position = from; position < to; ++position) {
+            removed[std::size_t(position)] = true;
+            stops.push_back(position);
+        }
+    }
+
+    void sortStops()
+    {
+        std::sort(stops.begin(), stops.end());
+        stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
     }
 };
 
@@ -227,10 +245,8 @@ std::optional<Pairing> pairAlone(const QString& text, const QString& opener, con
             if (at == openEnd)
                 break; // a pair holding nothing ends the rounds
             pairing.pair(openEnd, at);
-            std::fill(pairing.removed.begin() + std::ptrdiff_t(openEnd - opener.size()),
-                      pairing.removed.begin() + std::ptrdiff_t(openEnd), true);
-            std::fill(pairing.removed.begin() + std::ptrdiff_t(at), pairing.removed.begin() + std::ptrdiff_t(at + length),
-                      true);
+            pairing.remove(openEnd - opener.size(), openEnd);
+            pairing.remove(at, at + length);
             openEnd = -1;
         } else if (isOpener) {
             if (openEnd >= 0)
@@ -250,8 +266,10 @@ Pairing pairInRounds(const QString& text, const QString& opener, const QString& 
     qsizetype contentEnd = 0;
     while (markers.pairNext(&contentStart, &contentEnd))
         pairing.pair(contentStart, contentEnd);
-    for (qsizetype position = 0; position < text.size(); ++position)
-        pairing.removed[std::size_t(position)] = markers.isRemoved(position);
+    for (qsizetype position = 0; position < text.size(); ++position) {
+        if (markers.isRemoved(position))
+            pairing.remove(position, position + 1);
+    }
     return pairing;
 }
 
@@ -263,18 +281,13 @@ void apply(NoteAttributedString& string, const QString& opener, const QString& c
     if ((!opener.isEmpty() && !text.contains(opener.front())) || !text.contains(opener))
         return;
     std::optional<Pairing> alone = pairAlone(text, opener, closer);
-    const Pairing pairing = alone ? std::move(*alone) : pairInRounds(text, opener, closer);
+    Pairing pairing = alone ? std::move(*alone) : pairInRounds(text, opener, closer);
     if (!pairing.changed)
         return;
+    pairing.sortStops();
+    const std::vector<qsizetype>& stops = pairing.stops;
     const std::vector<int>& styled = pairing.styled;
     const auto isRemoved = [&](qsizetype position) { return bool(pairing.removed[std::size_t(position)]); };
-    // Where a marker character is or the styling changes: the text between
-    // two of these is appended whole.
-    std::vector<qsizetype> stops;
-    for (qsizetype position = 0; position < text.size(); ++position) {
-        if (isRemoved(position) || styled[std::size_t(position)] != 0)
-            stops.push_back(position);
-    }
 
     // Each style of the string, plain and marked, is looked up once.
     quint32 styleCount = 0;
