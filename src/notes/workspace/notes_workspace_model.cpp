@@ -46,6 +46,11 @@ NotesWorkspaceModel::NotesWorkspaceModel(SettingsStore& settings, Options option
     : QObject(parent)
     , m_settings(settings)
     , m_options(std::move(options))
+    , m_noteSaveQueue([beforeWrite = m_options.beforeAutosaveWrite](const NoteSaveQueue::Write& write) {
+        if (beforeWrite)
+            beforeWrite();
+        return writeNoteIfUnchanged(write.text, write.path, write.expectedModificationDate);
+    })
 {
     if (m_options.defaultFolder.isEmpty())
         m_options.defaultFolder = defaultNotesFolder();
@@ -54,6 +59,12 @@ NotesWorkspaceModel::NotesWorkspaceModel(SettingsStore& settings, Options option
     m_autosaveTimer.setSingleShot(true);
     m_autosaveTimer.setInterval(m_options.autosaveDelay);
     connect(&m_autosaveTimer, &QTimer::timeout, this, &NotesWorkspaceModel::autosaveFired);
+    m_noteSaveQueue.onWritten = [this](const NoteSaveQueue::Outcome& outcome) {
+        PublishScope scope(*this);
+        takeAutosaveOutcome(outcome);
+        if (std::exchange(m_autosaveAfterWrite, false))
+            autosaveFired();
+    };
 
     m_rootPath = m_options.defaultFolder;
     restoreFolderFromBookmark();
@@ -297,6 +308,8 @@ void NotesWorkspaceModel::refreshAfterActivation()
         return fail(reloaded.error());
     if (!hasSelectedNote())
         return;
+    // The autosave's own write is no change from outside.
+    finishAutosaveWrite();
 
     if (fileExists(m_selectedNotePath)) {
         const Result<FileTimestamp> date = FileInfo::modificationTime(m_selectedNotePath);
@@ -304,7 +317,7 @@ void NotesWorkspaceModel::refreshAfterActivation()
             return fail(date.error());
         if (m_selectedNoteModificationDate == *date)
             return;
-        m_autosaveTimer.stop();
+        cancelAutosave();
         m_document.flushPendingEdits();
         const bool hasEdits = !m_lastSavedContent || *m_lastSavedContent != m_document.text();
         if (hasEdits)
@@ -315,7 +328,7 @@ void NotesWorkspaceModel::refreshAfterActivation()
     }
 
     m_document.flushPendingEdits();
-    m_autosaveTimer.stop();
+    cancelAutosave();
     if (m_lastSavedContent && *m_lastSavedContent == m_document.text()) {
         clearSelection();
         if (const auto first = firstNoteURL(m_notes))
@@ -435,6 +448,7 @@ bool NotesWorkspaceModel::openNote(const QString& path)
         setErrorMessage(QStringLiteral("Unable to open the note: ") + error.description);
         return false;
     };
+    finishAutosaveWrite();
     const Result<WholeFile> file = WholeFile::read(path);
     if (!file)
         return fail(file.error());
@@ -465,7 +479,8 @@ bool NotesWorkspaceModel::saveSelectedNoteNow()
 {
     PublishScope scope(*this);
     m_document.flushPendingEdits();
-    m_autosaveTimer.stop();
+    finishAutosaveWrite();
+    cancelAutosave();
     if (!hasSelectedNote())
         return true;
     return saveNote(m_document.snapshot(), m_selectedNotePath);
@@ -474,6 +489,7 @@ bool NotesWorkspaceModel::saveSelectedNoteNow()
 bool NotesWorkspaceModel::saveNote(const QString& text, const QString& path)
 {
     PublishScope scope(*this);
+    finishAutosaveWrite();
     if (m_lastSavedContent && *m_lastSavedContent == text) {
         updateUnsavedChangesFlag();
         return true;
@@ -488,13 +504,17 @@ bool NotesWorkspaceModel::saveNote(const QString& text, const QString& path)
     const Result<FileTimestamp> written = writeNoteIfUnchanged(text, path, *m_selectedNoteModificationDate);
     if (!written)
         return fail(written.error());
+    recordSave(text, path, *written);
+    return true;
+}
 
+void NotesWorkspaceModel::recordSave(const QString& text, const QString& path, const FileTimestamp& date)
+{
     forgetSaveFailure();
-    m_selectedNoteModificationDate = *written;
+    m_selectedNoteModificationDate = date;
     m_lastSavedContent = text;
     updateUnsavedChangesFlag();
-    indexInBackground(NotePaths::key(path), *written, text);
-    return true;
+    indexInBackground(NotePaths::key(path), date, text);
 }
 
 Result<FileTimestamp> NotesWorkspaceModel::writeNoteIfUnchanged(const QString& text, const QString& path,
@@ -544,14 +564,58 @@ void NotesWorkspaceModel::autosaveFired()
     // stops it, so this is the text of the last edit.
     if (!hasSelectedNote() || NotePaths::key(m_selectedNotePath) != NotePaths::key(m_autosavePath))
         return;
+    // The next write must find the date the one in flight leaves: it starts
+    // once that is in, with the text as it is then.
+    if (m_noteSaveQueue.isWriting()) {
+        m_autosaveAfterWrite = true;
+        return;
+    }
     m_document.flushPendingEdits();
+    const QString text = m_document.snapshot();
+    if (m_lastSavedContent && *m_lastSavedContent == text) {
+        updateUnsavedChangesFlag();
+        return;
+    }
+    if (!m_selectedNoteModificationDate) {
+        const QScopedValueRollback autosaving(m_isAutosaving, true);
+        reportSaveFailure(NoteFileConflict::error(NoteFileConflictError::modificationDateUnavailable));
+        return;
+    }
+    m_noteSaveQueue.start({text, m_selectedNotePath, *m_selectedNoteModificationDate});
+}
+
+void NotesWorkspaceModel::takeAutosaveOutcome(const NoteSaveQueue::Outcome& outcome)
+{
+    // The write is of the open note: nothing changes the selection before
+    // taking the outcome.
     const QScopedValueRollback autosaving(m_isAutosaving, true);
-    saveNote(m_document.snapshot(), m_autosavePath);
+    if (!outcome.date)
+        return reportSaveFailure(outcome.date.error());
+    recordSave(outcome.write.text, outcome.write.path, *outcome.date);
+}
+
+void NotesWorkspaceModel::finishAutosaveWrite()
+{
+    std::optional<NoteSaveQueue::Outcome> outcome = m_noteSaveQueue.finish();
+    if (!outcome)
+        return;
+    PublishScope scope(*this);
+    takeAutosaveOutcome(*outcome);
+    // The autosave that waited for this write is pending again.
+    if (std::exchange(m_autosaveAfterWrite, false))
+        m_autosaveTimer.start();
+}
+
+void NotesWorkspaceModel::cancelAutosave()
+{
+    m_autosaveTimer.stop();
+    m_autosaveAfterWrite = false;
 }
 
 void NotesWorkspaceModel::clearSelection()
 {
     PublishScope scope(*this);
+    finishAutosaveWrite();
     forgetSaveFailure();
     m_selectedNotePath.clear();
     m_document.replaceText(QString());
@@ -586,16 +650,18 @@ void NotesWorkspaceModel::forgetSaveFailure()
     m_reportedSaveFailure.clear();
 }
 
-bool NotesWorkspaceModel::hasSaveConflict() const
+bool NotesWorkspaceModel::hasSaveConflict()
 {
+    finishAutosaveWrite();
     if (!hasSelectedNote() || (m_lastSavedContent && *m_lastSavedContent == m_document.text()))
         return false;
     const Result<FileTimestamp> date = FileInfo::modificationTime(m_selectedNotePath);
     return !date || !m_selectedNoteModificationDate || *date != *m_selectedNoteModificationDate;
 }
 
-bool NotesWorkspaceModel::hasUnsavableEdits() const
+bool NotesWorkspaceModel::hasUnsavableEdits()
 {
+    finishAutosaveWrite();
     if (!hasSelectedNote() || (m_lastSavedContent && *m_lastSavedContent == m_document.text()))
         return false;
     return m_lastSaveError || hasSaveConflict();
@@ -607,7 +673,8 @@ bool NotesWorkspaceModel::keepEditsAsConflictCopyAndReload()
     if (!hasSelectedNote())
         return false;
     m_document.flushPendingEdits();
-    m_autosaveTimer.stop();
+    finishAutosaveWrite();
+    cancelAutosave();
     const Result<KeptEditsCopy> copy = keepEditsCopy(m_selectedNotePath, m_document.text());
     if (!copy) {
         setErrorMessage(QStringLiteral("Unable to save a copy of the note: ") + copy.error().description);

@@ -3,6 +3,7 @@
 #include "notes/document/note_document.h"
 #include "notes/workspace/note_content_index.h"
 #include "notes/workspace/note_heading.h"
+#include "notes/workspace/note_save_queue.h"
 #include "notes/workspace/note_ordering.h"
 #include "notes/workspace/note_tree_item.h"
 #include "notes/workspace/note_url_change.h"
@@ -51,6 +52,9 @@ public:
         // When set, every case-only rename takes two steps through a hidden
         // name, each made by this move (tests: a kill between the steps).
         std::function<Result<>(const QString& from, const QString& to)> caseOnlyRenameSteps;
+        // When set, runs on the saving thread before each autosave writes
+        // (tests: hold a write while the window goes on).
+        std::function<void()> beforeAutosaveWrite;
     };
 
     static inline const QString folderBookmarkKey = QStringLiteral("notes.folder.bookmark");
@@ -87,7 +91,11 @@ public:
     const std::optional<FileTimestamp>& selectedNoteModificationDate() const { return m_selectedNoteModificationDate; }
     const std::optional<QString>& lastSavedContent() const { return m_lastSavedContent; }
     bool hasSecurityScopedAccess() const { return m_hasSecurityScopedAccess; }
-    bool hasPendingAutosave() const { return m_autosaveTimer.isActive(); }
+    // An autosave waits for its delay, or its write is not over.
+    bool hasPendingAutosave() const
+    {
+        return m_autosaveTimer.isActive() || m_autosaveAfterWrite || m_noteSaveQueue.isWriting();
+    }
 
     // ---- Folder and lifecycle ------------------------------------------------
     // Verifies or creates the folder, reads the organisation, scans, opens a
@@ -97,7 +105,8 @@ public:
     Result<> resetNotesFolderToDefault();
     // Rescans and reconciles the open note with the disk.
     void refreshAfterActivation();
-    // Saves the open note; edits that cannot be saved are kept as a copy.
+    // Saves the open note, after the autosave's write in flight; edits that
+    // cannot be saved are kept as a copy.
     void applicationWillTerminate();
 
     // ---- Note list -----------------------------------------------------------
@@ -108,7 +117,10 @@ public:
     bool openNote(const QString& path);
     bool saveSelectedNoteNow();
     bool saveNote(const QString& text, const QString& path);
-    // After a user edit: marks the note unsaved and saves it after the autosave delay.
+    // After a user edit: marks the note unsaved and saves it after the
+    // autosave delay. The autosave writes on another thread; every operation
+    // that reads the open note's file or changes the selection first waits
+    // for that write and takes its outcome.
     void scheduleAutosave();
     // Writes the note only while its file still has `expectedModificationDate`;
     // the result is the file's new date.
@@ -118,10 +130,10 @@ public:
     void updateUnsavedChangesFlag();
     // Whether the open note holds edits its file can no longer take: the
     // file changed or vanished since the note was read.
-    bool hasSaveConflict() const;
+    bool hasSaveConflict();
     // Whether the open note holds edits that its last save could not write,
     // or that its file can no longer take.
-    bool hasUnsavableEdits() const;
+    bool hasUnsavableEdits();
     // Keeps edits that cannot be saved without losing either side: they go
     // to a new note "<name> (conflict).<ext>" beside the open one (or, when
     // nothing can be written there, to the recovered notes folder, and the
@@ -222,6 +234,12 @@ private:
     // The notes folder is there, or is the default one and is made now.
     Result<> ensureNotesFolder();
     void autosaveFired();
+    void cancelAutosave();
+    // Waits for the autosave's write in flight and takes its outcome.
+    void finishAutosaveWrite();
+    void takeAutosaveOutcome(const NoteSaveQueue::Outcome& outcome);
+    // A write of the open note went through.
+    void recordSave(const QString& text, const QString& path, const FileTimestamp& date);
     // Stores the folded text of a saved note in the content index once a worker has folded it.
     void indexInBackground(const QString& key, const FileTimestamp& date, const QString& text);
     bool isOrganizationLoaded() const;
@@ -286,6 +304,8 @@ private:
     bool m_hasSecurityScopedAccess = false;
     QTimer m_autosaveTimer;
     QString m_autosavePath;
+    // The delay ended while the last autosave was still writing.
+    bool m_autosaveAfterWrite = false;
     // The open note's last failed save, and the message that reported it.
     std::optional<Error> m_lastSaveError;
     QString m_reportedSaveFailure;
@@ -293,6 +313,8 @@ private:
     QString m_rootPath;
     NotesOrganizationStore::FileVersion m_organizationFileVersion;
     QFutureWatcher<OrganizationRead>* m_organizationRead = nullptr;
+    // Last, so that it is the first to go and waits for its write while the rest is whole.
+    NoteSaveQueue m_noteSaveQueue;
 
     // What changed since the last publish, and what it told observers.
     unsigned m_changedParts = 0;

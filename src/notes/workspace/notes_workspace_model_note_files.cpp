@@ -207,11 +207,12 @@ void NotesWorkspaceModel::deleteNote(const QString& path)
         setErrorMessage(kNotInFolder);
         return;
     }
-    // Writes are synchronous, so none is in flight; a pending autosave must
-    // not bring the note back.
+    // A write in flight must not bring the note back from the Trash, nor
+    // must a pending autosave.
+    finishAutosaveWrite();
     const bool deletesSelected = isSelectedNote(path);
     if (deletesSelected)
-        m_autosaveTimer.stop();
+        cancelAutosave();
     const auto fail = [this](const Error& error) {
         setErrorMessage(QStringLiteral("Unable to delete the note: ") + error.description);
     };

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace qm {
@@ -23,6 +24,8 @@ protected:
     // The user database's home folder as the model sees it.
     std::optional<QString> home = temporary.path();
     std::unique_ptr<NotesWorkspaceModel> model;
+    // Runs on the saving thread before each autosave writes.
+    std::function<void()> beforeAutosaveWrite;
 
     NotesWorkspaceModel& makeModel()
     {
@@ -31,6 +34,7 @@ protected:
         options.autosaveDelay = std::chrono::milliseconds(30);
         options.observeApplication = false;
         options.userHomeFolder = [this] { return home; };
+        options.beforeAutosaveWrite = beforeAutosaveWrite;
         model = std::make_unique<NotesWorkspaceModel>(settings.store(), options);
         return *model;
     }
