@@ -59,6 +59,11 @@ QString NoteDocument::snapshot() const
     return *m_snapshot;
 }
 
+bool NoteDocument::textEquals(const QString& text) const
+{
+    return (m_snapshot && m_snapshot->isSharedWith(text)) || m_text == text;
+}
+
 void NoteDocument::replaceText(const QString& text)
 {
     // The caller's string stays theirs; it is as good as a snapshot.

@@ -49,6 +49,9 @@ public:
     // The text as it is now, in a string that later edits leave alone. Made
     // once between edits and then shared by whoever asks.
     QString snapshot() const;
+    // Whether the text is `text`; known without reading it when `text` is
+    // the snapshot of the text as it is now.
+    bool textEquals(const QString& text) const;
 
     NoteTextStatisticsModel& statistics() { return m_statistics; }
     const NoteTextStatisticsModel& statistics() const { return m_statistics; }

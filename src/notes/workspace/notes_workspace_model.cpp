@@ -627,7 +627,7 @@ void NotesWorkspaceModel::clearSelection()
 void NotesWorkspaceModel::updateUnsavedChangesFlag()
 {
     PublishScope scope(*this);
-    m_hasUnsavedChanges = hasSelectedNote() && (!m_lastSavedContent || *m_lastSavedContent != m_document.text());
+    m_hasUnsavedChanges = hasSelectedNote() && (!m_lastSavedContent || !m_document.textEquals(*m_lastSavedContent));
 }
 
 // ---- Save conflicts -------------------------------------------------------------
