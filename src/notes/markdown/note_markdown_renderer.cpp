@@ -218,7 +218,9 @@ qsizetype appendLine(NoteAttributedString& result, const NoteMarkdownBlock& bloc
     // Only a paragraph, a code block or inline Markdown (a reference to a line
     // feed) puts a line feed inside a line's text.
     const bool mayBreak = !isPlain || kind == Case::paragraph || kind == Case::code;
-    const qsizetype lineCount = mayBreak ? std::count(text.begin(), text.end(), u'\n') + 1 : 1;
+    qsizetype lineCount = 1;
+    for (qsizetype at = mayBreak ? text.indexOf(u'\n') : -1; at >= 0; at = text.indexOf(u'\n', at + 1))
+        ++lineCount;
     if (text.isEmpty() && prefixes.drawn.isEmpty())
         return lineCount;
 
