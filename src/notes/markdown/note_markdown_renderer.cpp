@@ -129,6 +129,8 @@ public:
 
     struct Made {
         Prefixes prefixes;
+        QString paragraphKind;
+        qreal baseSize = bodyFontSize;
         // Inline attributes and the rendering's style they became, per part.
         std::vector<std::pair<NoteTextAttributes, quint32>> styles[3];
     };
@@ -136,16 +138,18 @@ public:
     Made& of(const NoteMarkdownBlock::Kind& kind)
     {
         // Neighbouring lines are mostly of one kind: the last one found is tried first.
-        if (m_last < m_entries.size() && m_entries[m_last].first == kind)
+        if (m_last < m_entries.size() && isSame(m_entries[m_last].first, kind))
             return m_entries[m_last].second;
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
-            if (m_entries[i].first == kind) {
+            if (isSame(m_entries[i].first, kind)) {
                 m_last = i;
                 return m_entries[i].second;
             }
         }
         // A note with more kinds (many numbers) makes the oldest ones again.
-        std::pair<NoteMarkdownBlock::Kind, Made> made{kind, {prefixesOf(kind), {}}};
+        const QString paragraphKind = paragraphKindName(kind.kind);
+        std::pair<NoteMarkdownBlock::Kind, Made> made{
+            kind, {prefixesOf(kind), paragraphKind, baseFontSize(paragraphKind, kind.level), {}}};
         if (m_entries.size() < limit) {
             m_last = m_entries.size();
             m_entries.push_back(std::move(made));
@@ -177,6 +181,16 @@ public:
     }
 
 private:
+    // Equal kinds, mostly told apart by their numbers: markers share one string.
+    static bool isSame(const NoteMarkdownBlock::Kind& a, const NoteMarkdownBlock::Kind& b)
+    {
+        const auto isSameText = [](const QString& x, const QString& y) {
+            return (x.size() == y.size() && x.constData() == y.constData()) || x == y;
+        };
+        return a.kind == b.kind && a.level == b.level && a.indent == b.indent && a.checked == b.checked
+            && isSameText(a.marker, b.marker) && isSameText(a.number, b.number);
+    }
+
     static constexpr std::size_t limit = 32;
     static constexpr std::size_t stylesKept = 8;
     std::vector<std::pair<NoteMarkdownBlock::Kind, Made>> m_entries;
@@ -224,8 +238,8 @@ qsizetype appendLine(NoteAttributedString& result, const NoteMarkdownBlock& bloc
     if (text.isEmpty() && prefixes.drawn.isEmpty())
         return lineCount;
 
-    const QString kindName = paragraphKindName(kind);
-    const qreal baseSize = baseFontSize(kindName, block.kind.level);
+    const QString& kindName = made.paragraphKind;
+    const qreal baseSize = made.baseSize;
     const bool isListItem = !prefixes.drawn.isEmpty();
     const auto lineAttributes = [&](NoteTextAttributes& attributes) {
         if (attributes.inlineIntent) {
