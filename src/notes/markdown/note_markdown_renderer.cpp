@@ -160,9 +160,9 @@ public:
         return m_entries[m_last].second;
     }
 
-    // The style of `result` for `inline` in `part` of a line of `made`'s kind,
-    // `lineAttributes` making it on first use. Kinds with many inline styles
-    // (a link each) keep only their first few.
+    // The style of `result` for `inlineAttributes` in `part` of a line of
+    // `made`'s kind, `lineAttributes` making it on first use. Kinds with many
+    // inline styles (a link each) keep only their first few.
     template <typename LineAttributes>
     static quint32 styleOf(Made& made, Part part, const NoteTextAttributes& inlineAttributes,
                            NoteAttributedString& result, const LineAttributes& lineAttributes)
@@ -222,6 +222,7 @@ qsizetype appendLine(NoteAttributedString& result, const NoteMarkdownBlock& bloc
         line = renderInline(block.text);
         applyTagMarkers(line);
     }
+    // A line inline Markdown left empty ("[](x)") is appended as an empty plain one.
     const bool isPlain = line.isEmpty();
     const QStringView text = isPlain ? plainText : QStringView(line.string());
 
