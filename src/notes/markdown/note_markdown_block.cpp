@@ -313,11 +313,11 @@ private:
 
     static void addJoined(QString& joined, int& lines, QStringView line)
     {
-        // Room for a few more lines like the first saves growing it line by line.
+        // Room for a few more short lines saves growing it line by line.
         if (lines++ > 0)
             joined.append(QLatin1Char('\n'));
         else
-            joined.reserve(4 * (line.size() + 1));
+            joined.reserve(line.size() + 256);
         joined.append(line);
     }
 
