@@ -1,9 +1,12 @@
 // Opening huge and pathological notes in the real window (run it under an X
 // server, Xvfb in practice), timed from inside as a user meets them: for each
-// note, from the sidebar's click (NoteView::openNote) until the preview has
-// painted its first screen, and until the whole note is in the preview and
-// laid out, with the longest time the main thread was away from its event
-// loop meanwhile (a stall shows as a frozen window and a SIGTERM not acted on).
+// note, from the user's action until the preview has painted its first screen,
+// and until the whole note is in the preview and laid out, with the longest
+// time the main thread was away from its event loop meanwhile (a stall shows
+// as a frozen window and a SIGTERM not acted on). The actions: a click on the
+// note's row in the sidebar (the real widget, so reading the file and
+// everything the click sets going counts), and the program's start with the
+// note as the one it opens (a window built, shown, the folder read).
 // In the same run, QTextDocument::setMarkdown of the same text, which holds
 // the main thread for all of it (no layout: Qt's layout of the long runs
 // would take minutes; a call is given a minute).
@@ -16,9 +19,12 @@
 #include "support/bench_support.h"
 #include "support/main_thread_watch.h"
 
+#include "notes/sidebar/notes_sidebar_item_model.h"
 #include "notes/ui/note_editor_content.h"
 #include "notes/ui/note_markdown_preview.h"
 #include "notes/ui/note_view.h"
+#include "notes/ui/notes_sidebar.h"
+#include "notes/ui/notes_sidebar_list.h"
 #include "notes/ui/preview_markdown_text_view.h"
 #include "notes/ui/preview_text_layout.h"
 #include "notes/workspace/notes_workspace_model.h"
@@ -31,6 +37,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
@@ -42,6 +49,8 @@
 #include <memory>
 #include <optional>
 #include <thread>
+
+#include <time.h>
 
 using namespace qm;
 
@@ -80,45 +89,123 @@ QString fileName(const QString& noteName)
     return name + QStringLiteral(".md");
 }
 
-// Notes the moment the preview has painted with text in it.
+// The clock a started program reads too.
+qint64 monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Notes the moment a preview has painted with text in it: any preview, since
+// a start builds its views only once the folder is read.
 class FirstPaint : public QObject {
 public:
-    explicit FirstPaint(QWidget* viewport, QTextDocument* document)
-        : m_document(document)
-    {
-        viewport->installEventFilter(this);
-    }
-    void start() { m_clock.start(); m_at.reset(); }
+    FirstPaint() { QCoreApplication::instance()->installEventFilter(this); }
+    ~FirstPaint() override { QCoreApplication::instance()->removeEventFilter(this); }
+    void start(qint64 originNs) { m_origin = originNs; m_at.reset(); }
     std::optional<double> milliseconds() const { return m_at; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Paint || m_at || !m_clock.isValid() || m_document->characterCount() <= 1)
+        if (event->type() != QEvent::Paint || m_at || m_isPainting || !m_origin)
+            return false;
+        auto* view = qobject_cast<PreviewMarkdownTextView*>(watched->parent());
+        if (!view || view->viewport() != watched || view->document()->characterCount() <= 1)
             return false;
         // The paint itself counts.
-        static_cast<QWidget*>(watched)->removeEventFilter(this);
+        m_isPainting = true;
         QCoreApplication::sendEvent(watched, event);
-        watched->installEventFilter(this);
-        m_at = double(m_clock.nsecsElapsed()) / 1e6;
+        m_isPainting = false;
+        m_at = double(monotonicNs() - *m_origin) / 1e6;
         return true;
     }
 
 private:
-    QTextDocument* m_document;
-    QElapsedTimer m_clock;
+    std::optional<qint64> m_origin;
     std::optional<double> m_at;
+    bool m_isPainting = false;
 };
+
+struct Opening {
+    std::optional<double> firstScreen;
+    std::optional<double> whole;
+    double longestStall = 0;
+    double longestStallCpu = 0;
+};
+
+// Times `act` (which starts the opening and returns at once) until the note
+// is whole in the preview, with the main thread watched from the action on;
+// the times count from `originNs` (the action's start unless given).
+Opening timeOpening(const std::function<NoteView*()>& act, std::optional<qint64> originNs = {})
+{
+    FirstPaint paint;
+    MainThreadWatch watch;
+    const qint64 origin = originNs.value_or(monotonicNs());
+    watch.start();
+    paint.start(origin);
+    NoteView* view = act();
+    Opening opening;
+    while ((monotonicNs() - origin) / 1'000'000 < kGiveUpMilliseconds) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        NoteMarkdownPreview* preview = view ? view->editorContent()->preview() : nullptr;
+        if (preview && paint.milliseconds() && !preview->isRerenderPending()
+            && !preview->textView()->textLayout()->isLayingOut()) {
+            opening.whole = double(monotonicNs() - origin) / 1e6;
+            break;
+        }
+    }
+    watch.stop();
+    opening.firstScreen = paint.milliseconds();
+    opening.longestStall = watch.longestMs();
+    opening.longestStallCpu = watch.longestCpuMs();
+    return opening;
+}
 
 void row(const QString& note, const QString& what, const QString& value)
 {
-    std::printf("| %-24s | %-52s | %12s |\n", qPrintable(note), qPrintable(what), qPrintable(value));
+    std::printf("| %-24s | %-66s | %14s |\n", qPrintable(note), qPrintable(what), qPrintable(value));
     std::fflush(stdout);
 }
 
 QString ms(std::optional<double> value)
 {
     return value ? QString::number(*value, 'f', 1) : QStringLiteral("over %1 s").arg(kGiveUpMilliseconds / 1000);
+}
+
+void rows(const QString& note, const QString& action, const Opening& opening)
+{
+    row(note, action + QStringLiteral(" to the preview's first screen painted"), ms(opening.firstScreen));
+    row(note, action + QStringLiteral(" to the whole note in the preview, laid out"), ms(opening.whole));
+    row(note, QStringLiteral("longest main-thread stall meanwhile (wall / its own CPU)"),
+        QString::number(opening.longestStall, 'f', 1) + QStringLiteral(" / ") + QString::number(opening.longestStallCpu, 'f', 1));
+}
+
+// The sidebar's row of the note, clicked as a user clicks it.
+void clickRow(NoteView* view, const QString& path)
+{
+    NotesSidebarList* list = view->sidebar()->list();
+    const QModelIndex index = view->sidebar()->rows().indexForNote(path);
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+}
+
+// The program started on `place`'s notes folder, timed from `spawnedNs`.
+int startWith(const QString& place, const QString& noteName, qint64 spawnedNs)
+{
+    std::unique_ptr<BenchNotesWindow> program;
+    const Opening opening = timeOpening([&] {
+        program = std::make_unique<BenchNotesWindow>(place + QStringLiteral("/settings.conf"),
+                                                     place + QStringLiteral("/Notes"));
+        MainWindow& window = program->app().mainWindow();
+        window.resize(1200, 800);
+        window.show();
+        return window.findChild<NoteView*>();
+    }, spawnedNs);
+    rows(noteName, QStringLiteral("start"), opening);
+    std::fflush(stdout);
+    return 0;
 }
 
 }
@@ -129,6 +216,9 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quillmere"));
     QApplication::setApplicationName(QStringLiteral("Quillmere"));
+
+    if (argc == 5 && QByteArray(argv[1]) == "--start")
+        return startWith(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), std::atoll(argv[4]));
 
     int first = 1;
     QString writeInto;
@@ -150,9 +240,32 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    std::printf("| %-24s | %-66s | %14s |\n|%s|%s|%s|\n", "note", "step", "ms", QByteArray(26, '-').constData(),
+                QByteArray(68, '-').constData(), QByteArray(16, '-').constData());
+
+    // Each note the one note of a folder, so the program opens it when it
+    // starts; a program of its own each time, so each start pays what a start
+    // pays. A small note first shows what any start costs.
+    std::vector<HugeNote> starts{{QStringLiteral("A small note"), [] { return QStringLiteral("# A small note\n"); }}};
+    starts.insert(starts.end(), notes.begin(), notes.end());
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const QString place = home.filePath(QStringLiteral("start-%1").arg(i));
+        QDir().mkpath(place + QStringLiteral("/Notes"));
+        writeTextFile(place + QStringLiteral("/Notes/") + fileName(starts[i].name), starts[i].make());
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--start"), place, starts[i].name, QString::number(monotonicNs())});
+        if (!program.waitForFinished(int(kGiveUpMilliseconds) + 10'000))
+            program.kill();
+        std::fputs(program.readAllStandardOutput().constData(), stdout);
+        QDir(place).removeRecursively();
+    }
+
     const QString folder = home.filePath(QStringLiteral("Notes"));
     QDir().mkpath(folder);
-    writeTextFile(folder + QStringLiteral("/A small note.md"), QStringLiteral("# A small note\n\nThe window starts on it.\n"));
+    const QString smallNote = folder + QStringLiteral("/A small note.md");
+    writeTextFile(smallNote, QStringLiteral("# A small note\n\nThe window starts on it.\n"));
     for (const HugeNote& note : notes)
         writeTextFile(folder + QLatin1Char('/') + fileName(note.name), note.make());
 
@@ -163,37 +276,25 @@ int main(int argc, char** argv)
     if (!QTest::qWaitForWindowExposed(&window))
         return 3;
     auto* view = window.findChild<NoteView*>();
-    view->openNote(folder + QStringLiteral("/A small note.md"), false);
-    QTest::qWait(200);
+    const auto backToSmallNote = [&] {
+        // Each huge note is opened from the same state.
+        view->openNote(smallNote, false);
+        QTest::qWait(200);
+    };
+    backToSmallNote();
 
-    std::printf("| %-24s | %-52s | %12s |\n|%s|%s|%s|\n", "note", "step", "ms", QByteArray(26, '-').constData(),
-                QByteArray(54, '-').constData(), QByteArray(14, '-').constData());
     for (const HugeNote& note : notes) {
-        NoteMarkdownPreview* preview = view->editorContent()->preview();
-        PreviewMarkdownTextView* textView = preview->textView();
-        FirstPaint paint(textView->viewport(), textView->document());
-        MainThreadWatch watch;
-        QElapsedTimer clock;
-        watch.start();
-        paint.start();
-        clock.start();
-        view->openNote(folder + QLatin1Char('/') + fileName(note.name), false);
-        std::optional<double> whole;
-        while (clock.elapsed() < kGiveUpMilliseconds) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-            if (!preview->isRerenderPending() && !textView->textLayout()->isLayingOut() && paint.milliseconds()) {
-                whole = double(clock.nsecsElapsed()) / 1e6;
-                break;
-            }
-        }
-        watch.stop();
-        row(note.name, QStringLiteral("click to the preview's first screen painted"), ms(paint.milliseconds()));
-        row(note.name, QStringLiteral("click to the whole note in the preview, laid out"), ms(whole));
-        row(note.name, QStringLiteral("longest main-thread stall meanwhile"), QString::number(watch.longestMs(), 'f', 1));
-
-        // Back to the small note, so each huge one is opened from the same state.
-        view->openNote(folder + QStringLiteral("/A small note.md"), false);
-        QTest::qWait(100);
+        const QString path = folder + QLatin1Char('/') + fileName(note.name);
+        rows(note.name, QStringLiteral("click on the sidebar row"), timeOpening([&] {
+            clickRow(view, path);
+            return view;
+        }));
+        backToSmallNote();
+        rows(note.name, QStringLiteral("NoteView::openNote"), timeOpening([&] {
+            view->openNote(path, false);
+            return view;
+        }));
+        backToSmallNote();
     }
     std::printf("\npeak memory: %.0f MiB\n\n", peakResidentMiB());
 
