@@ -64,10 +64,15 @@ bool NoteDocument::textEquals(const QString& text) const
     return (m_snapshot && m_snapshot->isSharedWith(text)) || m_text == text;
 }
 
-void NoteDocument::replaceText(const QString& text)
+QString NoteDocument::bufferFor(QStringView text) { return ownCopyWithRoom(text); }
+
+void NoteDocument::replaceText(const QString& text) { replaceText(text, ownCopyWithRoom(text)); }
+
+void NoteDocument::replaceText(const QString& text, QString buffer)
 {
+    Q_ASSERT(buffer == text);
     // The caller's string stays theirs; it is as good as a snapshot.
-    m_text = ownCopyWithRoom(text);
+    m_text = std::move(buffer);
     m_snapshot = text;
     ++m_revision;
     m_statistics.update(text, true);

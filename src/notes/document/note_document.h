@@ -59,6 +59,11 @@ public:
     // The workspace loads or empties the document: new text, the next
     // revision, statistics counted at once. No edit is announced.
     void replaceText(const QString& text);
+    // The same with the document's buffer of `text` made beforehand by
+    // bufferFor (on a worker, for a long note), and held by no one else.
+    void replaceText(const QString& text, QString buffer);
+    // A buffer of `text` of its own, with room for typing; any thread.
+    static QString bufferFor(QStringView text);
 
     // A view stores the user's edit, `removed` units at `position` replaced
     // by `inserted`: statistics after the pause, one event on `edits` and the

@@ -41,9 +41,10 @@ void NoteView::openNote(const QString& url, bool focusEditor)
     if (!isSelected(url)) {
         endTextEditing();
         // A failure leaves everything as it was; the model shows its message.
-        if (!m_model.saveSelectedNoteNow() || !m_model.openNote(url))
+        // A long note opens once read, and its tab comes with the selection.
+        if (!m_model.saveSelectedNoteNow() || !m_model.beginOpeningNote(url))
             return;
-        if (!m_openNoteURLs.contains(url)) {
+        if (isSelected(url) && !m_openNoteURLs.contains(url)) {
             m_openNoteURLs.append(url);
             refresh();
         }
@@ -74,7 +75,8 @@ void NoteView::closeTab(const QString& url)
     const QString neighbour = m_openNoteURLs[index + 1 < m_openNoteURLs.size() ? index + 1 : index - 1];
     openNote(neighbour, true);
     // Switching may have changed the tabs: the closed one is found again.
-    if (isSelected(neighbour)) {
+    // A long neighbour opens once read.
+    if (isSelected(neighbour) || m_model.noteBeingOpened() == neighbour) {
         m_openNoteURLs.removeOne(url);
         refresh();
     }

@@ -211,11 +211,11 @@ void NotesWorkspaceModel::loadWorkspace()
         setErrorMessage(QStringLiteral("Unable to save the note organization: ") + unsaved->description);
 
     if (hasSelectedNote() && fileExists(m_selectedNotePath)) {
-        openNote(m_selectedNotePath);
+        beginOpeningNote(m_selectedNotePath);
         return;
     }
     if (const auto first = firstNoteURL(m_notes))
-        openNote(*first);
+        beginOpeningNote(*first);
     else
         clearSelection();
 }
@@ -444,34 +444,71 @@ Result<> NotesWorkspaceModel::rescanNotes(std::optional<Error>& unsaved)
 bool NotesWorkspaceModel::openNote(const QString& path)
 {
     PublishScope scope(*this);
-    const auto fail = [this](const Error& error) {
-        setErrorMessage(QStringLiteral("Unable to open the note: ") + error.description);
-        return false;
-    };
+    // Never read a file while the autosave writes it.
     finishAutosaveWrite();
-    const Result<WholeFile> file = WholeFile::read(path);
-    if (!file)
-        return fail(file.error());
-    if (!file->dateBefore)
-        return fail(file->dateBefore.error());
-    auto text = decodeNoteText(file->bytes);
-    if (!text) {
-        setErrorMessage(QStringLiteral("The note uses an unsupported text encoding."));
+    return openNoteRead(path, NoteFileRead::read(path));
+}
+
+bool NotesWorkspaceModel::beginOpeningNote(const QString& path)
+{
+    if (QFileInfo(path).size() < m_options.smallestNoteReadAside)
+        return openNote(path);
+    PublishScope scope(*this);
+    stopOpeningNote();
+    finishAutosaveWrite();
+    m_noteBeingOpened = path;
+    m_noteRead = new QFutureWatcher<NoteFileRead>(this);
+    connect(m_noteRead, &QFutureWatcher<NoteFileRead>::finished, this, [this, path] {
+        QFutureWatcher<NoteFileRead>* read = std::exchange(m_noteRead, nullptr);
+        read->deleteLater();
+        m_noteBeingOpened.clear();
+        finishOpeningNote(path, read->future().takeResult());
+    });
+    m_noteRead->setFuture(QtConcurrent::run(&NoteFileRead::read, path));
+    return true;
+}
+
+void NotesWorkspaceModel::finishOpeningNote(const QString& path, NoteFileRead note)
+{
+    PublishScope scope(*this);
+    // What was typed into the open note while this one was read goes first.
+    if (!saveSelectedNoteNow())
+        return;
+    // Changed or gone since it was read: read what is there now.
+    if (note.isOpenable() && FileInfo::modificationTime(path).toOptional() != note.date) {
+        beginOpeningNote(path);
+        return;
+    }
+    openNoteRead(path, std::move(note));
+}
+
+void NotesWorkspaceModel::stopOpeningNote()
+{
+    if (!m_noteRead)
+        return;
+    // The read runs to its end unheard.
+    m_noteRead->disconnect(this);
+    m_noteRead->deleteLater();
+    m_noteRead = nullptr;
+    m_noteBeingOpened.clear();
+}
+
+bool NotesWorkspaceModel::openNoteRead(const QString& path, NoteFileRead note)
+{
+    PublishScope scope(*this);
+    stopOpeningNote();
+    finishAutosaveWrite();
+    if (!note.isOpenable()) {
+        setErrorMessage(note.failure);
         return false;
     }
-    const Result<FileTimestamp>& after = file->dateAfter;
-    if (!after)
-        return fail(after.error());
-    if (file->changedDuringRead())
-        return fail(NoteFileConflict::error(NoteFileConflictError::modifiedExternally));
-
     forgetSaveFailure();
     m_selectedNotePath = path;
-    m_document.replaceText(*text);
-    m_selectedNoteModificationDate = *after;
-    m_lastSavedContent = *text;
+    m_document.replaceText(note.text, std::move(note.buffer));
+    m_selectedNoteModificationDate = note.date;
+    m_lastSavedContent = note.text;
     updateUnsavedChangesFlag();
-    m_contentIndex.store(NotePaths::key(path), *after, NoteContentIndex::fold(*text));
+    m_contentIndex.store(NotePaths::key(path), note.date, note.folded);
     return true;
 }
 
@@ -616,6 +653,7 @@ void NotesWorkspaceModel::clearSelection()
 {
     PublishScope scope(*this);
     finishAutosaveWrite();
+    stopOpeningNote();
     forgetSaveFailure();
     m_selectedNotePath.clear();
     m_document.replaceText(QString());

@@ -2,6 +2,7 @@
 
 #include "notes/document/note_document.h"
 #include "notes/workspace/note_content_index.h"
+#include "notes/workspace/note_file_read.h"
 #include "notes/workspace/note_heading.h"
 #include "notes/workspace/note_save_queue.h"
 #include "notes/workspace/note_ordering.h"
@@ -55,6 +56,8 @@ public:
         // When set, runs on the saving thread before each autosave writes
         // (tests: hold a write while the window goes on).
         std::function<void()> beforeAutosaveWrite;
+        // Notes of at least this many bytes are read on a worker thread.
+        qint64 smallestNoteReadAside = 1024 * 1024;
     };
 
     static inline const QString folderBookmarkKey = QStringLiteral("notes.folder.bookmark");
@@ -115,6 +118,13 @@ public:
 
     // ---- Opening and saving ------------------------------------------------------
     bool openNote(const QString& path);
+    // Opens a small note at once, as openNote; a long one is read on a worker
+    // meanwhile and opened once read, the open note's edits saved first (a
+    // note whose edits cannot be saved stays open). Any other opening or
+    // clearing of the selection overtakes it. False when an opening at once failed.
+    bool beginOpeningNote(const QString& path);
+    // The note being read for beginOpeningNote; empty when none is.
+    const QString& noteBeingOpened() const { return m_noteBeingOpened; }
     bool saveSelectedNoteNow();
     bool saveNote(const QString& text, const QString& path);
     // After a user edit: marks the note unsaved and saves it after the
@@ -240,6 +250,10 @@ private:
     void takeAutosaveOutcome(const NoteSaveQueue::Outcome& outcome);
     // A write of the open note went through.
     void recordSave(const QString& text, const QString& path, const FileTimestamp& date);
+    // Shows a note read from its file (or the read's failure), overtaking any opening under way.
+    bool openNoteRead(const QString& path, NoteFileRead note);
+    void finishOpeningNote(const QString& path, NoteFileRead note);
+    void stopOpeningNote();
     // Stores the folded text of a saved note in the content index once a worker has folded it.
     void indexInBackground(const QString& key, const FileTimestamp& date, const QString& text);
     bool isOrganizationLoaded() const;
@@ -315,6 +329,8 @@ private:
     QFutureWatcher<OrganizationRead>* m_organizationRead = nullptr;
     // Last, so that it is the first to go and waits for its write while the rest is whole.
     NoteSaveQueue m_noteSaveQueue;
+    QFutureWatcher<NoteFileRead>* m_noteRead = nullptr;
+    QString m_noteBeingOpened;
 
     // What changed since the last publish, and what it told observers.
     unsigned m_changedParts = 0;

@@ -15,10 +15,12 @@
 #include "notes/workspace/note_conflict_copy.h"
 #include "notes/workspace/note_paths.h"
 #include "state/pane_activity.h"
+#include "support/eventually.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QThreadPool>
 #include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -28,6 +30,38 @@
 namespace qm {
 
 using NoteViewBehaviour = NoteViewFixture;
+
+// A long note is read on a worker: the window shows the open note until the
+// long one is read, keeps what is typed meanwhile, and a later click wins.
+TEST(NoteViewReadingAside, ALongNoteOpensInItsTabOnceReadAndALaterChoiceWins)
+{
+    NoteViewHarness window(16);
+    window.addNote("a.md", "alpha");
+    const QString longNote = window.addNote("long.md", "# Long\n\nA note long enough to be read aside.\n");
+    window.addNote("short.md", "short");
+    window.show();
+    ASSERT_EQ(window.selectedName(), QStringLiteral("a.md"));
+
+    window.view->openNote(longNote, false);
+    EXPECT_EQ(window.selectedName(), QStringLiteral("a.md"));
+    window.type("alpha, typed while the long note was read");
+    ASSERT_EVENTUALLY_EQ(window.selectedName(), QStringLiteral("long.md"));
+    EXPECT_EQ(TestFiles::read(window.path("a.md")), QByteArray("alpha, typed while the long note was read"));
+    EXPECT_EQ(window.tabTitles(), (QStringList{QStringLiteral("a"), QStringLiteral("long")}));
+    NoteMarkdownPreview* preview = window.view->editorContent()->preview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->textView()->toPlainText().contains(QStringLiteral("A note long enough")));
+
+    window.view->openNote(window.path("a.md"), false);
+    window.view->openNote(longNote, false);
+    window.view->openNote(window.path("short.md"), false);
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.selectedName(), QStringLiteral("short.md"));
+    EXPECT_EQ(window.model->document().text(), QStringLiteral("short"));
+    EXPECT_EQ(window.model->noteBeingOpened(), QString());
+}
 
 TEST_F(NoteViewBehaviour, OpeningSavesTheOpenNoteFirstThenAddsATab)
 {

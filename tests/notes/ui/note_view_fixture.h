@@ -27,9 +27,11 @@ class NoteTabItem;
 // settings, scripted alerts and a short autosave delay. Notes are added
 // before `show()` loads the folder.
 struct NoteViewHarness {
-    NoteViewHarness()
+    // Notes of `smallestNoteReadAside` bytes and more are read on a worker.
+    explicit NoteViewHarness(qint64 smallestNoteReadAside = NotesWorkspaceModel::Options().smallestNoteReadAside)
     {
         NotesWorkspaceModel::Options options;
+        options.smallestNoteReadAside = smallestNoteReadAside;
         options.defaultFolder = folder;
         options.autosaveDelay = std::chrono::milliseconds(30);
         options.observeApplication = false;

@@ -1,5 +1,7 @@
 #include "workspace_fixture.h"
 
+#include "support/eventually.h"
+
 #include "notes/workspace/note_file_conflict_error.h"
 #include "platform/bookmark.h"
 
@@ -7,6 +9,7 @@
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 #include <functional>
 
@@ -582,6 +585,114 @@ TEST_F(NotesWorkspaceConflicts, ResolvingAfterTheNoteWasRemovedOpensTheCopy)
 }
 
 namespace {
+
+// ---- Long notes, read on a worker -------------------------------------------------
+
+// Here notes of 16 bytes and more are read aside; "alpha" and "beta" still open at once.
+class NotesWorkspaceReadingAside : public NotesWorkspaceSaving {
+protected:
+    void SetUp() override
+    {
+        smallestNoteReadAside = 16;
+        addNote("long.md", kLong);
+        NotesWorkspaceSaving::SetUp();
+    }
+    // Until the read under way, if any, has ended and been heard.
+    void waitForReads()
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    static constexpr const char* kLong = "# Long\n\nA note long enough to be read aside.\n";
+};
+
+TEST_F(NotesWorkspaceReadingAside, ALongNoteOpensOnceReadAndItsFileIsCheckedAsAnyOpenedNote)
+{
+    ASSERT_EQ(model->selectedNoteURL(), path("a.md"));
+    ASSERT_TRUE(model->beginOpeningNote(path("long.md")));
+    EXPECT_EQ(model->selectedNoteURL(), path("a.md")) << "the open note stays until the long one is read";
+    EXPECT_EQ(model->noteBeingOpened(), path("long.md"));
+
+    ASSERT_EVENTUALLY_EQ(model->selectedNoteURL(), path("long.md"));
+    EXPECT_EQ(model->noteBeingOpened(), QString());
+    EXPECT_EQ(model->document().text(), QString::fromUtf8(kLong));
+    EXPECT_EQ(model->lastSavedContent(), QString::fromUtf8(kLong));
+    EXPECT_EQ(model->selectedNoteModificationDate(), FileInfo::modificationTime(path("long.md")).toOptional());
+    EXPECT_TRUE(model->contentIndex().contains(path("long.md")));
+    EXPECT_FALSE(model->hasUnsavedChanges());
+
+    // The date is the read bytes': another program's change after it is a conflict.
+    writeExternally(path("long.md"), "their text");
+    type("my edits");
+    EXPECT_FALSE(model->saveSelectedNoteNow());
+    EXPECT_EQ(model->errorMessage(), kConflictSave);
+    EXPECT_EQ(read(path("long.md")), QByteArray("their text"));
+}
+
+TEST_F(NotesWorkspaceReadingAside, EditsTypedWhileALongNoteIsReadAreSavedBeforeItOpens)
+{
+    ASSERT_TRUE(model->beginOpeningNote(path("long.md")));
+    type("alpha, and more typed meanwhile");
+    ASSERT_EVENTUALLY_EQ(model->selectedNoteURL(), path("long.md"));
+    EXPECT_EQ(read(path("a.md")), QByteArray("alpha, and more typed meanwhile"));
+    EXPECT_EQ(model->document().text(), QString::fromUtf8(kLong));
+}
+
+TEST_F(NotesWorkspaceReadingAside, TheOpenNoteStaysWhenTheEditsTypedMeanwhileCannotBeSaved)
+{
+    ASSERT_TRUE(model->beginOpeningNote(path("long.md")));
+    writeExternally(path("a.md"), "their text");
+    type("my edits");
+    waitForReads();
+    EXPECT_EQ(model->noteBeingOpened(), QString());
+    EXPECT_EQ(model->selectedNoteURL(), path("a.md"));
+    EXPECT_EQ(model->document().text(), QStringLiteral("my edits"));
+    EXPECT_EQ(model->errorMessage(), kConflictSave);
+}
+
+TEST_F(NotesWorkspaceReadingAside, AnotherOpeningOrAClearedSelectionOvertakesTheRead)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> overtakers{
+        {"another note opened at once", [this] { model->openNote(path("b.md")); }},
+        {"another note begun", [this] { model->beginOpeningNote(path("b.md")); }},
+        {"the selection cleared", [this] { model->clearSelection(); }},
+    };
+    for (const auto& [name, overtake] : overtakers) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(model->openNote(path("a.md")));
+        ASSERT_TRUE(model->beginOpeningNote(path("long.md")));
+        const QString shown = model->selectedNoteURL();
+        overtake();
+        const QString overtaken = model->selectedNoteURL();
+        EXPECT_NE(overtaken, shown);
+        EXPECT_EQ(model->noteBeingOpened(), QString());
+        waitForReads();
+        EXPECT_EQ(model->selectedNoteURL(), overtaken) << "the long note's read came to nothing";
+    }
+}
+
+TEST_F(NotesWorkspaceReadingAside, ALongNoteThatCannotBeReadLeavesTheOpenNote)
+{
+    addNote("marked.md", "\xEF\xBB\xBF\xC9t\xE9 and more bytes to be long");
+    ASSERT_TRUE(model->beginOpeningNote(path("marked.md")));
+    waitForReads();
+    EXPECT_EQ(model->noteBeingOpened(), QString());
+    EXPECT_EQ(model->errorMessage(), QStringLiteral("The note uses an unsupported text encoding."));
+    EXPECT_EQ(model->selectedNoteURL(), path("a.md"));
+    EXPECT_EQ(model->document().text(), QStringLiteral("alpha"));
+}
+
+TEST_F(NotesWorkspaceReadingAside, ALongFirstNoteIsReadAsideWhenTheFolderLoads)
+{
+    QFile::remove(path("a.md"));
+    QFile::remove(path("b.md"));
+    loadedModel();
+    EXPECT_FALSE(model->hasSelectedNote());
+    EXPECT_EQ(model->noteBeingOpened(), path("long.md"));
+    ASSERT_EVENTUALLY_EQ(model->selectedNoteURL(), path("long.md"));
+    EXPECT_EQ(model->document().text(), QString::fromUtf8(kLong));
+}
 
 class NotesWorkspaceApplicationEvents : public WorkspaceFixture { };
 

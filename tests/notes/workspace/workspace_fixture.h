@@ -26,6 +26,7 @@ protected:
     std::unique_ptr<NotesWorkspaceModel> model;
     // Runs on the saving thread before each autosave writes.
     std::function<void()> beforeAutosaveWrite;
+    qint64 smallestNoteReadAside = NotesWorkspaceModel::Options().smallestNoteReadAside;
 
     NotesWorkspaceModel& makeModel()
     {
@@ -35,6 +36,7 @@ protected:
         options.observeApplication = false;
         options.userHomeFolder = [this] { return home; };
         options.beforeAutosaveWrite = beforeAutosaveWrite;
+        options.smallestNoteReadAside = smallestNoteReadAside;
         model = std::make_unique<NotesWorkspaceModel>(settings.store(), options);
         return *model;
     }
