@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Huge and pathological notes in one run under one Xvfb: Quillmere's figures from inside its real window
 # (bench_notes_huge_notes_harness: first screen, whole note, longest main-thread stall, and Qt's
-# QTextDocument::setMarkdown of the same text), then ghostwriter's first paint of each note measured from the
-# screen (screen_probe; Debian's `ghostwriter`, installed for this only; left out when missing).
+# QTextDocument::setMarkdown of the same text), then ghostwriter's and ReText's first paint of each note measured
+# from the screen (screen_probe; Debian's `ghostwriter` and `retext`, installed for this only; a peer that is
+# missing is left out).
 #
 #   bench/notes/ui/huge_notes_with_peers.sh [BUILD_DIR] [PROSE_MIB...]
 #
@@ -36,9 +37,13 @@ export DISPLAY=":$(head -n1 "$work/display")"
 
 "$harness" "${prose[@]}"
 
-if ! command -v ghostwriter >/dev/null || [ ! -x "$probe" ]; then
+peers=()
+for peer in ghostwriter retext; do
+    command -v "$peer" >/dev/null && peers+=("$peer")
+done
+if [ ${#peers[@]} -eq 0 ] || [ ! -x "$probe" ]; then
     echo
-    echo "ghostwriter or screen_probe missing: no peer figures"
+    echo "ghostwriter and retext, or screen_probe, missing: no peer figures"
     exit 0
 fi
 "$harness" --write "$work/notes" "${prose[@]}"
@@ -46,20 +51,22 @@ echo
 echo "| peer | note | first paint (from start, screen) |"
 echo "|---|---|---|"
 for note in "$work"/notes/*.md; do
-    # A home of its own for each start, so no earlier session or setting is read.
-    peer_home=$(mktemp -d "$work/home-XXXXXX")
-    HOME=$peer_home XDG_CONFIG_HOME=$peer_home/config XDG_DATA_HOME=$peer_home/data XDG_CACHE_HOME=$peer_home/cache \
-        setsid "$probe" paint 170 150 280 200 -- ghostwriter "$note" >"$work/probe.out" 2>/dev/null &
-    group=$!
-    # A peer that never paints, or ignores SIGTERM, is ended with its whole process group.
-    (sleep "$limit"; kill -KILL -- "-$group" 2>/dev/null) &
-    guard=$!
-    wait "$group"
-    kill "$guard" 2>/dev/null
-    kill -KILL -- "-$group" 2>/dev/null
-    result=$(sed -n 's/^first paint: //p' "$work/probe.out")
-    case $result in
-    -1*|"") result="none within ${limit} s" ;;
-    esac
-    echo "| ghostwriter | $(basename "$note" .md) | $result |"
+    for peer in "${peers[@]}"; do
+        # A home of its own for each start, so no earlier session or setting is read.
+        peer_home=$(mktemp -d "$work/home-XXXXXX")
+        HOME=$peer_home XDG_CONFIG_HOME=$peer_home/config XDG_DATA_HOME=$peer_home/data XDG_CACHE_HOME=$peer_home/cache \
+            setsid "$probe" paint 170 150 280 200 -- "$peer" "$note" >"$work/probe.out" 2>/dev/null &
+        group=$!
+        # A peer that never paints, or ignores SIGTERM, is ended with its whole process group.
+        (sleep "$limit"; kill -KILL -- "-$group" 2>/dev/null) &
+        guard=$!
+        wait "$group"
+        kill "$guard" 2>/dev/null
+        kill -KILL -- "-$group" 2>/dev/null
+        result=$(sed -n 's/^first paint: //p' "$work/probe.out")
+        case $result in
+        -1*|"") result="none within ${limit} s" ;;
+        esac
+        echo "| $peer | $(basename "$note" .md) | $result |"
+    done
 done
