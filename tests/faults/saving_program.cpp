@@ -81,6 +81,9 @@ int autosaveNote(SettingsStore& settings, const QString& folder, bool once)
     options.observeApplication = false;
     NotesWorkspaceModel notes(settings, options);
     notes.loadWorkspace();
+    // A note this long is read on a worker.
+    while (!notes.noteBeingOpened().isEmpty())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (!notes.hasSelectedNote())
         return 2;
     for (int round = 0;; ++round) {
