@@ -25,13 +25,13 @@ QString resourcePath(const QString& name) { return QStringLiteral(":/icons/") + 
 // own greying barely dims a light picture on a dark background.
 constexpr qreal kDisabledOpacity = 0.35;
 
-QIcon draw(const QString& name, const QColor& colour)
+QIcon draw(const QString& name, const QColor& color)
 {
     QFile file(resourcePath(name));
     if (!file.open(QIODevice::ReadOnly))
         return QIcon();
     QByteArray svg = file.readAll();
-    svg.replace("currentColor", colour.name(QColor::HexRgb).toLatin1());
+    svg.replace("currentColor", color.name(QColor::HexRgb).toLatin1());
     QSvgRenderer renderer(svg);
     QIcon result;
     for (int size : {16, 24, 32, 48}) {
@@ -40,7 +40,7 @@ QIcon draw(const QString& name, const QColor& colour)
             pixmap.fill(Qt::transparent);
             QPainter painter(&pixmap);
             painter.setRenderHint(QPainter::Antialiasing);
-            painter.setOpacity(colour.alphaF() * (mode == QIcon::Disabled ? kDisabledOpacity : 1.0));
+            painter.setOpacity(color.alphaF() * (mode == QIcon::Disabled ? kDisabledOpacity : 1.0));
             renderer.render(&painter);
             painter.end();
             result.addPixmap(pixmap, mode);
@@ -58,16 +58,16 @@ bool exists(const QString& name)
     return QFile::exists(resourcePath(name));
 }
 
-QIcon icon(const QString& name, const QColor& colour)
+QIcon icon(const QString& name, const QColor& color)
 {
     registerIconResources();
-    // Drawn once per name and colour: a strip of many tabs asks each for the same one.
+    // Drawn once per name and color: a strip of many tabs asks each for the same one.
     // Kept for the life of the process: pixmaps must not outlive the application object.
     static auto* drawn = new QHash<QPair<QString, QRgb>, QIcon>;
-    const QPair<QString, QRgb> key(name, colour.rgba());
+    const QPair<QString, QRgb> key(name, color.rgba());
     if (const auto found = drawn->constFind(key); found != drawn->cend())
         return *found;
-    const QIcon result = draw(name, colour);
+    const QIcon result = draw(name, color);
     drawn->insert(key, result);
     return result;
 }

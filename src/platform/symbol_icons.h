@@ -7,10 +7,10 @@
 namespace qm {
 
 // The program's bundled pictures, named like the symbols they stand for
-// ("folder", "sun.max.fill", ...), drawn in one colour.
+// ("folder", "sun.max.fill", ...), drawn in one color.
 namespace SymbolIcons {
 
-QIcon icon(const QString& name, const QColor& colour);
+QIcon icon(const QString& name, const QColor& color);
 bool exists(const QString& name);
 
 }

@@ -9,7 +9,7 @@ class ThemeManager;
 
 // Keeps the application's palette on the current theme, so every window and
 // dialog the program opens (file panels, alerts, the settings window) takes
-// the theme's colours, also those that no view of ours builds.
+// the theme's colors, also those that no view of ours builds.
 class ApplicationPalette : public QObject {
     Q_OBJECT
 public:

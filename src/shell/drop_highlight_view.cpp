@@ -25,9 +25,9 @@ void DropHighlightView::setTargeted(bool targeted)
     setVisible(targeted);
 }
 
-void DropHighlightView::setColor(const QColor& colour)
+void DropHighlightView::setColor(const QColor& color)
 {
-    m_colour = colour;
+    m_color = color;
     update();
 }
 
@@ -35,7 +35,7 @@ void DropHighlightView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(m_colour, 3);
+    QPen pen(m_color, 3);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(rect()).adjusted(8, 8, -8, -8), 8, 8);

@@ -14,14 +14,14 @@ public:
 
     bool isTargeted() const { return m_isTargeted; }
     void setTargeted(bool targeted);
-    void setColor(const QColor& colour);
+    void setColor(const QColor& color);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     bool m_isTargeted = false;
-    QColor m_colour;
+    QColor m_color;
 };
 
 }

@@ -51,7 +51,7 @@ private:
     Alerts& m_alerts;
 
     std::unique_ptr<ThemeManager> m_themeManager;
-    // Every window and dialog takes the theme's colours.
+    // Every window and dialog takes the theme's colors.
     std::unique_ptr<ApplicationPalette> m_applicationPalette;
     std::unique_ptr<TabManager> m_tabManager;
     std::unique_ptr<FindState> m_findState;

@@ -58,9 +58,9 @@ QToolButton* TextEditorFileButtons::addButton(const QString& symbol, const QStri
 
 void TextEditorFileButtons::applyTheme()
 {
-    const QColor colour = m_themeManager.currentColors().text;
+    const QColor color = m_themeManager.currentColors().text;
     for (QToolButton* button : m_buttons)
-        button->setIcon(SymbolIcons::icon(button->property("symbolName").toString(), colour));
+        button->setIcon(SymbolIcons::icon(button->property("symbolName").toString(), color));
 }
 
 void TextEditorFileButtons::updateRestoreButton() { m_restore->setEnabled(m_tabManager.canRestorePreviousSession()); }

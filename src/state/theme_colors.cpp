@@ -8,10 +8,10 @@ QColor srgb(double red, double green, double blue, double opacity = 1.0)
     return QColor::fromRgbF(float(red), float(green), float(blue), float(opacity));
 }
 QColor grey(double white, double opacity = 1.0) { return srgb(white, white, white, opacity); }
-QColor withOpacity(QColor colour, double opacity)
+QColor withOpacity(QColor color, double opacity)
 {
-    colour.setAlphaF(float(opacity));
-    return colour;
+    color.setAlphaF(float(opacity));
+    return color;
 }
 }
 

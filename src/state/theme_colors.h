@@ -4,8 +4,8 @@
 
 namespace qm {
 
-// The thirteen colour roles of a theme. Views name colours by role and never
-// keep colours of their own.
+// The thirteen color roles of a theme. Views name colors by role and never
+// keep colors of their own.
 struct ThemeColors {
     QColor background;
     QColor text;
@@ -27,7 +27,7 @@ struct ThemeColors {
     bool operator==(const ThemeColors&) const = default;
 };
 
-// The standard named colours, the same in every view.
+// The standard named colors, the same in every view.
 namespace NamedColor {
 QColor white();
 QColor black();

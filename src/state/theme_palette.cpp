@@ -29,7 +29,7 @@ QPalette palette(const ThemeColors& colors, QPalette base)
     base.setColor(QPalette::Disabled, QPalette::WindowText, dimmed);
     base.setColor(QPalette::Disabled, QPalette::ButtonText, dimmed);
     base.setColor(QPalette::Disabled, QPalette::Text, dimmed);
-    // The style draws disabled text over a copy in this colour, one pixel
+    // The style draws disabled text over a copy in this color, one pixel
     // off: in the dark theme a white copy made disabled menu entries look enabled.
     base.setColor(QPalette::Disabled, QPalette::Light, Qt::transparent);
     return base;
@@ -37,19 +37,19 @@ QPalette palette(const ThemeColors& colors, QPalette base)
 
 void apply(QWidget* widget, const ThemeColors& colors) { widget->setPalette(palette(colors, widget->palette())); }
 
-void fillBackground(QWidget* widget, const QColor& colour)
+void fillBackground(QWidget* widget, const QColor& color)
 {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
+    palette.setColor(QPalette::Window, color);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
 
 QColor secondaryText(const ThemeColors& colors)
 {
-    QColor colour = colors.text;
-    colour.setAlphaF(0.55f);
-    return colour;
+    QColor color = colors.text;
+    color.setAlphaF(0.55f);
+    return color;
 }
 
 }

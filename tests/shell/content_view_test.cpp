@@ -173,7 +173,7 @@ TEST(ContentView, LeavingTheNotesPaneSavesAndEverySwitchEndsEditing)
     EXPECT_EQ(saves, 1) << "entering the notes pane saves nothing";
 }
 
-TEST(ContentView, TheThemeToggleSwapsIconAndColours)
+TEST(ContentView, TheThemeToggleSwapsIconAndColors)
 {
     TemporarySettings settings;
     Window window(settings.store());

@@ -51,7 +51,7 @@ TEST(QuillmereApp, TheSettingsWindowSharesTheMainWindowsTheme)
     EXPECT_EQ(window.content()->palette().color(QPalette::Window), ThemeColors::dark().background);
 }
 
-TEST(QuillmereApp, TheSettingsPickerRecoloursBothWindowsAndEveryDialogAtOnce)
+TEST(QuillmereApp, TheSettingsPickerRecolorsBothWindowsAndEveryDialogAtOnce)
 {
     TestApp test;
     MainWindow& window = test.showWindow();

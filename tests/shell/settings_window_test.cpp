@@ -145,7 +145,7 @@ TEST_F(SettingsWindowTest, TheThemePickerShowsAndSetsTheOneCurrentTheme)
     EXPECT_EQ(window->palette().color(QPalette::Window), ThemeColors::light().background);
 }
 
-// The colour a segment is mostly filled with, as drawn.
+// The color a segment is mostly filled with, as drawn.
 static QColor fillOf(QPushButton* segment)
 {
     const QImage image = segment->grab().toImage();
@@ -179,7 +179,7 @@ TEST_F(SettingsWindowTest, TheChosenSegmentStandsOutInBothThemesAlsoWhenChosenEl
             const QColor on = fillOf(picker->segment(picker->selectedIndex()));
             const QColor off = fillOf(picker->segment(1 - picker->selectedIndex()));
             EXPECT_GE(distance(on, off), 150) << "the chosen segment stands out";
-            EXPECT_LT(distance(on, selection), distance(off, selection)) << "in the selection's colour";
+            EXPECT_LT(distance(on, selection), distance(off, selection)) << "in the selection's color";
         }
     }
 }

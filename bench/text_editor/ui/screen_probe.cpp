@@ -73,7 +73,7 @@ std::vector<unsigned long> grab(Display* display, const Rect& r)
 int luminance(unsigned long p) { return int(((p >> 16) & 0xFF) * 3 + ((p >> 8) & 0xFF) * 6 + (p & 0xFF)) / 10; }
 
 // Text on a plain background, light or dark: most of the rectangle one
-// colour, and enough pixels clearly lighter or darker than it (glyphs).
+// color, and enough pixels clearly lighter or darker than it (glyphs).
 bool showsText(const std::vector<unsigned long>& pixels, int area)
 {
     std::map<unsigned long, int> counts;

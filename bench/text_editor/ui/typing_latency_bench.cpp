@@ -1,5 +1,5 @@
 // Typing into a 10 MiB file: one keystroke handled by the editor, spliced
-// into the tab, re-coloured and painted.
+// into the tab, re-colored and painted.
 #include "support/bench_support.h"
 #include "bench/text_editor/ui/large_text_fixtures.h"
 #include "platform/alerts.h"

@@ -266,7 +266,7 @@ qsizetype appendLine(NoteAttributedString& result, const NoteMarkdownBlock& bloc
         const qreal size = attributes.fontSize.value_or(baseSize);
         attributes.font = kind == Case::code ? NoteFont{size, false, false, true}
                                              : NoteFont{size, taken.bold, taken.italic, false};
-        // Links keep their colour over the line's.
+        // Links keep their color over the line's.
         attributes.foreground = attributes.hasLink() ? linkColor() : textColor;
         if (attributes.hasLink())
             attributes.underline = true;

@@ -48,7 +48,7 @@ const QRegularExpression& spanFontSizeExpression();
 
 // Band behind quotes: dark for light text, light for dark text.
 QColor quoteBackground(const QColor& textColor);
-// The colour of links.
+// The color of links.
 QColor linkColor();
 // Base size of a block kind ("heading" needs its level).
 qreal baseFontSize(const QString& paragraphKind, int headingLevel);

@@ -19,7 +19,7 @@ struct NoteFont {
 };
 
 // The attributes of one run of the preview's rich text. Absent values are
-// null strings, invalid colours and empty optionals. The quoted names are the
+// null strings, invalid colors and empty optionals. The quoted names are the
 // attribute names the renderer, the preview and the converter share.
 struct NoteTextAttributes {
     // Inline presentation intent bits of the inline parser.

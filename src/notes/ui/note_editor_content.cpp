@@ -34,18 +34,18 @@ void NoteEditorContent::setContent(const QString& documentID, bool isEditing, bo
     const bool rebuilds = !m_isBuilt || wanted != m_layout;
     if (rebuilds)
         build(wanted, documentID, colors, fontScale);
-    // New colours restyle the views, so only a change passes them on.
-    const bool coloursChanged = !rebuilds && colors != m_colors;
+    // New colors restyle the views, so only a change passes them on.
+    const bool colorsChanged = !rebuilds && colors != m_colors;
     m_colors = colors;
     if (m_editor) {
         m_editor->setDocumentID(documentID);
-        if (coloursChanged)
+        if (colorsChanged)
             m_editor->setColors(colors);
         m_editor->setFontScale(fontScale);
     }
     if (m_preview) {
         m_preview->setDocumentID(documentID);
-        if (coloursChanged)
+        if (colorsChanged)
             m_preview->setColors(colors);
         m_preview->setFontScale(fontScale);
     }

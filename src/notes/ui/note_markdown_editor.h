@@ -37,7 +37,7 @@ public:
     const QString& documentID() const { return m_documentID; }
     void setDocumentID(const QString& documentID);
 
-    // The editor's text colour and background come from the theme.
+    // The editor's text color and background come from the theme.
     void setColors(const ThemeColors& colors);
     // The monospaced system font at 14 points times the zoom factor.
     void setFontScale(double fontScale);

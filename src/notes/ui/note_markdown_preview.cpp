@@ -82,7 +82,7 @@ NoteMarkdownPreview::NoteMarkdownPreview(NoteDocument& document, NoteEditorForma
     connect(&m_formatting, &NoteEditorFormatting::focusRequestChanged, this, &NoteMarkdownPreview::applyFocusRequest);
 
     m_magnification = std::clamp(fontScale, minimumMagnification, maximumMagnification);
-    // The first render, in the colours and at the size it is shown in.
+    // The first render, in the colors and at the size it is shown in.
     setColors(colors);
     updatePaneVisibility();
     applySearchRequest();

@@ -24,7 +24,7 @@ class PreviewMarkdownTextView;
 
 // The rendered preview of the open note: a PreviewMarkdownTextView and what
 // drives it. It renders the note document when the workspace replaces its
-// text or the colours change, and 300 ms after the last edit in the source
+// text or the colors change, and 300 ms after the last edit in the source
 // editor, on a worker, swapping in only the lines that changed and keeping
 // the scroll position. A long note is rendered on the worker every time and
 // written into the view a stretch at a time, its first screen at once, while
@@ -51,8 +51,8 @@ public:
     const QString& documentID() const { return m_documentID; }
     void setDocumentID(const QString& documentID);
 
-    // Text in the theme's editor text colour on its editor background; a new
-    // text colour renders the note again.
+    // Text in the theme's editor text color on its editor background; a new
+    // text color renders the note again.
     void setColors(const ThemeColors& colors);
     // Magnifies text and insets by the zoom factor, kept within 0.5 to 4.
     void setFontScale(double fontScale);

@@ -89,10 +89,10 @@ void NoteSearch::refresh()
 
 void NoteSearch::refreshIcons()
 {
-    const QColor colour = palette().color(QPalette::ButtonText);
-    m_previous->setIcon(SymbolIcons::icon(QStringLiteral("chevron.up"), colour));
-    m_next->setIcon(SymbolIcons::icon(QStringLiteral("chevron.down"), colour));
-    m_close->setIcon(SymbolIcons::icon(QStringLiteral("xmark"), colour));
+    const QColor color = palette().color(QPalette::ButtonText);
+    m_previous->setIcon(SymbolIcons::icon(QStringLiteral("chevron.up"), color));
+    m_next->setIcon(SymbolIcons::icon(QStringLiteral("chevron.down"), color));
+    m_close->setIcon(SymbolIcons::icon(QStringLiteral("xmark"), color));
 }
 
 void NoteSearch::requestClose()

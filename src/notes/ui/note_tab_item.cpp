@@ -163,7 +163,7 @@ NoteTabItem::NoteTabItem(QWidget* parent)
 void NoteTabItem::setContent(const QString& title, bool isSelected, bool showsUnsavedDot, const ThemeColors& colors,
                              const QColor& separatorColor)
 {
-    const bool coloursChanged = colors.tabText != m_colors.tabText || m_close->icon().isNull();
+    const bool colorsChanged = colors.tabText != m_colors.tabText || m_close->icon().isNull();
     const bool selectionChanged = isSelected != m_isSelected;
     m_title = title;
     m_isSelected = isSelected;
@@ -178,7 +178,7 @@ void NoteTabItem::setContent(const QString& title, bool isSelected, bool showsUn
         QAccessible::updateAccessibility(&event);
     }
     m_select->setAccessibleName(showsUnsavedDot ? title + QStringLiteral(", unsaved changes") : title);
-    if (coloursChanged)
+    if (colorsChanged)
         m_close->setIcon(SymbolIcons::icon(QStringLiteral("xmark"), colors.tabText));
     update();
     m_select->update();

@@ -133,12 +133,12 @@ void NoteToolbarRow::setColors(const ThemeColors& colors)
 
 void NoteToolbarRow::refreshIcons()
 {
-    const QColor colour = m_colors.tabText;
-    m_newNote->setIcon(SymbolIcons::icon(QStringLiteral("plus"), colour));
-    m_sidebar->setIcon(SymbolIcons::icon(QStringLiteral("sidebar.left"), colour));
+    const QColor color = m_colors.tabText;
+    m_newNote->setIcon(SymbolIcons::icon(QStringLiteral("plus"), color));
+    m_sidebar->setIcon(SymbolIcons::icon(QStringLiteral("sidebar.left"), color));
     m_splitView->setIcon(SymbolIcons::icon(
-        m_state.isSplitView ? QStringLiteral("rectangle.split.2x1.fill") : QStringLiteral("rectangle.split.2x1"), colour));
-    m_rename->setIcon(SymbolIcons::icon(QStringLiteral("pencil"), colour));
+        m_state.isSplitView ? QStringLiteral("rectangle.split.2x1.fill") : QStringLiteral("rectangle.split.2x1"), color));
+    m_rename->setIcon(SymbolIcons::icon(QStringLiteral("pencil"), color));
 }
 
 }

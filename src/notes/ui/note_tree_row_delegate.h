@@ -8,7 +8,7 @@
 namespace qm {
 
 // Draws a row of the sidebar's outline: the folder or note symbol and the
-// name, in the theme's tab text colour. Header rows are drawn by their own
+// name, in the theme's tab text color. Header rows are drawn by their own
 // widgets; this only gives them their height.
 class NoteTreeRowDelegate : public QStyledItemDelegate {
     Q_OBJECT

@@ -166,9 +166,9 @@ void NoteView::connectModels()
 
 QColor NoteView::separatorColor(ThemeManager::Theme theme)
 {
-    QColor colour = theme == ThemeManager::Theme::dark ? NamedColor::white() : NamedColor::black();
-    colour.setAlphaF(kSeparatorOpacity);
-    return colour;
+    QColor color = theme == ThemeManager::Theme::dark ? NamedColor::white() : NamedColor::black();
+    color.setAlphaF(kSeparatorOpacity);
+    return color;
 }
 
 double NoteView::fontScale(double zoomFontSize, double notesFontSize)

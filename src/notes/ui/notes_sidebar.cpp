@@ -185,10 +185,10 @@ void NotesSidebar::applyTheme()
     contentDidChange();
 }
 
-void NotesSidebar::setSeparatorColor(const QColor& colour)
+void NotesSidebar::setSeparatorColor(const QColor& color)
 {
-    ThemePalette::fillBackground(m_separator, colour);
-    ThemePalette::fillBackground(m_trailingLine, colour);
+    ThemePalette::fillBackground(m_separator, color);
+    ThemePalette::fillBackground(m_trailingLine, color);
 }
 
 void NotesSidebar::contentDidChange() { m_emptyState->setContent(m_rows->content(), m_colors); }

@@ -49,7 +49,7 @@ public:
     std::function<void(const NoteHeading& heading)> onRenameHeading;
 
     // The two 1-pixel separators: under the header and along the right edge.
-    void setSeparatorColor(const QColor& colour);
+    void setSeparatorColor(const QColor& color);
 
     bool isSearchPresented() const { return m_isSearchPresented; }
     // The search button: shows the field with the keyboard in it, or closes it.

@@ -50,9 +50,9 @@ PreviewMarkdownTextView::PreviewMarkdownTextView(QWidget* parent)
     });
 }
 
-void PreviewMarkdownTextView::setTextColor(const QColor& colour)
+void PreviewMarkdownTextView::setTextColor(const QColor& color)
 {
-    m_textColor = colour;
+    m_textColor = color;
     viewport()->update();
 }
 
@@ -240,7 +240,7 @@ void PreviewMarkdownTextView::paintEvent(QPaintEvent* event)
     }
     QTextEdit::paintEvent(event);
 
-    // Divider rules over the text: 1 px in the text colour at 35 %, through the middle of the line.
+    // Divider rules over the text: 1 px in the text color at 35 %, through the middle of the line.
     QPainter painter(viewport());
     painter.setClipRect(event->rect());
     QColor rule = m_textColor.isValid() ? m_textColor : palette().color(QPalette::Text);

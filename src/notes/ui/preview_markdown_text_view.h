@@ -37,8 +37,8 @@ public:
 
     PreviewTextLayout* textLayout() const { return m_layout; }
 
-    // The colour of the divider rule (the text colour).
-    void setTextColor(const QColor& colour);
+    // The color of the divider rule (the text color).
+    void setTextColor(const QColor& color);
     // Space between the view's edges and the text column.
     void setTextInsets(const QMarginsF& insets);
 

@@ -119,7 +119,7 @@ CssLexer::Range CssLexer::declarationName(qsizetype start, qsizetype end) const
     return Range{first, last};
 }
 
-// Paints the segment's tokens over its keyword colouring.
+// Paints the segment's tokens over its keyword coloring.
 void CssLexer::segment(qsizetype start, qsizetype end, Range keyword)
 {
     SyntaxScanner& s = m_scanner;
@@ -164,7 +164,7 @@ void CssLexer::segment(qsizetype start, qsizetype end, Range keyword)
 }
 
 // Paints from the last painted position to `end` in the segment's keyword
-// colouring.
+// coloring.
 void CssLexer::paintBelowToken(qsizetype end, Range keyword)
 {
     SyntaxScanner& s = m_scanner;

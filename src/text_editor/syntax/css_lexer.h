@@ -7,12 +7,12 @@ namespace qm {
 class SyntaxScanner;
 
 // CSS: selectors, property names and at-rules as keywords, strings, comments,
-// numbers and hexadecimal colours.
+// numbers and hexadecimal colors.
 //
 // The text is cut into segments at "{", ";" and "}" outside strings and
 // comments. A segment ended by "{" is a selector; inside a block a segment ended
-// by ";", "}" or the end of the text is a declaration whose name is coloured.
-// Strings, comments, numbers and at-rules go over that colouring.
+// by ";", "}" or the end of the text is a declaration whose name is colored.
+// Strings, comments, numbers and at-rules go over that coloring.
 class CssLexer {
 public:
     explicit CssLexer(SyntaxScanner& scanner);

@@ -109,7 +109,7 @@ qsizetype MarkupLexer::tagEnd(qsizetype from) const
     return -1;
 }
 
-// Colours the tag [start, end]: the tag as a keyword, over it the attribute names
+// Colors the tag [start, end]: the tag as a keyword, over it the attribute names
 // as numbers and their values as strings.
 void MarkupLexer::tag(qsizetype start, qsizetype end)
 {

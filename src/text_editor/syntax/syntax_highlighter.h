@@ -10,9 +10,9 @@
 
 namespace qm {
 
-// The text editor's colouring without a view: the language a file is in, by
-// its extension, and the coloured runs of a text in a language. Views map the
-// runs' roles to their theme's colours.
+// The text editor's coloring without a view: the language a file is in, by
+// its extension, and the colored runs of a text in a language. Views map the
+// runs' roles to their theme's colors.
 namespace SyntaxHighlighter {
 
 // The language of a file from its extension, lower-cased: "swift", "python",
@@ -24,7 +24,7 @@ std::optional<QString> language(const QString& filePath);
 // keeps such an extension and offers "txt" for any other.
 bool isLanguageExtension(QStringView extension);
 
-// The coloured runs of a whole text; none for a language without a lexer.
+// The colored runs of a whole text; none for a language without a lexer.
 QList<SyntaxRun> highlight(QStringView text, const std::optional<QString>& language);
 
 }

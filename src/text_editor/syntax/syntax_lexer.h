@@ -15,7 +15,7 @@ namespace qm {
 class SyntaxSink {
 public:
     virtual ~SyntaxSink() = default;
-    // A coloured run (never `editorText`). Runs arrive in order, never overlap
+    // A colored run (never `editorText`). Runs arrive in order, never overlap
     // and never cross a line start; adjacent runs of one role within a line are
     // merged.
     virtual void run(const SyntaxRun& run) = 0;
@@ -43,7 +43,7 @@ public:
 
 // The lexers: single forward passes over UTF-16 text that never fail.
 //
-// Re-colouring after an edit (positions in units; the edit replaced `removed`
+// Re-coloring after an edit (positions in units; the edit replaced `removed`
 // units at `p` by `added` units):
 // 1. Resume from the last line start before the edit whose stored checkpoint
 //    survivesEditAt(p) (the text's start always does): lex the new text from it.

@@ -4,7 +4,7 @@
 
 namespace qm {
 
-// The colour roles a lexer gives to text; each names a colour of the theme.
+// The color roles a lexer gives to text; each names a color of the theme.
 // Text without a run keeps `editorText`.
 enum class SyntaxRole : quint8 {
     editorText,
@@ -14,7 +14,7 @@ enum class SyntaxRole : quint8 {
     syntaxNumber,
 };
 
-// A stretch of text in one colour role, in UTF-16 code units of the whole text.
+// A stretch of text in one color role, in UTF-16 code units of the whole text.
 struct SyntaxRun {
     qsizetype start = 0;
     qsizetype length = 0;

@@ -25,7 +25,7 @@ class ThemeManager;
 class ZoomState;
 
 // The text-editor pane below the tab strip: the selected tab's text in the
-// coloured editor with its find bar, and a status bar with the version, the
+// colored editor with its find bar, and a status bar with the version, the
 // encoding menu (reopen or save in another encoding) and word and character
 // counts. It keeps no document state: everything comes from the tab manager.
 class EditorView : public QWidget {

@@ -7,7 +7,7 @@
 #include "state/theme_palette.h"
 #include "text_editor/syntax/syntax_language.h"
 #include "text_editor/ui/line_number_ruler_view.h"
-#include "text_editor/ui/syntax_colouring.h"
+#include "text_editor/ui/syntax_coloring.h"
 #include "text_editor/ui/view_text_fill.h"
 #include "text_editor/ui/wrapped_plain_text_layout.h"
 
@@ -72,7 +72,7 @@ HighlightedSyntaxEditor::HighlightedSyntaxEditor(QWidget* parent)
     setBackgroundVisible(false);
     document()->setDocumentMargin(kHorizontalInset);
 
-    m_colouring = new SyntaxColouring(document(), m_fileText, m_lineEndings, this);
+    m_coloring = new SyntaxColoring(document(), m_fileText, m_lineEndings, this);
     m_ruler = new LineNumberRulerView(this);
     connect(m_ruler, &LineNumberRulerView::ruleThicknessChanged, this, &HighlightedSyntaxEditor::layoutRuler);
     connect(document(), &QTextDocument::contentsChange, this, &HighlightedSyntaxEditor::documentContentsChanged);
@@ -91,11 +91,11 @@ HighlightedSyntaxEditor::HighlightedSyntaxEditor(QWidget* parent)
 
 HighlightedSyntaxEditor::~HighlightedSyntaxEditor()
 {
-    // The colouring and the ruler watch the document, which the base class destroys later.
+    // The coloring and the ruler watch the document, which the base class destroys later.
     disconnect(document(), nullptr, this, nullptr);
     m_fill.reset();
     delete m_ruler;
-    delete m_colouring;
+    delete m_coloring;
 }
 
 bool HighlightedSyntaxEditor::apply(const Inputs& inputs)
@@ -126,12 +126,12 @@ void HighlightedSyntaxEditor::applyLooks(const Inputs& inputs)
         const ThemeColors& colors = inputs.themeColors;
         // Base, text, selection and selected text come from the theme's roles.
         ThemePalette::apply(this, colors);
-        m_colouring->setColors(colors);
+        m_coloring->setColors(colors);
         m_ruler->setGutterColor(colors.editorBackground);
         viewport()->update();
     }
     m_ruler->setNumberColor(inputs.lineNumberColor);
-    m_colouring->setLanguage(syntaxLanguage(inputs.language.isEmpty() ? std::nullopt
+    m_coloring->setLanguage(syntaxLanguage(inputs.language.isEmpty() ? std::nullopt
                                                                       : std::optional<QString>(inputs.language)));
     Inputs looks = inputs;
     looks.text = TextBuffer();
@@ -166,7 +166,7 @@ void HighlightedSyntaxEditor::replaceText(const TextBuffer& text)
         return;
     }
     // The first screen is up; the rest follows in slices.
-    m_colouring->textReplaced(m_fill->filledLength());
+    m_coloring->textReplaced(m_fill->filledLength());
     m_isApplyingChanges = false;
     m_wasReadOnly = isReadOnly();
     setReadOnly(true);
@@ -267,7 +267,7 @@ void HighlightedSyntaxEditor::textFilled()
 {
     m_fill.reset();
     document()->setUndoRedoEnabled(true);
-    m_colouring->textReplaced();
+    m_coloring->textReplaced();
     if (m_pendingSelectionLength >= 0) {
         QTextCursor cursor(document());
         cursor.setPosition(int(m_pendingSelectionStart));
@@ -301,7 +301,7 @@ void HighlightedSyntaxEditor::documentContentsChanged(int position, int removed,
     // Cutting or joining the view's paragraphs leaves the file as it is.
     if (edit.removed > 0 || !edit.inserted.isEmpty())
         applyEdit(edit);
-    m_colouring->textEdited(position, int(change->removed), int(change->added.size()));
+    m_coloring->textEdited(position, int(change->removed), int(change->added.size()));
 
     // Paragraphs an edit made too long are cut, and the marks of soft breaks
     // put right where Qt moved them, once the edit is over.
@@ -414,7 +414,7 @@ void HighlightedSyntaxEditor::resynchronise()
     }
     m_lineEndings = LineEndingMap(text, softBreaks);
     applyEdit({0, m_fileText.size(), text});
-    m_colouring->textReplaced();
+    m_coloring->textReplaced();
 }
 
 void HighlightedSyntaxEditor::applyEdit(const LineEndingMap::FileEdit& edit)
@@ -429,7 +429,7 @@ void HighlightedSyntaxEditor::applyEdit(const LineEndingMap::FileEdit& edit)
     m_isPublishingEdit = false;
 }
 
-void HighlightedSyntaxEditor::colourVisibleLines()
+void HighlightedSyntaxEditor::colorVisibleLines()
 {
     const QTextBlock first = firstVisibleBlock();
     if (!first.isValid())
@@ -442,7 +442,7 @@ void HighlightedSyntaxEditor::colourVisibleLines()
         if (blockBoundingGeometry(block).translated(offset).bottom() >= height)
             break;
     }
-    m_colouring->colourLines(first, last);
+    m_coloring->colorLines(first, last);
 }
 
 QRectF HighlightedSyntaxEditor::lineGeometry(const QTextBlock& line) const
@@ -595,7 +595,7 @@ bool HighlightedSyntaxEditor::event(QEvent* event)
 
 void HighlightedSyntaxEditor::paintEvent(QPaintEvent* event)
 {
-    colourVisibleLines();
+    colorVisibleLines();
     QPlainTextEdit::paintEvent(event);
 }
 

@@ -21,18 +21,18 @@ class QTimer;
 namespace qm {
 
 class LineNumberRulerView;
-class SyntaxColouring;
+class SyntaxColoring;
 class ViewTextFill;
 
 // The text editor's editing surface: a plain-text view with the line-number
-// gutter, coloured by the syntax lexers. The pane hands it the selected tab's
+// gutter, colored by the syntax lexers. The pane hands it the selected tab's
 // text and its looks; typing flows back through `onTextEdited` with the
 // file's own line endings kept.
 //
 // Three paths keep an update cheap: nothing to do when text and looks are
 // unchanged; a text from outside (another tab, a reopen) replaces the view's
-// text with the selection kept in range; an edit in the view re-colours only
-// the lines whose colours it changed.
+// text with the selection kept in range; an edit in the view re-colors only
+// the lines whose colors it changed.
 //
 // Qt lays a paragraph out whole at every change, so a line of megabytes would
 // freeze the view: lines longer than `longestViewLine` are shown as several
@@ -76,10 +76,10 @@ public:
     // The text as the file holds it (line endings, NBSP, U+2028 as they are).
     const TextBuffer& fileText() const { return m_fileText; }
     LineNumberRulerView* ruler() const { return m_ruler; }
-    SyntaxColouring& colouring() const { return *m_colouring; }
+    SyntaxColoring& coloring() const { return *m_coloring; }
 
-    // Makes the lines on screen show their colours (done before each paint).
-    void colourVisibleLines();
+    // Makes the lines on screen show their colors (done before each paint).
+    void colorVisibleLines();
 
     // The first line (paragraph) on screen and where a line sits in the
     // viewport, for the gutter.
@@ -136,7 +136,7 @@ private:
     // Fills the document further for a slice of time, then lets the event loop run.
     void fillSome();
     void stopFilling();
-    // The text is whole: editable, coloured from its start, caret where it was.
+    // The text is whole: editable, colored from its start, caret where it was.
     void textFilled();
     void documentContentsChanged(int position, int removed, int added);
     // Offsets in a change's added text of the separators that are soft breaks.
@@ -156,7 +156,7 @@ private:
 
     TextBuffer m_fileText;
     LineEndingMap m_lineEndings;
-    SyntaxColouring* m_colouring = nullptr;
+    SyntaxColoring* m_coloring = nullptr;
     LineNumberRulerView* m_ruler = nullptr;
     std::optional<Inputs> m_looks;
     bool m_isApplyingChanges = false;

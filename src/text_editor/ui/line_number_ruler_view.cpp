@@ -64,19 +64,19 @@ void LineNumberRulerView::setNumberFont(const QFont& font)
     update();
 }
 
-void LineNumberRulerView::setNumberColor(const QColor& colour)
+void LineNumberRulerView::setNumberColor(const QColor& color)
 {
-    if (colour == m_numberColor)
+    if (color == m_numberColor)
         return;
-    m_numberColor = colour;
+    m_numberColor = color;
     update();
 }
 
-void LineNumberRulerView::setGutterColor(const QColor& colour)
+void LineNumberRulerView::setGutterColor(const QColor& color)
 {
-    if (colour == m_gutterColor)
+    if (color == m_gutterColor)
         return;
-    m_gutterColor = colour;
+    m_gutterColor = color;
     update();
 }
 

@@ -21,9 +21,9 @@ public:
     QFont numberFont() const { return m_numberFont; }
     void setNumberFont(const QFont& font);
     QColor numberColor() const { return m_numberColor; }
-    void setNumberColor(const QColor& colour);
+    void setNumberColor(const QColor& color);
     QColor gutterColor() const { return m_gutterColor; }
-    void setGutterColor(const QColor& colour);
+    void setGutterColor(const QColor& color);
 
     // The gutter's width: the width of max(3, digits of the line count) eights
     // in the number font, up to the next whole pixel, plus 20.

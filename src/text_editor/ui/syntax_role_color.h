@@ -7,7 +7,7 @@
 
 namespace qm {
 
-// The theme's colour for a lexer's role.
+// The theme's color for a lexer's role.
 QColor syntaxRoleColor(SyntaxRole role, const ThemeColors& colors);
 
 }

@@ -38,7 +38,7 @@ void TabItem::setContent(const QString& name, bool isSelected, bool isEdited, co
 {
     if (m_hasContent && name == m_name && isSelected == m_isSelected && isEdited == m_isEdited && colors == m_colors)
         return;
-    const bool coloursChanged = !m_hasContent || colors != m_colors;
+    const bool colorsChanged = !m_hasContent || colors != m_colors;
     const bool namesChanged = m_hasContent && (name != m_name || isEdited != m_isEdited);
     const bool sizeChanged = !m_hasContent || name != m_name || isEdited != m_isEdited;
     m_hasContent = true;
@@ -47,7 +47,7 @@ void TabItem::setContent(const QString& name, bool isSelected, bool isEdited, co
     m_isEdited = isEdited;
     m_colors = colors;
 
-    if (coloursChanged)
+    if (colorsChanged)
         m_closeIcon = SymbolIcons::icon(QStringLiteral("xmark"), colors.tabText);
     if (sizeChanged) {
         measureTitle();
@@ -140,7 +140,7 @@ void TabItem::paintEvent(QPaintEvent*)
         painter.setBrush(QColor(Qt::gray));
         painter.drawEllipse(title.right() + 1 + kSpacing, height() / 2 - kDotSize / 2, kDotSize, kDotSize);
     }
-    painter.setPen(titleColour());
+    painter.setPen(titleColor());
     painter.drawText(partRect(Part::title), Qt::AlignCenter | Qt::TextSingleLine, m_name);
     const QRect close = partRect(Part::close);
     m_closeIcon.paint(&painter, close.adjusted(kClosePadding, kClosePadding, -kClosePadding, -kClosePadding));

@@ -39,7 +39,7 @@ public:
     // Clicks the part: selects the tab or asks to close it.
     void trigger(Part part);
 
-    QColor titleColour() const { return m_isSelected ? m_colors.tabSelected : m_colors.tabText; }
+    QColor titleColor() const { return m_isSelected ? m_colors.tabSelected : m_colors.tabText; }
     // Whether the gray dot of an edited tab is drawn.
     bool showsEditedDot() const { return m_isEdited; }
 

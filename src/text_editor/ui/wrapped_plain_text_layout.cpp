@@ -26,7 +26,7 @@ void WrappedPlainTextLayout::documentChanged(int from, int removed, int added)
 std::optional<qreal> WrappedPlainTextLayout::lineWidthNear(const QTextBlock& block)
 {
     // Qt forgets every paragraph's lines when the width changes, so any
-    // paragraph that has lines has them at the width in use. New colours
+    // paragraph that has lines has them at the width in use. New colors
     // drop the edited paragraph's own lines; its neighbours on screen keep theirs.
     constexpr int kReach = 16;
     QTextBlock before = block;
@@ -47,7 +47,7 @@ bool WrappedPlainTextLayout::relayoutEditedBlock(int from, int added)
     QTextDocument* document = this->document();
     if (document->blockCount() != m_blockCount)
         return false;
-    // The new text lies in one paragraph, its end included: new colours mark
+    // The new text lies in one paragraph, its end included: new colors mark
     // a paragraph whole. A paragraph end replaced by another leaves the next
     // paragraph to be laid out when it is next needed, as Qt does with any.
     QTextBlock block = document->findBlock(from);

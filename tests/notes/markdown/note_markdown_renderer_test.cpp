@@ -186,7 +186,7 @@ TEST(NoteMarkdownRenderer, FontsAndLinks)
     EXPECT_EQ(*rendered.attributesAt(text.indexOf('i')).font, (NoteFont{16, false, true, false}));
     EXPECT_EQ(*rendered.attributesAt(text.indexOf("bi")).font, (NoteFont{16, true, true, false}));
     EXPECT_EQ(*rendered.attributesAt(text.indexOf('h')).font, (NoteFont{25, true, false, false}));
-    EXPECT_EQ(rendered.attributesAt(text.indexOf('\n')).foreground, grey) << "line feeds take the text colour";
+    EXPECT_EQ(rendered.attributesAt(text.indexOf('\n')).foreground, grey) << "line feeds take the text color";
 }
 
 // Lines of many kinds (more than a note usually has) sharing inline styles,

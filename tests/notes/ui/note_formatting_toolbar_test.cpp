@@ -69,7 +69,7 @@ TEST(NoteFormattingToolbar, EachButtonPostsAFreshRequestForItsNote)
 namespace {
 
 // The largest difference in grey between any pixel of the button and its
-// background (the colour most of it shows).
+// background (the color most of it shows).
 int peakContrast(QToolButton* button)
 {
     const QImage image = button->grab().toImage();

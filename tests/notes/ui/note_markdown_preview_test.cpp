@@ -442,7 +442,7 @@ TEST_F(NoteMarkdownPreviewTest, APreviewAloneAppliesFindAndFocusRequestsASeconda
     EXPECT_EQ(models.search.matchCount(), 2);
 }
 
-TEST_F(NoteMarkdownPreviewTest, ANewTextColourRendersAgain)
+TEST_F(NoteMarkdownPreviewTest, ANewTextColorRendersAgain)
 {
     open(QStringLiteral("> q"));
     renders->clear();
@@ -470,7 +470,7 @@ namespace qm {
 
 namespace {
 
-// The colour `over` at `alpha` laid on `under`.
+// The color `over` at `alpha` laid on `under`.
 QColor blended(const QColor& over, qreal alpha, const QColor& under)
 {
     const auto mix = [alpha](float a, float b) { return float(alpha * a + (1 - alpha) * b); };
@@ -516,7 +516,7 @@ TEST_F(NoteMarkdownPreviewTest, QuoteBandsAndDividersArePaintedInBothThemes)
         EXPECT_TRUE(near(pixel(right, rowOf(1).center().y()), colors.editorBackground)) << "not above";
         EXPECT_TRUE(near(pixel(right + 3, rowOf(2).center().y()), colors.editorBackground)) << "not in the inset";
 
-        // The rule: 35 % of the text colour through the middle of the divider line, across the column.
+        // The rule: 35 % of the text color through the middle of the divider line, across the column.
         const QRectF divider = rowOf(5);
         const QColor rule = blended(colors.editorText, 0.35, colors.editorBackground);
         bool found = false;

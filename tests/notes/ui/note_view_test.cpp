@@ -1,5 +1,5 @@
 // The notes window's content: which controls exist in which state, the
-// derived separator colour and font scale, and the stored settings read live.
+// derived separator color and font scale, and the stored settings read live.
 #include "note_view_fixture.h"
 
 #include "notes/ui/note_empty_state.h"

@@ -77,7 +77,7 @@ TEST(SyntaxLexerTableTest, Json)
 TEST(SyntaxLexerTableTest, Css)
 {
     const LexCase cases[] = {
-        {"rule with colour and lengths", css, u"a {color: #fff; margin: 0 .5em}",
+        {"rule with color and lengths", css, u"a {color: #fff; margin: 0 .5em}",
          "KK.KKKKK..NNNN..KKKKKK..N.NNNN."},
         {"comment before the selector", css, u"/*c*/ a{}", "CCCCCKK.."},
         {"name with a space", css, u"a{b c: d}", "K........"},
@@ -95,7 +95,7 @@ TEST(SyntaxLexerTableTest, Css)
         {"closing brace at depth zero", css, u"}a:b;", "....."},
         {"property over lines", css, u"a{\n  top: 1px;\r\n}", "K....KKK..NNN...."},
         {"point and hash at the end", css, u"a{b:.", "K.K.."},
-        {"hex colour at the end", css, u"a{b:#", "K.K.."},
+        {"hex color at the end", css, u"a{b:#", "K.K.."},
     };
     for (const LexCase& c : cases)
         expectMarks(c);

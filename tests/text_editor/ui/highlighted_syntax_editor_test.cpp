@@ -7,7 +7,7 @@
 #include "text_editor/syntax/syntax_run.h"
 #include "text_editor/ui/highlighted_syntax_editor.h"
 #include "text_editor/ui/line_number_ruler_view.h"
-#include "text_editor/ui/syntax_colouring.h"
+#include "text_editor/ui/syntax_coloring.h"
 #include "text_editor/ui/syntax_role_color.h"
 
 #include <QClipboard>
@@ -119,14 +119,14 @@ QList<qsizetype> paragraphStarts(const HighlightedSyntaxEditor& editor)
     return starts;
 }
 
-void expectColoursOfAWholePass(HighlightedSyntaxEditor& editor, const QString& language)
+void expectColorsOfAWholePass(HighlightedSyntaxEditor& editor, const QString& language)
 {
     QTextDocument* document = editor.document();
-    editor.colouring().colourLines(document->begin(), document->lastBlock());
+    editor.coloring().colorLines(document->begin(), document->lastBlock());
     const QList<SyntaxRun> runs = SyntaxLexer::runs(syntaxLanguage(language), editor.fileText().view());
     const QList<qsizetype> starts = paragraphStarts(editor);
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-        ASSERT_EQ(SyntaxColouring::lineFormats(block),
+        ASSERT_EQ(SyntaxColoring::lineFormats(block),
                   expectedFormats(block, starts.value(block.blockNumber()), runs, ThemeColors::light()))
             << "line " << block.blockNumber() + 1 << ": " << block.text().left(200).toStdString();
 }
@@ -226,7 +226,7 @@ TEST(HighlightedSyntaxEditor, RandomEditsKeepTheFileTextInStepWithTheView)
         for (int i = 0; i < 300; ++i)
             start += pieces[random.bounded(int(pieces.size()))];
         e.setText(start, language);
-        expectColoursOfAWholePass(e.editor, language);
+        expectColorsOfAWholePass(e.editor, language);
         for (int step = 0; step < 60; ++step) {
             QTextCursor cursor(e.editor.document());
             const int length = e.editor.document()->characterCount() - 1;
@@ -258,12 +258,12 @@ TEST(HighlightedSyntaxEditor, RandomEditsKeepTheFileTextInStepWithTheView)
                 ASSERT_EQ(e.published.last(), e.editor.fileText());
             }
             e.echo();
-            expectColoursOfAWholePass(e.editor, language);
+            expectColorsOfAWholePass(e.editor, language);
         }
     }
 }
 
-TEST(HighlightedSyntaxEditor, AnEditReColoursOnlyTheLinesItChanges)
+TEST(HighlightedSyntaxEditor, AnEditReColorsOnlyTheLinesItChanges)
 {
     Editor e;
     e.show();
@@ -271,18 +271,18 @@ TEST(HighlightedSyntaxEditor, AnEditReColoursOnlyTheLinesItChanges)
     for (int i = 0; i < 3000; ++i)
         text += QStringLiteral("var x%1 = \"value\"; // note %1\r\n").arg(i);
     e.setText(text, QStringLiteral("javascript"));
-    SyntaxColouring& colouring = e.editor.colouring();
-    colouring.finishLexing();
-    colouring.colourLines(e.editor.document()->begin(), e.editor.document()->lastBlock());
-    const int writesBefore = colouring.formatWrites();
-    const int linesBefore = colouring.linesLexed();
+    SyntaxColoring& coloring = e.editor.coloring();
+    coloring.finishLexing();
+    coloring.colorLines(e.editor.document()->begin(), e.editor.document()->lastBlock());
+    const int writesBefore = coloring.formatWrites();
+    const int linesBefore = coloring.linesLexed();
 
     QTextCursor cursor(e.editor.document()->findBlockByNumber(1500));
     cursor.movePosition(QTextCursor::EndOfWord);
     cursor.insertText(QStringLiteral("y"));
-    EXPECT_LE(colouring.formatWrites() - writesBefore, 2);
-    EXPECT_LE(colouring.linesLexed() - linesBefore, 4);
-    expectColoursOfAWholePass(e.editor, QStringLiteral("javascript"));
+    EXPECT_LE(coloring.formatWrites() - writesBefore, 2);
+    EXPECT_LE(coloring.linesLexed() - linesBefore, 4);
+    expectColorsOfAWholePass(e.editor, QStringLiteral("javascript"));
 }
 
 namespace {
@@ -308,7 +308,7 @@ int softBreakCount(const QTextDocument& document)
 }
 
 // A line far longer than a paragraph may be is shown cut; the file, the
-// numbers and the colours know no cut.
+// numbers and the colors know no cut.
 TEST(HighlightedSyntaxEditor, ShowsALongLineCutIntoParagraphsThatTheFileDoesNotHave)
 {
     Editor e;
@@ -326,7 +326,7 @@ TEST(HighlightedSyntaxEditor, ShowsALongLineCutIntoParagraphsThatTheFileDoesNotH
     EXPECT_EQ(e.editor.lineNumber(document->begin().next().next()), std::nullopt);
     EXPECT_EQ(e.editor.lineNumber(document->lastBlock().previous()), std::optional<qsizetype>(3));
     EXPECT_EQ(e.editor.lineNumber(document->lastBlock()), std::optional<qsizetype>(4));
-    expectColoursOfAWholePass(e.editor, QStringLiteral("json"));
+    expectColorsOfAWholePass(e.editor, QStringLiteral("json"));
 
     // Saving what was opened writes it back as it was.
     e.placeCaret(document->characterCount() - 1);
@@ -342,19 +342,19 @@ TEST(HighlightedSyntaxEditor, AnEditInALongLineReLexesOnlyTheParagraphsNearIt)
     Editor e;
     e.show();
     e.setText(jsonLine(400000), QStringLiteral("json"));
-    SyntaxColouring& colouring = e.editor.colouring();
-    colouring.finishLexing();
+    SyntaxColoring& coloring = e.editor.coloring();
+    coloring.finishLexing();
     const int paragraphs = e.editor.document()->blockCount();
     ASSERT_GT(paragraphs, 150);
     for (const int at : {paragraphs / 3, paragraphs / 2}) {
         QTextCursor cursor(e.editor.document()->findBlockByNumber(at));
         cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, cursor.block().length() / 2);
-        const int linesBefore = colouring.linesLexed();
+        const int linesBefore = coloring.linesLexed();
         cursor.insertText(QStringLiteral("a"));
-        EXPECT_LE(colouring.linesLexed() - linesBefore, 8) << "paragraph " << at;
+        EXPECT_LE(coloring.linesLexed() - linesBefore, 8) << "paragraph " << at;
         cursor.deletePreviousChar();
     }
-    expectColoursOfAWholePass(e.editor, QStringLiteral("json"));
+    expectColorsOfAWholePass(e.editor, QStringLiteral("json"));
 }
 
 // At a soft break the caret and the delete keys act on the file's characters:
@@ -425,8 +425,8 @@ TEST(HighlightedSyntaxEditor, CopyAndPasteAcrossSoftBreaks)
 }
 
 // Random edits, keys, pastes, undos and redos in long lines: the view's text
-// is the file's at every step, and the colours are those of a whole pass.
-TEST(HighlightedSyntaxEditor, RandomEditsInLongLinesKeepFileViewAndColoursInStep)
+// is the file's at every step, and the colors are those of a whole pass.
+TEST(HighlightedSyntaxEditor, RandomEditsInLongLinesKeepFileViewAndColorsInStep)
 {
     const QStringList pieces = {p(u"x"), p(u"\n"), p(u"\r\n"), p(u"\""), p(u"/*"), p(u"*/"), p(u"{"), p(u"}"),
                                 p(u"12"), p(u"true"), p(u" "), p(u"'"), p(u"//"), p(u"e\u0301")};
@@ -437,7 +437,7 @@ TEST(HighlightedSyntaxEditor, RandomEditsInLongLinesKeepFileViewAndColoursInStep
         Editor e;
         e.show();
         e.setText(jsonLine(9000) + QStringLiteral("\n// tail\n") + jsonLine(6000), language);
-        expectColoursOfAWholePass(e.editor, language);
+        expectColorsOfAWholePass(e.editor, language);
         for (int step = 0; step < 150; ++step) {
             QTextDocument* document = e.editor.document();
             const int length = document->characterCount() - 1;
@@ -483,26 +483,26 @@ TEST(HighlightedSyntaxEditor, RandomEditsInLongLinesKeepFileViewAndColoursInStep
                 ASSERT_EQ(e.published.last(), e.editor.fileText()) << "step " << step;
             }
             e.echo();
-            ASSERT_NO_FATAL_FAILURE(expectColoursOfAWholePass(e.editor, language)) << "step " << step;
+            ASSERT_NO_FATAL_FAILURE(expectColorsOfAWholePass(e.editor, language)) << "step " << step;
         }
     }
 }
 
 // The line start before a deleted first character is where the edit is, not
-// past it: lexing must go on to the lines whose colours the edit changed,
+// past it: lexing must go on to the lines whose colors the edit changed,
 // even when only the edited line is painted.
-TEST(HighlightedSyntaxEditor, DeletingALinesFirstCharacterReColoursTheLinesAfterIt)
+TEST(HighlightedSyntaxEditor, DeletingALinesFirstCharacterReColorsTheLinesAfterIt)
 {
     Editor e;
     e.show();
     e.setText(QStringLiteral("[1,\n\"x\",\n2,\n3]"), QStringLiteral("json"));
-    expectColoursOfAWholePass(e.editor, QStringLiteral("json"));
+    expectColorsOfAWholePass(e.editor, QStringLiteral("json"));
     e.placeCaret(4);
     QTest::keyClick(&e.editor, Qt::Key_Delete);
     e.echo();
     const QTextBlock edited = e.editor.document()->findBlockByNumber(1);
-    e.editor.colouring().colourLines(edited, edited);
-    expectColoursOfAWholePass(e.editor, QStringLiteral("json"));
+    e.editor.coloring().colorLines(edited, edited);
+    expectColorsOfAWholePass(e.editor, QStringLiteral("json"));
 }
 
 TEST(HighlightedSyntaxEditor, FollowsThemeFontAndPane)
@@ -606,8 +606,8 @@ TEST(HighlightedSyntaxEditor, AManyLinedTextShowsItsStartReadOnlyThenAllOfIt)
     EXPECT_EQ(editor.document()->blockCount() - editor.lineCount(),
               qsizetype(LineEndingMap(text, HighlightedSyntaxEditor::longestViewLine).softBreaks().size()))
         << "the long line's soft breaks";
-    editor.colouring().finishLexing();
-    expectColoursOfAWholePass(editor, QStringLiteral("json"));
+    editor.coloring().finishLexing();
+    expectColorsOfAWholePass(editor, QStringLiteral("json"));
 }
 
 TEST(HighlightedSyntaxEditor, WhatIsTypedOrPastedWhileFillingActsAtOnceOnTheWholeText)

@@ -92,8 +92,8 @@ TEST(TabBarView, ShowsFileNamesUntitledTabsAndTheSelection)
         selected += item->isSelected();
     EXPECT_EQ(selected, 1);
     EXPECT_TRUE(strip.item(2)->isSelected());
-    EXPECT_EQ(strip.item(2)->titleColour(), ThemeColors::light().tabSelected);
-    EXPECT_EQ(strip.item(0)->titleColour(), ThemeColors::light().tabText);
+    EXPECT_EQ(strip.item(2)->titleColor(), ThemeColors::light().tabSelected);
+    EXPECT_EQ(strip.item(0)->titleColor(), ThemeColors::light().tabText);
 
     click(strip.item(0), TabItem::Part::title);
     EXPECT_EQ(strip.tabManager->selectedTabIndex(), 0);
@@ -300,7 +300,7 @@ TEST(TabBarView, ATabThatIsRenamedMakesRoomForItsNewName)
     EXPECT_LE(item->partRect(TabItem::Part::close).right(), item->width());
 
     strip.theme.setCurrentTheme(ThemeManager::Theme::dark);
-    EXPECT_EQ(item->titleColour(), ThemeColors::dark().tabSelected);
+    EXPECT_EQ(item->titleColor(), ThemeColors::dark().tabSelected);
 }
 
 }

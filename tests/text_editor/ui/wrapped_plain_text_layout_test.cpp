@@ -1,6 +1,6 @@
 #include "support/qt_printers.h"
 #include "text_editor/ui/highlighted_syntax_editor.h"
-#include "text_editor/ui/syntax_colouring.h"
+#include "text_editor/ui/syntax_coloring.h"
 #include "text_editor/ui/wrapped_plain_text_layout.h"
 
 #include <QImage>
@@ -122,8 +122,8 @@ TEST(WrappedPlainTextLayout, AnEditInOneLineLaysItOutAndRepaintsWhatMoved)
         {"typing at the start moves words", QStringLiteral("first\n") + wrapped + tail, 1, 0,
          QStringLiteral("xy"), 0, 0},
         {"typing in a short line", QStringLiteral("one\ntwo\nthree\n"), 1, 3, QStringLiteral("zz"), 0, 0},
-        {"a string opened in coloured code", code, 1, 12, QStringLiteral("\""), 0, 0},
-        {"a comment closed in coloured code", code, 0, 0, QStringLiteral("//"), 0, 0},
+        {"a string opened in colored code", code, 1, 12, QStringLiteral("\""), 0, 0},
+        {"a comment closed in colored code", code, 0, 0, QStringLiteral("//"), 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,7 +158,7 @@ TEST(WrappedPlainTextLayout, AnEditInOneLineLaysItOutAndRepaintsWhatMoved)
         mustPaint &= viewport;
         EXPECT_TRUE(QTest::qWaitFor([&] { return (QRegion(mustPaint) - painted.region).isEmpty(); }));
 
-        // Rows, text and colours as a fresh view of the same text shows them.
+        // Rows, text and colors as a fresh view of the same text shows them.
         auto fresh = shownEditor(editor->fileText().toString(), language);
         for (QTextBlock a = editor->document()->begin(), b = fresh->document()->begin(); a.isValid();
              a = a.next(), b = b.next()) {
@@ -167,10 +167,10 @@ TEST(WrappedPlainTextLayout, AnEditInOneLineLaysItOutAndRepaintsWhatMoved)
             if (a.layout()->lineCount() > 0 && b.layout()->lineCount() > 0) {
                 EXPECT_EQ(lineBoxes(a), lineBoxes(b)) << "line " << a.blockNumber();
             }
-            EXPECT_EQ(SyntaxColouring::lineFormats(a), SyntaxColouring::lineFormats(b)) << "line " << a.blockNumber();
+            EXPECT_EQ(SyntaxColoring::lineFormats(a), SyntaxColoring::lineFormats(b)) << "line " << a.blockNumber();
         }
         if (!language.isEmpty()) {
-            EXPECT_FALSE(SyntaxColouring::lineFormats(block).isEmpty()) << "the edited line shows its colours";
+            EXPECT_FALSE(SyntaxColoring::lineFormats(block).isEmpty()) << "the edited line shows its colors";
         }
         EXPECT_EQ(editor->verticalScrollBar()->maximum(), fresh->verticalScrollBar()->maximum());
         EXPECT_EQ(looks(*editor), looks(*fresh));

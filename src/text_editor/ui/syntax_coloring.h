@@ -22,26 +22,26 @@ class SyntaxSink;
 
 class LineEndingMap;
 
-// Keeps a text view's colours equal to those of a whole-text pass of the
-// lexers without ever colouring the whole text at once.
+// Keeps a text view's colors equal to those of a whole-text pass of the
+// lexers without ever coloring the whole text at once.
 //
 // The lexers run over the file's text (with its own line breaks); each view
 // line (paragraph) stores the lexer's checkpoint at its end, so an edit is
 // re-lexed from the last checkpoint before it until a line starts in the same
 // state as before. A view line that is part of a longer line cut for the view
-// stores the last resume point before its end instead. Colours are written
-// into a line's layout only when they differ from what it shows. Lines are coloured when they are about to be
+// stores the last resume point before its end instead. Colors are written
+// into a line's layout only when they differ from what it shows. Lines are colored when they are about to be
 // painted; the checkpoints of lines never shown are computed in slices while
 // the event loop is idle.
-class SyntaxColouring : public QObject {
+class SyntaxColoring : public QObject {
     Q_OBJECT
 public:
     // `fileText` and `lineEndings` belong to the text view and must always
     // describe the document's current text.
-    SyntaxColouring(QTextDocument* document, const TextBuffer& fileText, const LineEndingMap& lineEndings,
+    SyntaxColoring(QTextDocument* document, const TextBuffer& fileText, const LineEndingMap& lineEndings,
                     QObject* parent = nullptr);
-    SyntaxColouring(QTextDocument*, TextBuffer&&, const LineEndingMap&, QObject* = nullptr) = delete;
-    ~SyntaxColouring() override;
+    SyntaxColoring(QTextDocument*, TextBuffer&&, const LineEndingMap&, QObject* = nullptr) = delete;
+    ~SyntaxColoring() override;
 
     SyntaxLanguage language() const { return m_language; }
     void setLanguage(SyntaxLanguage language);
@@ -55,8 +55,8 @@ public:
     // were replaced by `viewAdded`. Call after the file's text was updated.
     void textEdited(qsizetype viewPosition, qsizetype viewRemoved, qsizetype viewAdded);
 
-    // Makes the lines from `first` to `last` show their colours.
-    void colourLines(const QTextBlock& first, const QTextBlock& last);
+    // Makes the lines from `first` to `last` show their colors.
+    void colorLines(const QTextBlock& first, const QTextBlock& last);
     // Every line's checkpoint is known (the idle work is done).
     bool hasFinishedLexing() const;
     // Does the idle work at once (tests and benchmarks).
@@ -65,7 +65,7 @@ public:
     // The formats a line shows, as runs relative to the line's start.
     static QList<QTextLayout::FormatRange> lineFormats(const QTextBlock& block);
 
-    // Work done so far: lines whose colours were written, lines lexed.
+    // Work done so far: lines whose colors were written, lines lexed.
     int formatWrites() const { return m_formatWrites; }
     int linesLexed() const { return m_linesLexed; }
 
@@ -84,14 +84,14 @@ private:
     };
 
     // Per line, in QTextBlock::userState: the id of the checkpoint at its end
-    // (or none) and whether its layout shows its colours.
-    static int encode(int checkpointId, bool isColoured);
+    // (or none) and whether its layout shows its colors.
+    static int encode(int checkpointId, bool isColored);
     static int checkpointId(const QTextBlock& block);
-    static bool isColoured(const QTextBlock& block);
+    static bool isColored(const QTextBlock& block);
     int intern(const SyntaxCheckpoint& checkpoint, qsizetype back, qsizetype reach);
 
     void resetLines();
-    void forgetColours();
+    void forgetColors();
     void scheduleIdleWork();
     void doIdleWork();
     // The checkpoint at the start of `block`, walking back to a line whose

@@ -1,4 +1,4 @@
-#include "text_editor/ui/syntax_colouring.h"
+#include "text_editor/ui/syntax_coloring.h"
 
 #include "platform/line_ending_map.h"
 #include "text_editor/syntax/syntax_lexer.h"
@@ -17,8 +17,8 @@
 namespace qm {
 
 namespace {
-// Lines after an edit whose colours are written at once; further lines whose
-// colours changed are repainted (and coloured) when shown.
+// Lines after an edit whose colors are written at once; further lines whose
+// colors changed are repainted (and colored) when shown.
 constexpr int kEagerLinesAfterEdit = 200;
 // One slice of idle lexing.
 constexpr qint64 kIdleSliceMilliseconds = 8;
@@ -30,13 +30,13 @@ constexpr qsizetype kResumePointSpacing = 128;
 
 // Follows the lexer's runs and line starts through the document's lines:
 // collects each line's formats, stores its end checkpoint, writes or forgets
-// its colours and decides where lexing may stop.
-class SyntaxColouring::LineSink final : public SyntaxSink {
+// its colors and decides where lexing may stop.
+class SyntaxColoring::LineSink final : public SyntaxSink {
 public:
-    enum class Purpose { edit, colour, lexOnly };
+    enum class Purpose { edit, color, lexOnly };
 
     // Lexing starts at `from`, at or before the start of `start`.
-    LineSink(SyntaxColouring& owner, Purpose purpose, const QTextBlock& start, const SyntaxCheckpoint& from)
+    LineSink(SyntaxColoring& owner, Purpose purpose, const QTextBlock& start, const SyntaxCheckpoint& from)
         : m_owner(owner)
         , m_purpose(purpose)
         , m_block(start)
@@ -45,9 +45,9 @@ public:
         enterBlock();
     }
 
-    // Lines whose colours are written when they differ (inclusive numbers).
-    int colourFrom = INT_MAX;
-    int colourUntil = -1;
+    // Lines whose colors are written when they differ (inclusive numbers).
+    int colorFrom = INT_MAX;
+    int colorUntil = -1;
     // Stop once this line is finished (for an edit, only past `changedEnd`).
     int stopAfterLine = INT_MAX;
     // An edit's start and end in the file's text: checkpoints past them may
@@ -58,7 +58,7 @@ public:
     const QElapsedTimer* clock = nullptr;
 
     int lastFinishedLine = -1;
-    bool hasForgottenColours = false;
+    bool hasForgottenColors = false;
     bool hasStopped = false;
 
     void run(const SyntaxRun& run) override
@@ -192,7 +192,7 @@ private:
         const qsizetype reached = checkpoint ? checkpoint->position + checkpoint->lookahead : LLONG_MAX / 2;
         for (Awaiting& line : m_awaitingReach) {
             const int id = m_owner.intern(line.exit, line.back, reached - line.end);
-            line.block.setUserState(encode(id, line.coloured));
+            line.block.setUserState(encode(id, line.colored));
         }
         m_awaitingReach.clear();
     }
@@ -207,28 +207,28 @@ private:
         if (!exit && m_exit && m_block.next().isValid())
             exit = &*m_exit;
         const qsizetype back = exit ? m_nextBlockStart - exit->position : 0;
-        bool coloured = isColoured(m_block);
+        bool colored = isColored(m_block);
         if (m_purpose != Purpose::lexOnly) {
             const bool differs = m_block.layout()->formats() != m_formats;
-            if (line >= colourFrom && line <= colourUntil) {
+            if (line >= colorFrom && line <= colorUntil) {
                 if (differs) {
                     m_block.layout()->setFormats(m_formats);
                     m_owner.m_document->markContentsDirty(m_block.position(), m_block.length());
                     ++m_owner.m_formatWrites;
                 }
-                coloured = true;
-            } else if (coloured && differs) {
-                coloured = false;
-                hasForgottenColours = true;
+                colored = true;
+            } else if (colored && differs) {
+                colored = false;
+                hasForgottenColors = true;
             }
         }
         // A line start's lookahead says how far the lexer looked to decide the
         // line; a resume point's does not cover the runs after it, so how far
         // it looked is known at the next checkpoint.
         const qsizetype reach = lineStart ? lineStart->lookahead : -1;
-        m_block.setUserState(encode(exit ? m_owner.intern(*exit, back, reach) : -1, coloured));
+        m_block.setUserState(encode(exit ? m_owner.intern(*exit, back, reach) : -1, colored));
         if (exit && !lineStart)
-            m_awaitingReach.push_back({m_block, *exit, back, coloured, m_nextBlockStart});
+            m_awaitingReach.push_back({m_block, *exit, back, colored, m_nextBlockStart});
         lastFinishedLine = line;
         ++m_owner.m_linesLexed;
 
@@ -247,7 +247,7 @@ private:
         return !hasStopped;
     }
 
-    SyntaxColouring& m_owner;
+    SyntaxColoring& m_owner;
     Purpose m_purpose;
     QTextBlock m_block;
     qsizetype m_blockStart = 0;
@@ -261,7 +261,7 @@ private:
         QTextBlock block;
         SyntaxCheckpoint exit;
         qsizetype back;
-        bool coloured;
+        bool colored;
         qsizetype end;
     };
     std::vector<Awaiting> m_awaitingReach;
@@ -269,7 +269,7 @@ private:
     std::optional<SyntaxCheckpoint> m_exit;
 };
 
-SyntaxColouring::SyntaxColouring(QTextDocument* document, const TextBuffer& fileText, const LineEndingMap& lineEndings,
+SyntaxColoring::SyntaxColoring(QTextDocument* document, const TextBuffer& fileText, const LineEndingMap& lineEndings,
                                  QObject* parent)
     : QObject(parent)
     , m_document(document)
@@ -279,28 +279,28 @@ SyntaxColouring::SyntaxColouring(QTextDocument* document, const TextBuffer& file
 {
     m_idleWork->setSingleShot(true);
     m_idleWork->setInterval(0);
-    connect(m_idleWork, &QTimer::timeout, this, &SyntaxColouring::doIdleWork);
+    connect(m_idleWork, &QTimer::timeout, this, &SyntaxColoring::doIdleWork);
     setColors(ThemeColors::light());
     resetLines();
 }
 
-SyntaxColouring::~SyntaxColouring() = default;
+SyntaxColoring::~SyntaxColoring() = default;
 
-int SyntaxColouring::encode(int checkpointId, bool isColoured) { return ((checkpointId + 1) << 1) | int(isColoured); }
+int SyntaxColoring::encode(int checkpointId, bool isColored) { return ((checkpointId + 1) << 1) | int(isColored); }
 
-int SyntaxColouring::checkpointId(const QTextBlock& block)
+int SyntaxColoring::checkpointId(const QTextBlock& block)
 {
     const int value = block.userState();
     return value < 0 ? -1 : (value >> 1) - 1;
 }
 
-bool SyntaxColouring::isColoured(const QTextBlock& block)
+bool SyntaxColoring::isColored(const QTextBlock& block)
 {
     const int value = block.userState();
     return value >= 0 && (value & 1);
 }
 
-int SyntaxColouring::intern(const SyntaxCheckpoint& checkpoint, qsizetype back, qsizetype reach)
+int SyntaxColoring::intern(const SyntaxCheckpoint& checkpoint, qsizetype back, qsizetype reach)
 {
     const quint64 key = ((quint64(checkpoint.state.anchorBack()) * 1000003u ^ quint64(checkpoint.lookahead)) * 31u
                          + quint64(back)) * 131u + quint64(reach);
@@ -316,9 +316,9 @@ int SyntaxColouring::intern(const SyntaxCheckpoint& checkpoint, qsizetype back, 
     return id;
 }
 
-qsizetype SyntaxColouring::fileOffset(qsizetype viewPosition) const { return m_lineEndings.fileOffset(viewPosition); }
+qsizetype SyntaxColoring::fileOffset(qsizetype viewPosition) const { return m_lineEndings.fileOffset(viewPosition); }
 
-void SyntaxColouring::setLanguage(SyntaxLanguage language)
+void SyntaxColoring::setLanguage(SyntaxLanguage language)
 {
     if (language == m_language)
         return;
@@ -326,7 +326,7 @@ void SyntaxColouring::setLanguage(SyntaxLanguage language)
     resetLines();
 }
 
-void SyntaxColouring::setColors(const ThemeColors& colors)
+void SyntaxColoring::setColors(const ThemeColors& colors)
 {
     m_colors = colors;
     for (SyntaxRole role : {SyntaxRole::editorText, SyntaxRole::syntaxKeyword, SyntaxRole::syntaxString,
@@ -335,10 +335,10 @@ void SyntaxColouring::setColors(const ThemeColors& colors)
         format.setForeground(syntaxRoleColor(role, colors));
         m_roleFormats[int(role)] = format;
     }
-    forgetColours();
+    forgetColors();
 }
 
-void SyntaxColouring::resetLines()
+void SyntaxColoring::resetLines()
 {
     for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next())
         block.setUserState(-1);
@@ -350,14 +350,14 @@ void SyntaxColouring::resetLines()
     scheduleIdleWork();
 }
 
-void SyntaxColouring::forgetColours()
+void SyntaxColoring::forgetColors()
 {
     for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next())
-        if (isColoured(block))
+        if (isColored(block))
             block.setUserState(encode(checkpointId(block), false));
 }
 
-void SyntaxColouring::lex(const SyntaxCheckpoint& from, SyntaxSink& sink) const
+void SyntaxColoring::lex(const SyntaxCheckpoint& from, SyntaxSink& sink) const
 {
     // Only the text from the checkpoint on: near an edit, it is one stretch
     // of the buffer without moving much of it.
@@ -370,7 +370,7 @@ void SyntaxColouring::lex(const SyntaxCheckpoint& from, SyntaxSink& sink) const
     SyntaxLexer::lexTail(m_language, tail, tailStart, from, sink);
 }
 
-void SyntaxColouring::textReplaced(qsizetype shownLength)
+void SyntaxColoring::textReplaced(qsizetype shownLength)
 {
     m_shownLength = shownLength;
     // Qt keeps the first line's state when a document is cleared.
@@ -382,7 +382,7 @@ void SyntaxColouring::textReplaced(qsizetype shownLength)
     scheduleIdleWork();
 }
 
-SyntaxCheckpoint SyntaxColouring::resumePoint(QTextBlock& block, qsizetype editStart) const
+SyntaxCheckpoint SyntaxColoring::resumePoint(QTextBlock& block, qsizetype editStart) const
 {
     for (;;) {
         const QTextBlock previous = block.previous();
@@ -403,7 +403,7 @@ SyntaxCheckpoint SyntaxColouring::resumePoint(QTextBlock& block, qsizetype editS
     }
 }
 
-void SyntaxColouring::textEdited(qsizetype viewPosition, qsizetype, qsizetype viewAdded)
+void SyntaxColoring::textEdited(qsizetype viewPosition, qsizetype, qsizetype viewAdded)
 {
     const int blockCount = m_document->blockCount();
     const int blockDelta = blockCount - m_blockCount;
@@ -429,8 +429,8 @@ void SyntaxColouring::textEdited(qsizetype viewPosition, qsizetype, qsizetype vi
     LineSink sink(*this, LineSink::Purpose::edit, start, from);
     sink.changedStart = fileOffset(viewPosition);
     sink.changedEnd = fileOffset(viewPosition + viewAdded);
-    sink.colourFrom = start.blockNumber();
-    sink.colourUntil = last.blockNumber() + kEagerLinesAfterEdit;
+    sink.colorFrom = start.blockNumber();
+    sink.colorUntil = last.blockNumber() + kEagerLinesAfterEdit;
     sink.stopAfterLine = m_frontier - 1;
     lex(from, sink);
     sink.finishText();
@@ -438,7 +438,7 @@ void SyntaxColouring::textEdited(qsizetype viewPosition, qsizetype, qsizetype vi
     scheduleIdleWork();
 }
 
-void SyntaxColouring::colourLines(const QTextBlock& first, const QTextBlock& shownLast)
+void SyntaxColoring::colorLines(const QTextBlock& first, const QTextBlock& shownLast)
 {
     // Lines the document has but the lexed text does not yet stay plain.
     QTextBlock last = shownLast;
@@ -448,16 +448,16 @@ void SyntaxColouring::colourLines(const QTextBlock& first, const QTextBlock& sho
         last = m_document->findBlockByNumber(m_blockCount - 1);
     }
     QTextBlock start = first;
-    while (start.isValid() && isColoured(start) && start != last)
+    while (start.isValid() && isColored(start) && start != last)
         start = start.next();
-    if (!start.isValid() || isColoured(start))
+    if (!start.isValid() || isColored(start))
         return;
-    const int firstUncoloured = start.blockNumber();
+    const int firstUncolored = start.blockNumber();
     const SyntaxCheckpoint from = resumePoint(start, -1);
     const bool extendsFrontier = start.blockNumber() <= m_frontier;
-    LineSink sink(*this, LineSink::Purpose::colour, start, from);
-    sink.colourFrom = firstUncoloured;
-    sink.colourUntil = last.blockNumber();
+    LineSink sink(*this, LineSink::Purpose::color, start, from);
+    sink.colorFrom = firstUncolored;
+    sink.colorUntil = last.blockNumber();
     sink.stopAfterLine = last.blockNumber();
     lex(from, sink);
     sink.finishText();
@@ -465,25 +465,25 @@ void SyntaxColouring::colourLines(const QTextBlock& first, const QTextBlock& sho
         m_frontier = std::max(m_frontier, sink.lastFinishedLine + 1);
 }
 
-bool SyntaxColouring::hasFinishedLexing() const
+bool SyntaxColoring::hasFinishedLexing() const
 {
     return m_frontier >= (m_shownLength < 0 ? m_document->blockCount() : m_blockCount);
 }
 
-void SyntaxColouring::finishLexing()
+void SyntaxColoring::finishLexing()
 {
     while (!hasFinishedLexing())
         doIdleWork();
     m_idleWork->stop();
 }
 
-void SyntaxColouring::scheduleIdleWork()
+void SyntaxColoring::scheduleIdleWork()
 {
     if (!hasFinishedLexing())
         m_idleWork->start();
 }
 
-void SyntaxColouring::doIdleWork()
+void SyntaxColoring::doIdleWork()
 {
     if (hasFinishedLexing())
         return;
@@ -499,7 +499,7 @@ void SyntaxColouring::doIdleWork()
     scheduleIdleWork();
 }
 
-QList<QTextLayout::FormatRange> SyntaxColouring::lineFormats(const QTextBlock& block)
+QList<QTextLayout::FormatRange> SyntaxColoring::lineFormats(const QTextBlock& block)
 {
     return block.layout()->formats();
 }
