@@ -84,7 +84,11 @@ void NoteTabBar::setContent(const QStringList& openNoteURLs, const QString& sele
 
 QSize NoteTabBar::sizeHint() const { return {int(m_items.size()) * NoteTabItem::tabWidth, NoteTabItem::tabHeight}; }
 
-QSize NoteTabBar::minimumSizeHint() const { return {0, NoteTabItem::tabHeight}; }
+QSize NoteTabBar::minimumSizeHint() const
+{
+    // Room for one whole tab, so the selected note's tab can always be seen.
+    return {m_items.isEmpty() ? 0 : NoteTabItem::tabWidth, NoteTabItem::tabHeight};
+}
 
 QString NoteTabBar::urlOf(const NoteTabItem* item) const
 {

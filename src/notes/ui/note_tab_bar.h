@@ -36,7 +36,8 @@ public:
     QList<NoteTabItem*> items() const { return m_items; }
     TabStrip* strip() const { return m_strip; }
 
-    // As wide as its tabs; narrower only when the row has no more room.
+    // As wide as its tabs; narrower only when the row has no more room, and
+    // never narrower than one tab.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

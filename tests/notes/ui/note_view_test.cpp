@@ -6,6 +6,8 @@
 #include "notes/ui/note_formatting_toolbar.h"
 #include "notes/ui/note_search.h"
 #include "notes/ui/note_status_bar.h"
+#include "notes/ui/note_tab_bar.h"
+#include "notes/ui/note_tab_item.h"
 #include "notes/ui/note_toolbar_row.h"
 #include "notes/ui/notes_sidebar.h"
 #include "state/notes_font_size.h"
@@ -79,6 +81,8 @@ TEST_F(NoteViewLayout, ANarrowWindowDrawsNothingOutsideItselfAndSqueezesNoContro
     addNote(QStringLiteral("first note with a long name.md"));
     addNote(QStringLiteral("second note with a long name.md"));
     show();
+    // With a note open its buttons and its tab show.
+    view->openNote(path(QStringLiteral("second note with a long name.md")), false);
     for (const bool sideBySide : {false, true}) {
         SCOPED_TRACE(sideBySide ? "side by side" : "source or preview");
         if (sideBySide)
@@ -89,6 +93,10 @@ TEST_F(NoteViewLayout, ANarrowWindowDrawsNothingOutsideItselfAndSqueezesNoContro
         view->resize(view->minimumSize());
         QCoreApplication::processEvents();
         EXPECT_GE(view->width(), 400);
+        // The row of tabs keeps room for one whole tab, the open note's.
+        const NoteTabBar* tabs = view->toolbarRow()->tabBar();
+        ASSERT_FALSE(tabs->items().isEmpty());
+        EXPECT_GE(tabs->strip()->viewport()->width(), NoteTabItem::tabWidth);
         for (QWidget* widget : view->findChildren<QWidget*>()) {
             if (!widget->isVisibleTo(view.get()) || widget->isWindow() || isScrolledContent(widget, view.get()))
                 continue;
