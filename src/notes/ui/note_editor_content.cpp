@@ -6,6 +6,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qm {
 
 NoteEditorContent::NoteEditorContent(NoteDocument& document, NoteEditorFormatting& formatting,
@@ -49,6 +51,7 @@ void NoteEditorContent::setContent(const QString& documentID, bool isEditing, bo
             m_preview->setColors(colors);
         m_preview->setFontScale(fontScale);
     }
+    applyPaneMinimums();
 }
 
 void NoteEditorContent::build(Layout layout, const QString& documentID, const ThemeColors& colors,
@@ -90,8 +93,7 @@ void NoteEditorContent::build(Layout layout, const QString& documentID, const Th
         m_preview->onUserEdit = [this] { userEdited(); };
     }
     if (m_splitter) {
-        m_editor->setMinimumWidth(minimumPaneWidth);
-        m_preview->setMinimumWidth(minimumPaneWidth);
+        applyPaneMinimums();
         m_splitter->addWidget(m_editor);
         m_splitter->addWidget(m_preview);
         m_splitter->setSizes({1, 1});
@@ -99,6 +101,15 @@ void NoteEditorContent::build(Layout layout, const QString& documentID, const Th
         this->layout()->addWidget(hasEditor ? static_cast<QWidget*>(m_editor) : m_preview);
     }
     restorePlace(documentID, previewLine);
+}
+
+void NoteEditorContent::applyPaneMinimums()
+{
+    if (!m_splitter)
+        return;
+    m_editor->setMinimumWidth(minimumPaneWidth);
+    // Wider when its magnified text needs it.
+    m_preview->setMinimumWidth(std::max(minimumPaneWidth, m_preview->minimumSizeHint().width()));
 }
 
 std::optional<NoteEditorContent::NoteLine> NoteEditorContent::keepPlace()

@@ -18,8 +18,9 @@ class NoteMarkdownPreview;
 class NoteSearchModel;
 
 // The editor area of the open note: its rendered preview, its Markdown
-// source, or both side by side, each half at least 200 wide. Another layout
-// replaces the views; another note is shown by the views already there. The
+// source, or both side by side, each half at least 200 wide (the preview
+// wider when its magnified text needs it). Another layout replaces the
+// views; another note is shown by the views already there. The
 // source editor of the same note opens where it was left (caret, selection,
 // first line on screen), or, from the preview alone scrolled elsewhere, at
 // the line the preview was showing.
@@ -64,6 +65,8 @@ private:
     // alone was scrolled to, if the user scrolled it.
     std::optional<NoteLine> keepPlace();
     void restorePlace(const QString& documentID, const std::optional<NoteLine>& previewLine);
+    // Side by side, each half at least 200 wide, the preview wider when its text needs it.
+    void applyPaneMinimums();
     void userEdited();
 
     NoteDocument& m_document;

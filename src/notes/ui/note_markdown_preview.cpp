@@ -19,6 +19,7 @@
 #include <QTextCursor>
 
 #include <algorithm>
+#include <cmath>
 
 namespace qm {
 
@@ -27,6 +28,9 @@ namespace {
 // Insets of the text column, magnified with the text.
 constexpr qreal kHorizontalInset = 40;
 constexpr qreal kVerticalInset = 32;
+// The text column a 200-wide preview leaves between its insets; magnified
+// with the text, it holds the short words of a first-level heading whole.
+constexpr qreal kNarrowestTextColumn = 120;
 
 // A long rendering goes into the view a first screen at once, then in
 // slices of about this long, in steps of this many units.
@@ -119,6 +123,7 @@ void NoteMarkdownPreview::setFontScale(double fontScale)
     QScrollBar* scroll = m_textView->verticalScrollBar();
     const double position = scroll->maximum() > 0 ? double(scroll->value()) / scroll->maximum() : 0;
     m_magnification = magnification;
+    updateGeometry();
     if (!m_rendering)
         return;
     const auto keepPosition = [scroll, position] { scroll->setValue(int(position * scroll->maximum())); };
@@ -187,6 +192,15 @@ void NoteMarkdownPreview::showFirstScreen()
     NoteRichTextDocument::write(m_rendering->string, *m_textView->document(), m_magnification);
     m_textView->setTextCursor(QTextCursor(m_textView->document()));
     m_textView->verticalScrollBar()->setValue(0);
+}
+
+QSize NoteMarkdownPreview::minimumSizeHint() const
+{
+    const QSize base = NoteTextViewHost::minimumSizeHint();
+    const int text = int(std::ceil((2 * kHorizontalInset + kNarrowestTextColumn) * m_magnification));
+    // The scroll bar takes its own room beside the text.
+    const int needed = text + m_textView->verticalScrollBar()->sizeHint().width() + 2 * m_textView->frameWidth();
+    return {std::max(base.width(), needed), base.height()};
 }
 
 void NoteMarkdownPreview::applyInsets()

@@ -74,6 +74,10 @@ public:
 
     PreviewMarkdownTextView* textView() const { return m_textView; }
 
+    // Wide enough for its magnified insets, a text column between them and
+    // its scroll bar, so a narrow preview breaks no short word.
+    QSize minimumSizeHint() const override;
+
     // The note's line shown at the top of the view; none before the first render.
     std::optional<int> firstVisibleSourceLine() const;
 

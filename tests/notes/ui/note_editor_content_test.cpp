@@ -1,5 +1,7 @@
 #include "note_views_fixture.h"
 
+#include "support/eventually.h"
+
 #include "notes/ui/markdown_text_view.h"
 #include "notes/ui/note_editor_content.h"
 #include "notes/ui/note_markdown_editor.h"
@@ -10,6 +12,8 @@
 #include <QSplitter>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
+#include <QAbstractTextDocumentLayout>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -82,6 +86,46 @@ TEST_F(NoteEditorContentTest, SideBySideIsSourceLeftPreviewRightNeitherBelow200)
     EXPECT_GE(content.editor()->width(), 200);
     split->setSizes({790, 10});
     EXPECT_GE(content.preview()->width(), 200);
+}
+
+TEST_F(NoteEditorContentTest, AtItsNarrowestThePreviewBreaksAHeadingOnlyBetweenWords)
+{
+    struct Case {
+        const char* name;
+        bool isSplit;
+        double fontScale;
+    };
+    const Case cases[] = {
+        {"side by side", true, 1.0},
+        {"side by side, magnified", true, 2.0},
+        {"preview alone, magnified", false, 2.0},
+    };
+    models.load(QStringLiteral("# Ideas and plans\ntext"));
+    content.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&content));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        content.setContent(NoteModels::noteA(), false, c.isSplit, ThemeColors::light(), c.fontScale);
+        QCoreApplication::processEvents();
+        content.resize(1, 1);
+        if (QSplitter* split = content.splitter())
+            split->setSizes({1000, 1});
+        NoteMarkdownPreview* preview = content.preview();
+        ASSERT_EVENTUALLY(!preview->isRerenderPending());
+        QCoreApplication::processEvents();
+        const QTextBlock heading = preview->textView()->document()->firstBlock();
+        ASSERT_EQ(heading.text(), QStringLiteral("Ideas and plans"));
+        // Lay it out now, as painting would.
+        preview->textView()->document()->documentLayout()->blockBoundingRect(heading);
+        const QTextLayout* lines = heading.layout();
+        ASSERT_GT(lines->lineCount(), 0);
+        for (int i = 0; i + 1 < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            EXPECT_EQ(heading.text().at(line.textStart() + line.textLength() - 1), u' ')
+                << "line " << i << " ends inside a word: "
+                << heading.text().mid(line.textStart(), line.textLength()).toStdString();
+        }
+    }
 }
 
 TEST_F(NoteEditorContentTest, AnotherNoteKeepsTheViewsAnotherLayoutReplacesThem)
