@@ -1,6 +1,5 @@
 #include "notes/ui/markdown_text_view.h"
 
-#include "notes/ui/note_text_view_accessible.h"
 #include "platform/file_drop_pass.h"
 
 #include <QKeyEvent>
@@ -16,7 +15,6 @@ bool isReturn(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 MarkdownTextView::MarkdownTextView(QWidget* parent)
     : QPlainTextEdit(parent)
 {
-    NoteTextViewAccessible::install();
     // Files dropped on the note open in the window; they do not go into the note as paths.
     FileDrop::leaveToWindow(this);
 }

@@ -29,7 +29,7 @@ constexpr int kTextInset = 12;
 NoteMarkdownEditor::NoteMarkdownEditor(NoteDocument& document, NoteEditorFormatting& formatting,
                                        NoteSearchModel& search, const QString& documentID, const ThemeColors& colors,
                                        double fontScale, QWidget* parent)
-    : NoteTextViewHost(new MarkdownTextView, parent)
+    : NoteTextViewHost([] { return new MarkdownTextView; }, parent)
     , m_document(document)
     , m_formatting(formatting)
     , m_search(search)

@@ -48,7 +48,7 @@ constexpr char16_t kCheckedBox = 0x2611;
 NoteMarkdownPreview::NoteMarkdownPreview(NoteDocument& document, NoteEditorFormatting& formatting,
                                          NoteSearchModel& search, const QString& documentID, bool isSecondary,
                                          const ThemeColors& colors, double fontScale, QWidget* parent)
-    : NoteTextViewHost(new PreviewMarkdownTextView, parent)
+    : NoteTextViewHost([] { return new PreviewMarkdownTextView; }, parent)
     , m_document(document)
     , m_formatting(formatting)
     , m_search(search)

@@ -13,7 +13,7 @@ namespace NoteTextViewAccessible {
 
 inline const QString toggleChecklistAction = QStringLiteral("Toggle Checklist Item");
 
-// Makes Qt build these interfaces for the views; the views call it once.
+// Makes Qt build these interfaces for the views; call it before making a view.
 void install();
 
 }

@@ -1,6 +1,7 @@
 #include "notes/ui/note_text_view_host.h"
 
 #include "notes/document/note_search_model.h"
+#include "notes/ui/note_text_view_accessible.h"
 #include "state/pane_activity.h"
 
 #include <QEvent>
@@ -8,9 +9,19 @@
 
 namespace qm {
 
-NoteTextViewHost::NoteTextViewHost(QWidget* textView, QWidget* parent)
+namespace {
+
+QWidget* madeAfterAccessibility(const std::function<QWidget*()>& makeTextView)
+{
+    NoteTextViewAccessible::install();
+    return makeTextView();
+}
+
+}
+
+NoteTextViewHost::NoteTextViewHost(const std::function<QWidget*()>& makeTextView, QWidget* parent)
     : QWidget(parent)
-    , m_textView(textView)
+    , m_textView(madeAfterAccessibility(makeTextView))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

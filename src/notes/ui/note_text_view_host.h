@@ -3,6 +3,7 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 namespace qm {
@@ -17,7 +18,10 @@ struct NoteSearchRequest;
 class NoteTextViewHost : public QWidget {
     Q_OBJECT
 protected:
-    NoteTextViewHost(QWidget* textView, QWidget* parent);
+    // The view is made once the notes' text-view accessibility is in place:
+    // Qt keeps the first interface it makes for a widget, and the view's own
+    // set-up may already ask for one.
+    NoteTextViewHost(const std::function<QWidget*()>& makeTextView, QWidget* parent);
 
     QWidget* hostedView() const { return m_textView; }
 

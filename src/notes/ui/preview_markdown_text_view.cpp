@@ -1,7 +1,6 @@
 #include "notes/ui/preview_markdown_text_view.h"
 
 #include "notes/markdown/note_rich_text_document.h"
-#include "notes/ui/note_text_view_accessible.h"
 #include "notes/ui/preview_text_layout.h"
 #include "platform/soft_line_break.h"
 
@@ -37,7 +36,6 @@ PreviewMarkdownTextView::PreviewMarkdownTextView(QWidget* parent)
     : QTextEdit(parent)
     , m_layout(new PreviewTextLayout(document()))
 {
-    NoteTextViewAccessible::install();
     document()->setDocumentLayout(m_layout);
     setReadOnly(true);
     setUndoRedoEnabled(false);
