@@ -6,6 +6,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QRandomGenerator>
+#include <QStringList>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -30,6 +31,18 @@ const QString note = QStringLiteral(
     "```\n"
     "---\n"
     "<span style='font-size: 20px'>sized</span> \u2028 separator\n");
+
+// One random edit: a removal of up to `longestRemoval` units, or one of `pieces` inserted.
+QString randomlyEdited(const QString& markdown, const QStringList& pieces, int longestRemoval, QRandomGenerator& random)
+{
+    QString edited = markdown;
+    const qsizetype at = random.bounded(int(edited.size()) + 1);
+    if (random.bounded(3) == 0 && at < edited.size())
+        edited.remove(at, random.bounded(1, longestRemoval));
+    else
+        edited.insert(at, pieces[random.bounded(int(pieces.size()))]);
+    return edited;
+}
 
 }
 
@@ -129,18 +142,13 @@ struct Shown {
 TEST(NoteRichTextDocument, ReplacingTheChangedLinesMatchesAFreshWrite)
 {
     // Edits that change block kinds: fences, quotes, items, headings, line breaks.
-    const QString pieces[] = {QStringLiteral("\n"), QStringLiteral("```\n"), QStringLiteral("> "),
-                              QStringLiteral("- [ ] "), QStringLiteral("**"), QStringLiteral("# "),
-                              QStringLiteral("x"), QStringLiteral("\n\n"), QStringLiteral("---\n")};
+    const QStringList pieces = {QStringLiteral("\n"), QStringLiteral("```\n"), QStringLiteral("> "),
+                                QStringLiteral("- [ ] "), QStringLiteral("**"), QStringLiteral("# "),
+                                QStringLiteral("x"), QStringLiteral("\n\n"), QStringLiteral("---\n")};
     QRandomGenerator random(14);
     QString markdown = note;
     for (int step = 0; step < 300; ++step) {
-        QString edited = markdown;
-        const qsizetype at = random.bounded(int(edited.size()) + 1);
-        if (random.bounded(3) == 0 && at < edited.size())
-            edited.remove(at, random.bounded(1, 12));
-        else
-            edited.insert(at, pieces[random.bounded(int(std::size(pieces)))]);
+        const QString edited = randomlyEdited(markdown, pieces, 12, random);
 
         const NoteAttributedString before = NoteMarkdownRenderer::renderAttributedString(markdown, Qt::black);
         const NoteAttributedString after = NoteMarkdownRenderer::renderAttributedString(edited, Qt::black);
@@ -291,17 +299,12 @@ TEST(NoteRichTextDocument, AFillInStepsWritesWhatAWholeWriteDoes)
 
 TEST(NoteRichTextDocument, ReplacingLinesAroundLongOnesMatchesAFreshWrite)
 {
-    const QString pieces[] = {QStringLiteral("\n"), QStringLiteral("> "), QStringLiteral("- [ ] "),
-                              QStringLiteral("```\n"), QStringLiteral("x"), QStringLiteral("y").repeated(5000)};
+    const QStringList pieces = {QStringLiteral("\n"), QStringLiteral("> "), QStringLiteral("- [ ] "),
+                                QStringLiteral("```\n"), QStringLiteral("x"), QStringLiteral("y").repeated(5000)};
     QRandomGenerator random(27);
     QString markdown = noteWithLongLines();
     for (int step = 0; step < 40; ++step) {
-        QString edited = markdown;
-        const qsizetype at = random.bounded(int(edited.size()) + 1);
-        if (random.bounded(3) == 0 && at < edited.size())
-            edited.remove(at, random.bounded(1, 3000));
-        else
-            edited.insert(at, pieces[random.bounded(int(std::size(pieces)))]);
+        const QString edited = randomlyEdited(markdown, pieces, 3000, random);
 
         const NoteAttributedString before = NoteMarkdownRenderer::renderAttributedString(markdown, Qt::black);
         const NoteAttributedString after = NoteMarkdownRenderer::renderAttributedString(edited, Qt::black);

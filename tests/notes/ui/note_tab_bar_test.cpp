@@ -51,6 +51,16 @@ protected:
         QTest::qWait(0);
         ASSERT_TRUE(QTest::qWaitFor([this] { return bar.strip()->scrollAnimation()->state() == QAbstractAnimation::Stopped; }));
     }
+    // Shows the bar with the first tab selected, then selects the last one and
+    // waits for the row to scroll to it.
+    void showScrolledToTheLast(const QStringList& urls)
+    {
+        set(urls, urls[0]);
+        bar.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+        set(urls, urls.last());
+        waitForScroll();
+    }
 
     NoteTabBar bar;
     QStringList selected;
@@ -113,12 +123,7 @@ TEST_F(NoteTabBarTest, ClicksReportTheTabsNoteAndChangeNothing)
 TEST_F(NoteTabBarTest, TheSelectedTabScrollsIntoViewOnlyAsFarAsNeeded)
 {
     const QStringList urls = notes(10);
-    set(urls, urls[0]);
-    bar.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
-
-    set(urls, urls[9]);
-    waitForScroll();
+    ASSERT_NO_FATAL_FAILURE(showScrolledToTheLast(urls));
     EXPECT_TRUE(isInView(9));
     EXPECT_EQ(scrollBar()->value(), scrollBar()->maximum());
     EXPECT_EQ(bar.strip()->scrollAnimation()->duration(), 150);
@@ -137,11 +142,7 @@ TEST_F(NoteTabBarTest, TheSelectedTabScrollsIntoViewOnlyAsFarAsNeeded)
 TEST_F(NoteTabBarTest, TabsScrolledOutOfTheRowAreNotOnScreenForAssistiveTools)
 {
     const QStringList urls = notes(10);
-    set(urls, urls[0]);
-    bar.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
-    set(urls, urls[9]);
-    waitForScroll();
+    ASSERT_NO_FATAL_FAILURE(showScrolledToTheLast(urls));
     for (int i = 0; i < int(urls.size()); ++i) {
         SCOPED_TRACE(i);
         NoteTabItem* item = bar.items()[i];
