@@ -117,10 +117,13 @@ QPushButton* SettingsWindow::makeButton(const QString& title, const QString& sym
     return button;
 }
 
-void SettingsWindow::runAfterClick(QPushButton* button, void (AppSettings::*action)())
+void SettingsWindow::runAfterClick(QPushButton* button, const std::function<void(AppSettings&)>& action)
 {
-    connect(button, &QPushButton::clicked, this,
-            [this, action] { QTimer::singleShot(0, m_actions, [this, action] { (m_actions->*action)(); }); });
+    // The deferred call holds the actions it calls, not the window; they are
+    // its context, so it is dropped when they go with the window.
+    AppSettings* actions = m_actions;
+    connect(button, &QPushButton::clicked, actions,
+            [actions, action] { QTimer::singleShot(0, actions, [actions, action] { action(*actions); }); });
 }
 
 void SettingsWindow::buildAppearance()
@@ -178,8 +181,7 @@ void SettingsWindow::buildNotesFolder()
 
     auto* row = new QHBoxLayout;
     QPushButton* choose = makeButton(QStringLiteral("Choose Folder…"), QStringLiteral("folder"));
-    connect(choose, &QPushButton::clicked, this,
-            [this] { QTimer::singleShot(0, m_actions, [this] { m_actions->chooseNotesFolder(); }); });
+    runAfterClick(choose, [](AppSettings& actions) { actions.chooseNotesFolder(); });
     QPushButton* reset = makeButton(QStringLiteral("Reset to Default"));
     runAfterClick(reset, &AppSettings::resetNotesFolder);
     row->addWidget(choose);

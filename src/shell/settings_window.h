@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -47,7 +49,7 @@ private:
     QLabel* addSecondaryText(QVBoxLayout* section, const QString& text);
     QPushButton* makeButton(const QString& title, const QString& symbol = {});
     // Runs after the click is over: panels and alerts must not open inside it.
-    void runAfterClick(QPushButton* button, void (AppSettings::*action)());
+    void runAfterClick(QPushButton* button, const std::function<void(AppSettings&)>& action);
     void buildAppearance();
     void buildStartup();
     void buildNotesFolder();

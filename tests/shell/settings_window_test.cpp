@@ -303,6 +303,23 @@ TEST_F(SettingsWindowTest, ExportAndImportOpenTheirPanels)
     EXPECT_TRUE(alerts.requests.isEmpty());
 }
 
+TEST_F(SettingsWindowTest, AButtonsDeferredActionIsDroppedWhenTheWindowGoesFirst)
+{
+    for (const QString& name : {QStringLiteral("Choose Folder…"), QStringLiteral("Export…"), QStringLiteral("Import…")}) {
+        SCOPED_TRACE(name.toStdString());
+        auto* button = qobject_cast<QPushButton*>(AccessibleTree::findWidget(window.get(), name));
+        ASSERT_NE(button, nullptr);
+        button->click();
+        window.reset();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(panels.openRequests.isEmpty());
+        EXPECT_TRUE(panels.saveRequests.isEmpty());
+        EXPECT_TRUE(panels.folderRequests.isEmpty());
+        window = std::make_unique<SettingsWindow>(theme, *workspace, settings.store(), panels, alerts);
+        window->show();
+    }
+}
+
 TEST_F(SettingsWindowTest, EscapeAndControlWCloseTheWindow)
 {
     for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
