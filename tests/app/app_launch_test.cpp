@@ -1,4 +1,7 @@
 // Starts the real program, as a user would, in its own temporary home.
+#include "support/eventually.h"
+
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -20,8 +23,11 @@ TEST(AppLaunch, StartsAndQuitsCleanlyOnTerminationWithItsSettingsInTheHomeFolder
     app.setProcessEnvironment(environment);
     app.start(QStringLiteral(QUILLMERE_BINARY), {});
     ASSERT_TRUE(app.waitForStarted(10000));
-    // Still running after start-up: the window is up and the event loop runs.
-    EXPECT_FALSE(app.waitForFinished(1500));
+    // The window is up once it has made the default notes folder, which it
+    // reads the first time it shows; a slow start is not a failure.
+    ASSERT_EVENTUALLY(QFileInfo(home.filePath(QStringLiteral("Documents/Quillmere/Notes"))).isDir()
+                      || app.state() == QProcess::NotRunning);
+    ASSERT_EQ(app.state(), QProcess::Running);
 
     ::kill(pid_t(app.processId()), SIGTERM);
     ASSERT_TRUE(app.waitForFinished(10000));
