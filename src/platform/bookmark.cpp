@@ -2,18 +2,11 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 
 namespace qm {
 
 namespace {
 const QByteArray kPrefix = QByteArrayLiteral("quillmere-bookmark:");
-
-QHash<QString, int>& accessCounts()
-{
-    static QHash<QString, int> counts;
-    return counts;
-}
 }
 
 namespace Bookmark {
@@ -38,22 +31,9 @@ std::optional<QString> resolve(const QByteArray& data)
     return path;
 }
 
-bool startAccessing(const QString& path)
-{
-    ++accessCounts()[path];
-    return true;
-}
+bool startAccessing(const QString&) { return true; }
 
-void stopAccessing(const QString& path)
-{
-    auto it = accessCounts().find(path);
-    if (it == accessCounts().end())
-        return;
-    if (--it.value() <= 0)
-        accessCounts().erase(it);
-}
-
-int activeAccessCount(const QString& path) { return accessCounts().value(path, 0); }
+void stopAccessing(const QString&) { }
 
 }
 

@@ -8,8 +8,8 @@
 namespace qm {
 
 // Stands in for a sandbox bookmark: the bytes hold the absolute path of a
-// user-chosen file or folder. Access needs no grant here, so starting and
-// stopping access only keep a count that tests can check.
+// user-chosen file or folder. Access needs no grant here, so starting it
+// always succeeds and stopping it does nothing.
 namespace Bookmark {
 
 QByteArray create(const QString& absolutePath);
@@ -23,8 +23,6 @@ std::optional<QString> namedPath(const QByteArray& data);
 
 bool startAccessing(const QString& path);
 void stopAccessing(const QString& path);
-// Number of starts not yet matched by a stop, for `path`.
-int activeAccessCount(const QString& path);
 
 }
 

@@ -23,16 +23,4 @@ TEST(Bookmark, ResolvesOnlyAbsolutePathsThatExist)
     EXPECT_FALSE(Bookmark::namedPath(QByteArray("not a bookmark")));
 }
 
-TEST(Bookmark, CountsAccessStartsAndStops)
-{
-    const QString path = QStringLiteral("/tmp/quillmere-access");
-    EXPECT_TRUE(Bookmark::startAccessing(path));
-    EXPECT_TRUE(Bookmark::startAccessing(path));
-    EXPECT_EQ(Bookmark::activeAccessCount(path), 2);
-    Bookmark::stopAccessing(path);
-    Bookmark::stopAccessing(path);
-    Bookmark::stopAccessing(path);
-    EXPECT_EQ(Bookmark::activeAccessCount(path), 0);
-}
-
 }

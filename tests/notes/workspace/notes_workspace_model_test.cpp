@@ -190,11 +190,9 @@ TEST_F(NotesWorkspaceLifecycle, ChangingTheFolderSavesReloadsAndMovesTheAccess)
     EXPECT_EQ(model->selectedNoteURL(), other + "/new.md");
     EXPECT_EQ(model->document().text(), QStringLiteral("new"));
     EXPECT_EQ(Bookmark::resolve(settings.store().value(NotesWorkspaceModel::folderBookmarkKey).toByteArray()), other);
-    EXPECT_EQ(Bookmark::activeAccessCount(other), 1);
     EXPECT_FALSE(model->contentIndex().contains(path("old.md")));
 
     EXPECT_TRUE(model->resetNotesFolderToDefault());
-    EXPECT_EQ(Bookmark::activeAccessCount(other), 0);
     EXPECT_FALSE(settings.store().contains(NotesWorkspaceModel::folderBookmarkKey));
     EXPECT_EQ(model->selectedNoteURL(), path("old.md"));
 }

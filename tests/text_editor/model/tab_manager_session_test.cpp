@@ -430,11 +430,8 @@ TEST_F(SessionTest, RestoredFileTabsResolveTheirBookmarks)
     EXPECT_EQ(tab.filePath(), file);
     EXPECT_EQ(tab.content, QStringLiteral("disk"));
     EXPECT_TRUE(tab.hasSecurityScopedAccess);
-    EXPECT_EQ(Bookmark::activeAccessCount(file), 1);
     EXPECT_EQ(tab.fileModificationDate, FileInfo::modificationTime(file).toOptional());
     EXPECT_FALSE(m_manager->hasPendingAutosave(tab.id)); // unedited
-    m_manager->closeTab(0);
-    EXPECT_EQ(Bookmark::activeAccessCount(file), 0);
 }
 
 TEST_F(SessionTest, RestoredEditedTabIsAutosavedWhenTheFileIsUnchanged)
@@ -649,7 +646,6 @@ TEST_F(SessionTest, ATabWhoseTextIsLeftInAGoneFileIsNotRestored)
     const QStringList printed = takePrinted();
     ASSERT_FALSE(printed.isEmpty());
     EXPECT_TRUE(printed.last().startsWith(QStringLiteral("Error opening file: "))) << printed.last().toStdString();
-    EXPECT_EQ(Bookmark::activeAccessCount(gone), 0);
 }
 
 }

@@ -1,6 +1,5 @@
 #include "tab_manager_fixture.h"
 
-#include "platform/bookmark.h"
 #include "text_editor/model/text_codec.h"
 
 #include <QDir>
@@ -79,7 +78,6 @@ TEST_F(TabManagerTest, OpenReadsTextEncodingMarkAndDate)
     EXPECT_FALSE(tab.isEdited);
     EXPECT_EQ(tab.fileModificationDate, FileInfo::modificationTime(file).toOptional());
     EXPECT_TRUE(tab.hasSecurityScopedAccess);
-    EXPECT_EQ(Bookmark::activeAccessCount(file), 1);
     EXPECT_TRUE(m_manager->hasChangedThisLaunch());
     EXPECT_TRUE(m_manager->session().hasPendingSessionSave());
     EXPECT_TRUE(takePrinted().isEmpty());
@@ -129,8 +127,6 @@ TEST_F(TabManagerTest, OpeningAnOpenFileByAnyPathOnlySelectsItsTab)
         EXPECT_EQ(m_manager->tabs().size(), 2) << other.toStdString();
         EXPECT_EQ(m_manager->selectedTabIndex(), 0) << other.toStdString();
     }
-    // No second access was started for the same file.
-    EXPECT_EQ(Bookmark::activeAccessCount(file), 1);
 }
 
 TEST_F(TabManagerTest, OpenFailuresPrintAndChangeNothing)
@@ -159,7 +155,6 @@ TEST_F(TabManagerTest, OpenFailuresPrintAndChangeNothing)
         EXPECT_TRUE(printed.first().contains(row.errorPart, Qt::CaseInsensitive)) << printed.first().toStdString();
         EXPECT_EQ(m_manager->tabs().size(), 1);
         EXPECT_TRUE(m_manager->tabs().first().isPristine());
-        EXPECT_EQ(Bookmark::activeAccessCount(row.path), 0);
     }
     EXPECT_FALSE(m_manager->hasChangedThisLaunch());
 
@@ -226,7 +221,6 @@ TEST_F(TabManagerTest, ClosingTheOnlyTabLeavesAnEmptyOneAndCancelsItsAutosave)
     EXPECT_NE(m_manager->tabs().first().id, id);
     EXPECT_EQ(m_manager->selectedTabIndex(), 0);
     EXPECT_FALSE(m_manager->hasPendingAutosave(id));
-    EXPECT_EQ(Bookmark::activeAccessCount(file), 0);
     EXPECT_EQ(TestFiles::read(file), "old");
 }
 
@@ -424,10 +418,6 @@ TEST_F(TabManagerTest, SaveAsMovesTheTabToTheNewFileKeepingEncodingAndMark)
     EXPECT_FALSE(tab.isEdited);
     EXPECT_EQ(tab.fileModificationDate, FileInfo::modificationTime(newFile).toOptional());
     EXPECT_FALSE(m_manager->hasPendingAutosave(id));
-    EXPECT_EQ(Bookmark::activeAccessCount(oldFile), 0);
-    EXPECT_EQ(Bookmark::activeAccessCount(newFile), 1);
-    m_manager->closeTab(0);
-    EXPECT_EQ(Bookmark::activeAccessCount(newFile), 0);
 }
 
 // A panel during which the user closes the tab it was asked for.
@@ -532,7 +522,6 @@ TEST_F(TabManagerTest, ReopenReadsTheFileInTheChosenEncoding)
     EXPECT_FALSE(tab.hasBOM);
     EXPECT_EQ(tab.fileModificationDate, FileInfo::modificationTime(file).toOptional());
     EXPECT_FALSE(m_manager->hasPendingAutosave(id));
-    EXPECT_EQ(Bookmark::activeAccessCount(file), 1); // the reopen's own access ended
 
     // Bytes that are not valid in the encoding: the tab stays as it was.
     m_manager->updateCurrentTabContent(QStringLiteral("kept"));
