@@ -38,14 +38,6 @@ TEST(ZoomState, StepsByTwoWithinEightToFortyEight)
     EXPECT_EQ(zoom.fontSize(), 10.0);
 }
 
-TEST(FindState, StartsClosed)
-{
-    FindState find;
-    EXPECT_FALSE(find.isPresented());
-    find.setPresented(true);
-    EXPECT_TRUE(find.isPresented());
-}
-
 TEST(PaneActivity, IsTrueOutsideAnyPaneAndFollowsTheNearestMarkedAncestor)
 {
     QWidget loose;

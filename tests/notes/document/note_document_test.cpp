@@ -144,29 +144,5 @@ TEST_F(NoteDocumentTest, ABurstOfEditsSettlesOnceAfterTheLast)
     EXPECT_FALSE(document.hasPendingSettle()) << "nothing more is coming";
 }
 
-TEST_F(NoteDocumentTest, FlushingRunsAPendingWriteBackOnce)
-{
-    // A view that writes its held edit and clears the handler, as the preview does.
-    int writeBacks = 0;
-    document.setPendingEditsHandler([&] {
-        ++writeBacks;
-        document.clearPendingEditsHandler();
-        document.applyUserEdit(QStringLiteral("- [x] a"), NoteDocument::EditSource::preview);
-    });
-
-    document.flushPendingEdits();
-    document.flushPendingEdits();
-
-    EXPECT_EQ(writeBacks, 1);
-    EXPECT_FALSE(document.hasPendingEditsHandler());
-    EXPECT_EQ(document.text(), QStringLiteral("- [x] a"));
-    EXPECT_EQ(userEdits.count(), 1);
-}
-
-TEST_F(NoteDocumentTest, FlushingWithoutAHandlerDoesNothing)
-{
-    document.flushPendingEdits();
-    EXPECT_EQ(edits.count(), 0);
-}
 
 }

@@ -63,6 +63,19 @@ TEST(NoteViewReadingAside, ALongNoteOpensInItsTabOnceReadAndALaterChoiceWins)
     EXPECT_EQ(window.model->noteBeingOpened(), QString());
 }
 
+namespace {
+
+// Clicks the first checklist box the preview shows, as the user does.
+void clickFirstBox(PreviewMarkdownTextView* text)
+{
+    QTextCursor box(text->document());
+    box.setPosition(int(text->document()->toRawText().indexOf(QChar(0x2610))));
+    const QRect at = text->cursorRect(box);
+    QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, QPoint(at.left() + 3, at.center().y()));
+}
+
+}
+
 TEST_F(NoteViewBehaviour, OpeningSavesTheOpenNoteFirstThenAddsATab)
 {
     addNote(QStringLiteral("a.md"), "a");
@@ -347,29 +360,22 @@ TEST_F(NoteViewBehaviour, FindInAnotherPaneLeavesTheNotesAlone)
     EXPECT_FALSE(view->noteSearch().isPresented());
 }
 
-TEST_F(NoteViewBehaviour, SwitchingLayoutsStoresWhatThePreviewStillHolds)
+TEST_F(NoteViewBehaviour, SwitchingLayoutsKeepsWhatWasTickedInThePreview)
 {
     addNote(QStringLiteral("a.md"), "- [ ] task");
     show();
-    int flushes = 0;
-    model->document().setPendingEditsHandler([&] {
-        ++flushes;
-        model->document().clearPendingEditsHandler();
-        model->document().applyUserEdit(QStringLiteral("- [x] task"), NoteDocument::EditSource::preview);
-    });
+    ASSERT_NE(view->editorContent()->preview(), nullptr) << "a note opens in the preview";
+    clickFirstBox(view->editorContent()->preview()->textView());
     click(QStringLiteral("Side-by-Side Preview"));
-    EXPECT_EQ(flushes, 1);
     EXPECT_EQ(model->document().text(), QStringLiteral("- [x] task"));
+    ASSERT_NE(view->editorContent()->editor(), nullptr);
+    EXPECT_EQ(view->editorContent()->editor()->textView()->toPlainText(), QStringLiteral("- [x] task"));
     EXPECT_EQ(view->formatting().focusRequest(), documentID(QStringLiteral("a.md")));
 
-    model->document().setPendingEditsHandler([&] {
-        ++flushes;
-        model->document().clearPendingEditsHandler();
-    });
     click(QStringLiteral("Side-by-Side Preview"));
     view->formatting().setFocusRequest(std::nullopt);
     click(QStringLiteral("Edit"));
-    EXPECT_EQ(flushes, 2);
+    EXPECT_EQ(model->document().text(), QStringLiteral("- [x] task"));
     EXPECT_EQ(view->formatting().focusRequest(), documentID(QStringLiteral("a.md"))) << "Edit asks for focus too";
 }
 
@@ -441,11 +447,7 @@ TEST_F(NoteViewBehaviour, ATickInThePreviewChangesOneByteOnDisk)
     show();
     NoteMarkdownPreview* preview = view->editorContent()->preview();
     ASSERT_NE(preview, nullptr) << "a note opens in the preview";
-    PreviewMarkdownTextView* text = preview->textView();
-    QTextCursor box(text->document());
-    box.setPosition(int(text->document()->toRawText().indexOf(QChar(0x2610))));
-    const QRect at = text->cursorRect(box);
-    QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, QPoint(at.left() + 3, at.center().y()));
+    clickFirstBox(preview->textView());
     EXPECT_TRUE(QTest::qWaitFor([&] { return TestFiles::read(path(QStringLiteral("a.md"))) == "# List\r\n- [x] milk\r\n"; }))
         << TestFiles::read(path(QStringLiteral("a.md"))).constData();
 }

@@ -348,10 +348,7 @@ TEST_F(DeleteNote, TheCheckAsksToConfirmOnlyForANoteThatHoldsText)
 
     // The open note counts with what the editor holds.
     ASSERT_TRUE(model->openNote(path("empty.md")));
-    model->document().setPendingEditsHandler([this] {
-        model->document().clearPendingEditsHandler();
-        model->document().applyUserEdit(QStringLiteral("- [x] typed"), NoteDocument::EditSource::preview);
-    });
+    model->document().applyUserEdit(QStringLiteral("typed"), NoteDocument::EditSource::editor);
     EXPECT_EQ(model->deletionCheck(path("empty.md")), std::optional<bool>(true));
     EXPECT_EQ(model->errorMessage(), QString());
 

@@ -421,16 +421,6 @@ TEST_F(NotesWorkspaceSaving, AnAutosaveForAnotherNoteDoesNothing)
     EXPECT_EQ(read(path("b.md")), QByteArray("beta"));
 }
 
-TEST_F(NotesWorkspaceSaving, PendingPreviewEditsAreStoredBeforeSaving)
-{
-    model->document().setPendingEditsHandler([this] {
-        model->document().clearPendingEditsHandler();
-        model->document().applyUserEdit(QStringLiteral("- [x] done"), NoteDocument::EditSource::preview);
-    });
-    ASSERT_TRUE(model->saveSelectedNoteNow());
-    EXPECT_EQ(read(path("a.md")), QByteArray("- [x] done"));
-}
-
 // ---- After activation -------------------------------------------------------------
 
 class NotesWorkspaceActivation : public NotesWorkspaceSaving { };
