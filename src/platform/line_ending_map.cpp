@@ -269,12 +269,6 @@ QString LineEndingMap::fileTextForViewText(QStringView viewText) const
     return result;
 }
 
-void LineEndingMap::splice(QString& fileText, qsizetype viewPosition, qsizetype viewRemoved, QStringView viewAdded)
-{
-    const FileEdit change = edit(fileText, viewPosition, viewRemoved, viewAdded);
-    fileText.replace(change.start, change.removed, change.inserted);
-}
-
 LineEndingMap::FileEdit LineEndingMap::edit(QStringView fileText, qsizetype viewPosition, qsizetype viewRemoved,
                                             QStringView viewAdded, const std::vector<qsizetype>& softInAdded)
 {

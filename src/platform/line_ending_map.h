@@ -66,8 +66,6 @@ public:
     FileEdit edit(QStringView fileTail, qsizetype tailStart, qsizetype viewPosition, qsizetype viewRemoved,
                   QStringView viewAdded, const std::vector<qsizetype>& softInAdded = {});
     qsizetype editContextStart(qsizetype viewPosition) const;
-    // The same edit applied to `fileText`.
-    void splice(QString& fileText, qsizetype viewPosition, qsizetype viewRemoved, QStringView viewAdded);
 
     // The view's text converted for the file: paragraph separators become `newLine`.
     QString fileTextForViewText(QStringView viewText) const;

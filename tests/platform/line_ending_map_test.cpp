@@ -21,6 +21,13 @@ void expectOffsetsRoundTrip(const LineEndingMap& map, const QString& file)
 }
 
 QString p(const char16_t* text) { return QString::fromUtf16(text); }
+
+// Applies a view edit to the file's text the way a tab does: through the map's file edit.
+void applyViewEdit(LineEndingMap& map, QString& fileText, qsizetype position, qsizetype removed, const QString& added)
+{
+    const LineEndingMap::FileEdit change = map.edit(fileText, position, removed, added);
+    fileText.replace(change.start, change.removed, change.inserted);
+}
 }
 
 TEST(LineEndingMap, SplicesViewEditsKeepingEveryOtherLineBreak)
@@ -56,7 +63,7 @@ TEST(LineEndingMap, SplicesViewEditsKeepingEveryOtherLineBreak)
         SCOPED_TRACE(c.name);
         LineEndingMap map(c.file);
         QString file = c.file;
-        map.splice(file, c.position, c.removed, c.added);
+        applyViewEdit(map, file, c.position, c.removed, c.added);
         EXPECT_EQ(file, c.expected);
         const QString before = viewText(c.file);
         EXPECT_EQ(viewText(file), before.left(c.position) + c.added + before.mid(c.position + c.removed));
@@ -104,7 +111,7 @@ TEST(LineEndingMap, ManyEditsInARowMatchAFreshScan)
     const Edit edits[] = {{0, 0, p(u"zero") + s}, {9, 3, QString()}, {3, 0, s + s}, {20, 2, p(u"xy")}, {1, 10, p(u"q")}};
     for (const Edit& edit : edits) {
         const QString before = viewText(file);
-        map.splice(file, edit.position, edit.removed, edit.added);
+        applyViewEdit(map, file, edit.position, edit.removed, edit.added);
         const QString expectedView = before.left(edit.position) + edit.added + before.mid(edit.position + edit.removed);
         ASSERT_EQ(viewText(file), expectedView);
         const LineEndingMap fresh(file);

@@ -41,10 +41,6 @@ public:
 
     NoteTabBar* tabBar() const { return m_tabBar; }
     QToolButton* newNoteButton() const { return m_newNote; }
-    QToolButton* sidebarButton() const { return m_sidebar; }
-    QToolButton* splitViewButton() const { return m_splitView; }
-    QToolButton* renameButton() const { return m_rename; }
-    QPushButton* editButton() const { return m_edit; }
     // The 4-point space that stands in for Edit/Preview beside the side-by-side preview.
     QWidget* editButtonSpace() const { return m_editSpace; }
 

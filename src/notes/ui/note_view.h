@@ -151,9 +151,6 @@ private:
     void endTextEditing();
     bool isSelected(const QString& url) const;
 
-    void presentRenameSheet();
-    void presentHeadingSheet();
-    void presentLinkSheet();
     // The "Notes" alert for the model's message; once dismissed the message is cleared.
     void scheduleErrorAlert();
     void presentErrorAlert();
