@@ -10,11 +10,15 @@ endfunction()
 
 # quillmere_test(NAME <target> SOURCES ... LINKS ... [TIMEOUT <seconds>])
 # A GoogleTest executable with the shared test main (offscreen Qt, temporary HOME).
-# TIMEOUT (300 s unless given) is each test's limit.
+# TIMEOUT (300 s unless given) is each test's limit. A tight limit given to catch
+# work growing with the square of its input is widened under the sanitizers,
+# which run the same work several times slower; the square still overruns it.
 function(quillmere_test)
   cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "SOURCES;LINKS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
+  elseif(QUILLMERE_SANITIZE)
+    math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 5")
   endif()
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE quillmere_test_support ${ARG_LINKS})
