@@ -93,6 +93,13 @@ namespace AtomicFile {
 
 Result<> write(const QString& path, const QByteArray& bytes, const Options& options)
 {
+    if (Result<FileTimestamp> written = writeDated(path, bytes, options); !written)
+        return written.error();
+    return {};
+}
+
+Result<FileTimestamp> writeDated(const QString& path, const QByteArray& bytes, const Options& options)
+{
     QByteArray target = QFile::encodeName(QFileInfo(path).absoluteFilePath());
     if (const int error = resolveLinks(target))
         return Error::fromErrno(error);
@@ -137,7 +144,7 @@ Result<> write(const QString& path, const QByteArray& bytes, const Options& opti
     // Marks the file as in use; a file system without locks still saves.
     ::flock(fd, LOCK_EX | LOCK_NB);
 
-    auto fail = [&](int error) -> Result<> {
+    auto fail = [&](int error) -> Result<FileTimestamp> {
         ::unlink(temporary.constData());
         ::close(fd);
         return Error::fromErrno(error);
@@ -153,12 +160,15 @@ Result<> write(const QString& path, const QByteArray& bytes, const Options& opti
         return fail(error);
     if (::fsync(fd) != 0)
         return fail(errno);
+    struct stat written {};
+    if (::fstat(fd, &written) != 0)
+        return fail(errno);
     // Renamed while still open and locked, so no one takes it for left over.
     if (::rename(temporary.constData(), target.constData()) != 0)
         return fail(errno);
     ::close(fd);
     PosixIo::syncFolder(folder);
-    return {};
+    return FileTimestamp{written.st_mtim.tv_sec, static_cast<std::int32_t>(written.st_mtim.tv_nsec)};
 }
 
 Result<> ensureFolder(const QString& path, mode_t mode)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/file_timestamp.h"
 #include "platform/result.h"
 
 #include <QByteArray>
@@ -30,6 +31,11 @@ struct Options {
 
 // Fails with the system's description of the error.
 Result<> write(const QString& path, const QByteArray& bytes, const Options& options = {});
+
+// As `write`, giving the modification time the new contents carry, read from
+// the file written before it takes the name: reading the name afterwards
+// could give the date of another program's write that came in between.
+Result<FileTimestamp> writeDated(const QString& path, const QByteArray& bytes, const Options& options = {});
 
 // Creates `path` (and missing parents) as a folder with `mode` when absent.
 Result<> ensureFolder(const QString& path, mode_t mode = 0777);

@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <pwd.h>
 #include <sys/resource.h>
@@ -69,6 +70,26 @@ TEST(AtomicFile, ReplacesContentsAndLeavesNoTemporaryFile)
     EXPECT_EQ(failureText(AtomicFile::write(path, "new text")), QString());
     EXPECT_EQ(TestFiles::read(path), QByteArray("new text"));
     EXPECT_EQ(entriesOf(folder.path()), QStringList{QStringLiteral("note.md")});
+}
+
+// The date a save records is what the conflict check compares the file with
+// later: it is the date of the bytes written, never of a later write by
+// another program that the name may show by the time it is read.
+TEST(AtomicFile, TheDateGivenIsTheWrittenFilesOwn)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("note.md"));
+    TestFiles::write(path, "old text");
+
+    const Result<FileTimestamp> date = AtomicFile::writeDated(path, "new text");
+    ASSERT_TRUE(date) << date.error().description.toStdString();
+    EXPECT_EQ(*date, *FileInfo::modificationTime(path));
+
+    // Another program replaces the note a moment later.
+    TestFiles::write(path, "their text");
+    const timespec later[2] = {{date->seconds + 2, 0}, {date->seconds + 2, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), later, 0), 0);
+    EXPECT_NE(*date, *FileInfo::modificationTime(path));
 }
 
 TEST(AtomicFile, CreatesANewFileWithTheRequestedModeAndKeepsAnExistingFilesMode)

@@ -562,9 +562,7 @@ Result<FileTimestamp> NotesWorkspaceModel::writeNoteIfUnchanged(const QString& t
         return current.error();
     if (*current != expectedModificationDate)
         return NoteFileConflict::error(NoteFileConflictError::modifiedExternally);
-    if (const Result<> written = AtomicFile::write(path, text.toUtf8()); !written)
-        return written.error();
-    return FileInfo::modificationTime(path);
+    return AtomicFile::writeDated(path, text.toUtf8());
 }
 
 void NotesWorkspaceModel::indexInBackground(const QString& key, const FileTimestamp& date, const QString& text)
