@@ -7,6 +7,7 @@
 #include "notes/ui/note_markdown_preview.h"
 #include "notes/ui/note_text_view_accessible.h"
 #include "notes/ui/preview_markdown_text_view.h"
+#include "notes/ui/preview_text_layout.h"
 #include "platform/soft_line_break.h"
 #include "state/pane_activity.h"
 #include "support/eventually.h"
@@ -312,6 +313,11 @@ TEST_F(NoteMarkdownPreviewTest, SourceEditsRenderOnceAfterAPauseKeepingTheScroll
     open(note);
     preview->setRerenderDelay(std::chrono::milliseconds(30));
     addEditor();
+    // Blocks laid out later than the first screen keep what is shown in place
+    // by moving the scroll position: it is taken once all are laid out.
+    const auto* layout = qobject_cast<const PreviewTextLayout*>(view()->document()->documentLayout());
+    ASSERT_NE(layout, nullptr);
+    ASSERT_EVENTUALLY(!layout->isLayingOut());
     QScrollBar* scroll = view()->verticalScrollBar();
     scroll->setValue(scroll->maximum() / 2);
     const int position = scroll->value();
