@@ -173,6 +173,9 @@ void BM_AutosaveOfATypedKey(benchmark::State& state)
     options.observeApplication = false;
     NotesWorkspaceModel model(settings, options);
     model.loadWorkspace();
+    // A long note is read on a worker: the keys go to it once it is open.
+    while (!model.hasSelectedNote() || !model.noteBeingOpened().isEmpty())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     NoteDocument& document = model.document();
     document.statistics().setDelay(std::chrono::hours(1));
     while (document.statistics().isUpdating())
