@@ -319,7 +319,7 @@ void NotesWorkspaceModel::refreshAfterActivation()
             return;
         cancelAutosave();
         m_document.flushPendingEdits();
-        const bool hasEdits = !m_lastSavedContent || *m_lastSavedContent != m_document.text();
+        const bool hasEdits = !matchesLastSave();
         if (hasEdits)
             setErrorMessage(NoteFileConflict::description(NoteFileConflictError::modifiedExternally));
         else
@@ -329,7 +329,7 @@ void NotesWorkspaceModel::refreshAfterActivation()
 
     m_document.flushPendingEdits();
     cancelAutosave();
-    if (m_lastSavedContent && *m_lastSavedContent == m_document.text()) {
+    if (matchesLastSave()) {
         clearSelection();
         if (const auto first = firstNoteURL(m_notes))
             openNote(*first);
@@ -660,10 +660,15 @@ void NotesWorkspaceModel::clearSelection()
     updateUnsavedChangesFlag();
 }
 
+bool NotesWorkspaceModel::matchesLastSave() const
+{
+    return m_lastSavedContent && m_document.textEquals(*m_lastSavedContent);
+}
+
 void NotesWorkspaceModel::updateUnsavedChangesFlag()
 {
     PublishScope scope(*this);
-    m_hasUnsavedChanges = hasSelectedNote() && (!m_lastSavedContent || !m_document.textEquals(*m_lastSavedContent));
+    m_hasUnsavedChanges = hasSelectedNote() && !matchesLastSave();
 }
 
 // ---- Save conflicts -------------------------------------------------------------
@@ -689,7 +694,7 @@ void NotesWorkspaceModel::forgetSaveFailure()
 bool NotesWorkspaceModel::hasSaveConflict()
 {
     finishAutosaveWrite();
-    if (!hasSelectedNote() || (m_lastSavedContent && *m_lastSavedContent == m_document.text()))
+    if (!hasSelectedNote() || matchesLastSave())
         return false;
     const Result<FileTimestamp> date = FileInfo::modificationTime(m_selectedNotePath);
     return !date || !m_selectedNoteModificationDate || *date != *m_selectedNoteModificationDate;
@@ -698,7 +703,7 @@ bool NotesWorkspaceModel::hasSaveConflict()
 bool NotesWorkspaceModel::hasUnsavableEdits()
 {
     finishAutosaveWrite();
-    if (!hasSelectedNote() || (m_lastSavedContent && *m_lastSavedContent == m_document.text()))
+    if (!hasSelectedNote() || matchesLastSave())
         return false;
     return m_lastSaveError || hasSaveConflict();
 }

@@ -137,6 +137,8 @@ public:
     static Result<FileTimestamp> writeNoteIfUnchanged(const QString& text, const QString& path,
                                                       const FileTimestamp& expectedModificationDate);
     void clearSelection();
+    // The open note's text is what it was last read or written with.
+    bool matchesLastSave() const;
     void updateUnsavedChangesFlag();
     // Whether the open note holds edits its file can no longer take: the
     // file changed or vanished since the note was read.
