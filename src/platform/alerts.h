@@ -20,7 +20,7 @@ struct AlertRequest {
     QList<Button> buttons; // in order
     // The button Return presses: this index when given, else the first
     // normal button, else the cancel one (never a destructive one by itself).
-    std::optional<int> defaultButton;
+    std::optional<int> defaultButton = std::nullopt;
 };
 
 class Alerts {

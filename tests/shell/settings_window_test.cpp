@@ -122,8 +122,9 @@ TEST_F(SettingsWindowTest, ShowsItsFiveSectionsAndEveryControlByNameAtAFixedWidt
         "import asks you to choose a Notes folder; its files are not changed.")));
     // Every wrapped text shows whole at the window's one width.
     for (QLabel* label : window->findChildren<QLabel*>()) {
-        if (label->wordWrap())
+        if (label->wordWrap()) {
             EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+        }
     }
     auto* choose = qobject_cast<QPushButton*>(AccessibleTree::findWidget(window.get(), QStringLiteral("Choose Folder…")));
     ASSERT_NE(choose, nullptr);

@@ -61,8 +61,9 @@ TEST(NoteChecklistTick, FindsTheLineInTheNoteAsItIsNow)
         const QString rendered = p(c.rendered);
         EXPECT_EQ(rendered.mid(change->inRendered.range.location - 1, 3).front(), QLatin1Char('['));
         EXPECT_EQ(rendered.mid(change->inRendered.range.location - 1, 3).back(), QLatin1Char(']'));
-        if (rendered == current)
+        if (rendered == current) {
             EXPECT_EQ(change->inRendered, change->inNote);
+        }
     }
 }
 

@@ -104,8 +104,9 @@ TEST_F(NoteViewLayout, ANarrowWindowDrawsNothingOutsideItselfAndSqueezesNoContro
                                             << widget->accessibleName().toStdString());
             const QRect placed(widget->mapTo(view.get(), QPoint(0, 0)), widget->size());
             EXPECT_TRUE(view->rect().contains(placed)) << "drawn outside the window";
-            if (qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget))
+            if (qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget)) {
                 EXPECT_GE(widget->width(), smallestWidth(widget)) << "squeezed";
+            }
         }
     }
 }

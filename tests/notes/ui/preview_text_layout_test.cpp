@@ -152,8 +152,9 @@ TEST(BlockHeights, TopsAndBlocksAtAHeightFollowEveryChange)
         for (std::size_t n = 0; n < naive.size(); ++n) {
             ASSERT_EQ(heights.top(n), top) << "step " << step << ", block " << n;
             // The block a height falls in is the last one that starts at or above it.
-            if (naive[n] > 0)
+            if (naive[n] > 0) {
                 ASSERT_EQ(heights.blockAt(top + naive[n] / 2), n) << "step " << step << ", block " << n;
+            }
             top += naive[n];
         }
         ASSERT_EQ(heights.total(), top);

@@ -53,8 +53,9 @@ TEST(TextBuffer, FollowsRandomEditsAndReadsLikeAString)
                 const qsizetype length = random.bounded(int(expected.size() - position) + 1);
                 const QStringView held = QStringView(expected).mid(position, length);
                 ASSERT_TRUE(buffer.holdsAt(position, held));
-                if (length > 0)
+                if (length > 0) {
                     ASSERT_FALSE(buffer.holdsAt(position, held.left(length - 1).toString() + QStringLiteral("#")));
+                }
                 break;
             }
             default:
