@@ -1,6 +1,7 @@
 #include "notes/markdown/note_attributed_string.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace qm {
 
@@ -13,27 +14,59 @@ quint32 NoteAttributedString::intern(const NoteTextAttributes& attributes)
 {
     // Most strings are one line with a handful of styles: a scan beats hashing there.
     constexpr std::size_t scanLimit = 16;
+    size_t hash = 0;
     if (m_styles.size() < scanLimit) {
         for (std::size_t i = 0; i < m_styles.size(); ++i) {
             if (m_styles[i] == attributes)
                 return quint32(i);
         }
     } else {
-        if (m_styleIndex.isEmpty()) {
+        if (m_styleSlots.empty()) {
             for (std::size_t i = 0; i < m_styles.size(); ++i)
-                m_styleIndex.insert(m_styles[i], quint32(i));
+                addToIndex(quint32(i), qHash(m_styles[i]));
         }
-        const auto found = m_styleIndex.constFind(attributes);
-        if (found != m_styleIndex.constEnd())
+        hash = qHash(attributes);
+        if (const std::optional<quint32> found = findIndexed(attributes, hash))
             return *found;
     }
     const quint32 index = quint32(m_styles.size());
     if (m_styles.empty())
         m_styles.reserve(4);
     m_styles.push_back(attributes);
-    if (!m_styleIndex.isEmpty())
-        m_styleIndex.insert(attributes, index);
+    if (!m_styleSlots.empty())
+        addToIndex(index, hash);
     return index;
+}
+
+std::optional<quint32> NoteAttributedString::findIndexed(const NoteTextAttributes& attributes, size_t hash) const
+{
+    const std::size_t mask = m_styleSlots.size() - 1;
+    for (std::size_t slot = hash & mask; m_styleSlots[slot] != 0; slot = (slot + 1) & mask) {
+        const quint32 style = m_styleSlots[slot] - 1;
+        if (m_styleHashes[style] == hash && m_styles[style] == attributes)
+            return style;
+    }
+    return std::nullopt;
+}
+
+void NoteAttributedString::addToIndex(quint32 style, size_t hash)
+{
+    const auto place = [this](quint32 index, size_t indexHash) {
+        const std::size_t mask = m_styleSlots.size() - 1;
+        std::size_t slot = indexHash & mask;
+        while (m_styleSlots[slot] != 0)
+            slot = (slot + 1) & mask;
+        m_styleSlots[slot] = index + 1;
+    };
+    m_styleHashes.push_back(hash);
+    // Kept at most half full, so a search soon meets an empty slot.
+    if (2 * m_styleHashes.size() <= m_styleSlots.size()) {
+        place(style, hash);
+        return;
+    }
+    m_styleSlots.assign(std::bit_ceil(std::max<std::size_t>(64, 4 * m_styleHashes.size())), 0);
+    for (quint32 i = 0; i < quint32(m_styleHashes.size()); ++i)
+        place(i, m_styleHashes[i]);
 }
 
 void NoteAttributedString::reserve(qsizetype textLength, std::size_t runCount)

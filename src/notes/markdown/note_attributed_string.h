@@ -2,10 +2,10 @@
 
 #include "notes/markdown/note_text_attributes.h"
 
-#include <QHash>
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace qm {
@@ -68,6 +68,9 @@ public:
 
 private:
     quint32 intern(const NoteTextAttributes& attributes);
+    // The index of `attributes` among the styles found through their hashes, or none.
+    std::optional<quint32> findIndexed(const NoteTextAttributes& attributes, size_t hash) const;
+    void addToIndex(quint32 style, size_t hash);
     // Extends the last run or starts a new one after `length` units were appended.
     void appendRun(qsizetype length, quint32 style);
     // Index of the run holding `position`, splitting a run so that one starts exactly there.
@@ -77,7 +80,11 @@ private:
     QString m_text;
     std::vector<Run> m_runs;
     std::vector<NoteTextAttributes> m_styles;
-    QHash<NoteTextAttributes, quint32> m_styleIndex;
+    // Once there are many styles, an open-addressed table of style index + 1
+    // (0 = empty) finds them by hash; a table of indexes grows without
+    // copying the styles, as a note of many links makes many.
+    std::vector<quint32> m_styleSlots;
+    std::vector<size_t> m_styleHashes;
 };
 
 }
