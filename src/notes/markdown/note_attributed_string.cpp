@@ -13,17 +13,17 @@ NoteAttributedString::NoteAttributedString(const QString& text, const NoteTextAt
 quint32 NoteAttributedString::intern(const NoteTextAttributes& attributes)
 {
     // Most strings are one line with a handful of styles: a scan beats hashing there.
-    constexpr std::size_t scanLimit = 16;
+    constexpr qsizetype scanLimit = 16;
     size_t hash = 0;
     if (m_styles.size() < scanLimit) {
-        for (std::size_t i = 0; i < m_styles.size(); ++i) {
-            if (m_styles[i] == attributes)
+        for (qsizetype i = 0; i < m_styles.size(); ++i) {
+            if (m_styles.at(i) == attributes)
                 return quint32(i);
         }
     } else {
         if (m_styleSlots.empty()) {
-            for (std::size_t i = 0; i < m_styles.size(); ++i)
-                addToIndex(quint32(i), qHash(m_styles[i]));
+            for (qsizetype i = 0; i < m_styles.size(); ++i)
+                addToIndex(quint32(i), qHash(m_styles.at(i)));
         }
         hash = qHash(attributes);
         if (const std::optional<quint32> found = findIndexed(attributes, hash))
@@ -32,7 +32,7 @@ quint32 NoteAttributedString::intern(const NoteTextAttributes& attributes)
     const quint32 index = quint32(m_styles.size());
     if (m_styles.empty())
         m_styles.reserve(4);
-    m_styles.push_back(attributes);
+    m_styles.append(attributes);
     if (!m_styleSlots.empty())
         addToIndex(index, hash);
     return index;
@@ -115,7 +115,7 @@ void NoteAttributedString::append(const NoteAttributedString& other)
         return;
     m_text.append(other.m_text);
     // Each of the other string's styles is looked up once.
-    std::vector<qint64> mapped(other.m_styles.size(), -1);
+    std::vector<qint64> mapped(std::size_t(other.m_styles.size()), -1);
     for (const Run& run : other.m_runs) {
         if (mapped[run.style] < 0)
             mapped[run.style] = intern(other.m_styles[run.style]);
@@ -198,7 +198,7 @@ void NoteAttributedString::modify(qsizetype start, qsizetype length,
     const std::size_t first = splitAt(start);
     const std::size_t last = splitAt(start + length);
     for (std::size_t i = first; i < last; ++i) {
-        NoteTextAttributes attributes = m_styles[m_runs[i].style];
+        NoteTextAttributes attributes = m_styles.at(m_runs[i].style);
         change(attributes);
         m_runs[i].style = intern(attributes);
     }

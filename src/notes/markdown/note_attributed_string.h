@@ -2,6 +2,7 @@
 
 #include "notes/markdown/note_text_attributes.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -79,7 +80,8 @@ private:
 
     QString m_text;
     std::vector<Run> m_runs;
-    std::vector<NoteTextAttributes> m_styles;
+    // A list, not a vector: its relocatable styles grow without being copied one by one.
+    QList<NoteTextAttributes> m_styles;
     // Once there are many styles, an open-addressed table of style index + 1
     // (0 = empty) finds them by hash; a table of indexes grows without
     // copying the styles, as a note of many links makes many.

@@ -52,3 +52,6 @@ struct NoteTextAttributes {
 size_t qHash(const NoteTextAttributes& attributes, size_t seed = 0);
 
 }
+
+// Moved by memcpy: a long note's styles grow by realloc rather than member by member.
+Q_DECLARE_TYPEINFO(qm::NoteTextAttributes, Q_RELOCATABLE_TYPE);
