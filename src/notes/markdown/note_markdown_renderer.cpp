@@ -133,6 +133,8 @@ public:
         qreal baseSize = bodyFontSize;
         // Inline attributes and the rendering's style they became, per part.
         std::vector<std::pair<NoteTextAttributes, quint32>> styles[3];
+        // The style of text without inline attributes, per part: most runs are such.
+        std::optional<quint32> plainStyles[3];
     };
 
     Made& of(const NoteMarkdownBlock::Kind& kind)
@@ -178,6 +180,17 @@ public:
         if (styles.size() < stylesKept)
             styles.emplace_back(inlineAttributes, style);
         return style;
+    }
+
+    // The style of text without inline attributes: as `styleOf` gives it, without comparing attributes.
+    template <typename LineAttributes>
+    static quint32 plainStyleOf(Made& made, Part part, NoteAttributedString& result,
+                                const LineAttributes& lineAttributes)
+    {
+        std::optional<quint32>& style = made.plainStyles[int(part)];
+        if (!style)
+            style = styleOf(made, part, noAttributes, result, lineAttributes);
+        return *style;
     }
 
 private:
@@ -277,13 +290,13 @@ qsizetype appendLine(NoteAttributedString& result, const NoteMarkdownBlock& bloc
     };
     using Part = LineKinds::Part;
     const Part part = isBandedBlank ? Part::bandedBlank : Part::line;
-    const auto plainStyle = [&] { return LineKinds::styleOf(made, part, noAttributes, result, lineAttributes); };
+    const auto plainStyle = [&] { return LineKinds::plainStyleOf(made, part, result, lineAttributes); };
 
     const QStringView drawn = prefixes.drawn;
     if (kind == Case::checklistItem) {
         const qsizetype box = 4 * block.kind.indent;
         result.append(drawn.first(box), plainStyle());
-        result.append(drawn.sliced(box, 1), LineKinds::styleOf(made, Part::box, noAttributes, result, boxAttributes));
+        result.append(drawn.sliced(box, 1), LineKinds::plainStyleOf(made, Part::box, result, boxAttributes));
         result.append(drawn.sliced(box + 1), plainStyle());
     } else if (!drawn.isEmpty()) {
         result.append(drawn, plainStyle());
