@@ -132,6 +132,12 @@ void NoteAttributedString::append(NoteAttributedString&& other)
         append(static_cast<const NoteAttributedString&>(other));
 }
 
+void NoteAttributedString::clearText()
+{
+    m_text.clear();
+    m_runs.clear();
+}
+
 void NoteAttributedString::insert(qsizetype at, const QString& text, const NoteTextAttributes& attributes)
 {
     if (text.isEmpty())

@@ -41,6 +41,9 @@ public:
     void append(QStringView text, const NoteTextAttributes& attributes = {});
     void append(const NoteAttributedString& other);
     void append(NoteAttributedString&& other);
+    // Empties the text but keeps the styles: a rewrite appends its pieces again
+    // under the style indexes they had.
+    void clearText();
     void insert(qsizetype at, const QString& text, const NoteTextAttributes& attributes = {});
     void remove(qsizetype at, qsizetype length);
     // Swaps in a text of the same length; the runs stay where they are.

@@ -182,6 +182,8 @@ struct Pairing {
         : styled(std::size_t(length) + 1, 0)
         , removed(std::size_t(length), false)
     {
+        // A line holds a pair or two, mostly.
+        stops.reserve(16);
     }
 
     void pair(qsizetype contentStart, qsizetype contentEnd)
@@ -277,11 +279,10 @@ Pairing pairInRounds(const QString& text, const QString& opener, const QString& 
 
 void apply(NoteAttributedString& string, const QString& opener, const QString& closer, Style style)
 {
-    const QString& text = string.string();
-    if ((!opener.isEmpty() && !text.contains(opener.front())) || !text.contains(opener))
+    if ((!opener.isEmpty() && !string.string().contains(opener.front())) || !string.string().contains(opener))
         return;
-    std::optional<Pairing> alone = pairAlone(text, opener, closer);
-    Pairing pairing = alone ? std::move(*alone) : pairInRounds(text, opener, closer);
+    std::optional<Pairing> alone = pairAlone(string.string(), opener, closer);
+    Pairing pairing = alone ? std::move(*alone) : pairInRounds(string.string(), opener, closer);
     if (!pairing.changed)
         return;
     pairing.sortStops();
@@ -289,25 +290,29 @@ void apply(NoteAttributedString& string, const QString& opener, const QString& c
     const std::vector<int>& styled = pairing.styled;
     const auto isRemoved = [&](qsizetype position) { return bool(pairing.removed[std::size_t(position)]); };
 
-    // Each style of the string, plain and marked, is looked up once.
+    // The string is written again over its own styles: unmarked text keeps
+    // its style, and each style is looked up marked once.
+    const QString text = string.string();
+    const std::vector<NoteAttributedString::Run> runs = string.runs();
     quint32 styleCount = 0;
-    for (const NoteAttributedString::Run& run : string.runs())
+    for (const NoteAttributedString::Run& run : runs)
         styleCount = std::max(styleCount, run.style + 1);
-    std::vector<qint64> known[2] = {std::vector<qint64>(styleCount, -1), std::vector<qint64>(styleCount, -1)};
+    std::vector<qint64> marked(styleCount, -1);
 
-    NoteAttributedString result;
-    result.reserve(text.size(), string.runs().size() + 8);
+    string.clearText();
+    string.reserve(text.size(), runs.size() + 8);
     int depth = 0;
     qsizetype position = 0;
     std::size_t nextStop = 0;
-    for (const NoteAttributedString::Run& run : string.runs()) {
+    for (const NoteAttributedString::Run& run : runs) {
         const auto styleOf = [&](bool isStyled) {
-            qint64& index = known[isStyled][run.style];
+            if (!isStyled)
+                return run.style;
+            qint64& index = marked[run.style];
             if (index < 0) {
                 NoteTextAttributes attributes = string.attributes(run);
-                if (isStyled)
-                    style(attributes);
-                index = result.styleIndex(attributes);
+                style(attributes);
+                index = string.styleIndex(attributes);
             }
             return quint32(index);
         };
@@ -324,10 +329,9 @@ void apply(NoteAttributedString& string, const QString& opener, const QString& c
             while (nextStop < stops.size() && stops[nextStop] < position)
                 ++nextStop;
             position = nextStop < stops.size() ? std::min(runEnd, stops[nextStop]) : runEnd;
-            result.append(QStringView(text).mid(start, position - start), styleOf(isStyled));
+            string.append(QStringView(text).mid(start, position - start), styleOf(isStyled));
         }
     }
-    string = std::move(result);
 }
 
 }
