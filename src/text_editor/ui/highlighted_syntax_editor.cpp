@@ -8,17 +8,14 @@
 #include "text_editor/syntax/syntax_language.h"
 #include "text_editor/ui/line_number_ruler_view.h"
 #include "text_editor/ui/syntax_coloring.h"
-#include "text_editor/ui/view_text_fill.h"
 #include "text_editor/ui/wrapped_plain_text_layout.h"
 
-#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -30,35 +27,10 @@ constexpr int kHorizontalInset = 5;
 constexpr int kVerticalInset = 8;
 // Tab stops every four characters, as wide as the system's 28-point stops at 12 points.
 constexpr int kTabStopCharacters = 4;
-// What a long text shows before the event loop runs again: more than a screen.
-constexpr qsizetype kFirstScreenUnits = 64 * 1024;
-// A fill slice takes about this long, in steps of this many units.
-constexpr qint64 kFillSliceMilliseconds = 50;
-constexpr qsizetype kFillStepUnits = 256 * 1024;
-
-bool isModifierKey(int key)
-{
-    switch (key) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Meta:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_CapsLock:
-    case Qt::Key_NumLock:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-    case Qt::Key_Hyper_L:
-    case Qt::Key_Hyper_R:
-        return true;
-    default:
-        return false;
-    }
-}
 }
 
 HighlightedSyntaxEditor::HighlightedSyntaxEditor(QWidget* parent)
-    : QPlainTextEdit(parent)
+    : FillingPlainTextEdit(parent)
 {
     // Set before anything else uses the document.
     auto* textDocument = new QTextDocument(this);
@@ -76,9 +48,11 @@ HighlightedSyntaxEditor::HighlightedSyntaxEditor(QWidget* parent)
     m_ruler = new LineNumberRulerView(this);
     connect(m_ruler, &LineNumberRulerView::ruleThicknessChanged, this, &HighlightedSyntaxEditor::layoutRuler);
     connect(document(), &QTextDocument::contentsChange, this, &HighlightedSyntaxEditor::documentContentsChanged);
-    m_fillSlices = new QTimer(this);
-    m_fillSlices->setInterval(0);
-    connect(m_fillSlices, &QTimer::timeout, this, &HighlightedSyntaxEditor::fillSome);
+    connect(this, &FillingPlainTextEdit::fillFinished, this, [this] {
+        if (movedCaretSinceFill())
+            m_pendingSelectionLength = -1;
+        textFilled();
+    });
     // File drops belong to the window: they open tabs instead of inserting paths.
     FileDrop::leaveToWindow(this);
 
@@ -93,7 +67,7 @@ HighlightedSyntaxEditor::~HighlightedSyntaxEditor()
 {
     // The coloring and the ruler watch the document, which the base class destroys later.
     disconnect(document(), nullptr, this, nullptr);
-    m_fill.reset();
+    stopFilling();
     delete m_ruler;
     delete m_coloring;
 }
@@ -141,7 +115,7 @@ void HighlightedSyntaxEditor::applyLooks(const Inputs& inputs)
 void HighlightedSyntaxEditor::replaceText(const TextBuffer& text)
 {
     const QTextCursor previous = textCursor();
-    const bool keepsPendingSelection = m_fill && previous.position() == m_caretAtFillStart && !previous.hasSelection();
+    const bool keepsPendingSelection = isFilling() && !movedCaretSinceFill();
     const qsizetype location = keepsPendingSelection ? m_pendingSelectionStart : previous.selectionStart();
     const qsizetype length =
         keepsPendingSelection ? m_pendingSelectionLength : previous.selectionEnd() - previous.selectionStart();
@@ -152,121 +126,22 @@ void HighlightedSyntaxEditor::replaceText(const TextBuffer& text)
     m_ruler->updateRuleThickness(m_lineEndings.lineCount());
     m_isApplyingChanges = true;
     m_editedStretch.reset();
-    setPlainText(QString());
-    document()->setUndoRedoEnabled(false);
-    m_fill = std::make_unique<ViewTextFill>(document(), m_fileText, m_lineEndings,
-                                            [this] { return nextSoftBreakFormat(); });
-    const qsizetype paragraphs = m_lineEndings.lineCount() + qsizetype(m_lineEndings.softBreaks().size());
     const qsizetype n = m_lineEndings.viewLength(m_fileText.size());
     m_pendingSelectionStart = std::min(n, location);
     m_pendingSelectionLength = std::min(n - m_pendingSelectionStart, length);
-    if (paragraphs <= mostParagraphsFilledAtOnce || m_fill->fillStep(kFirstScreenUnits)) {
-        m_fill->fillStep(m_fileText.size());
+    // The fill reads the buffer's units in place: nothing edits them until it is done.
+    if (!fillText(m_fileText.view(), m_lineEndings, [this] { return nextSoftBreakFormat(); }, m_pendingSelectionStart)) {
         textFilled();
         return;
     }
     // The first screen is up; the rest follows in slices.
-    m_coloring->textReplaced(m_fill->filledLength());
+    m_coloring->textReplaced(filledLength());
     m_isApplyingChanges = false;
-    m_wasReadOnly = isReadOnly();
-    setReadOnly(true);
-    // The caret waits where the fill does not move it: before the end.
-    QTextCursor caret(document());
-    if (m_pendingSelectionStart < document()->characterCount() - 1)
-        caret.setPosition(int(m_pendingSelectionStart));
-    setTextCursor(caret);
-    m_caretAtFillStart = caret.position();
-    m_fillSlices->start();
-}
-
-void HighlightedSyntaxEditor::fillSome()
-{
-    QElapsedTimer slice;
-    slice.start();
-    // A caret put at the end of what is shown stays there: the text added after it must not carry it along.
-    const int anchor = textCursor().anchor();
-    const int position = textCursor().position();
-    m_isApplyingChanges = true;
-    bool isDone = false;
-    while (!isDone && slice.elapsed() < kFillSliceMilliseconds)
-        isDone = m_fill->fillStep(kFillStepUnits);
-    if (textCursor().anchor() != anchor || textCursor().position() != position) {
-        QTextCursor caret(document());
-        caret.setPosition(anchor);
-        caret.setPosition(position, QTextCursor::KeepAnchor);
-        setTextCursor(caret);
-    }
-    m_isApplyingChanges = false;
-    if (!isDone)
-        return;
-    m_fillSlices->stop();
-    m_isApplyingChanges = true;
-    const bool userMovedCaret = textCursor().position() != m_caretAtFillStart || textCursor().hasSelection();
-    if (userMovedCaret)
-        m_pendingSelectionLength = -1;
-    setReadOnly(m_wasReadOnly);
-    textFilled();
-    emit fillFinished();
-}
-
-void HighlightedSyntaxEditor::finishFilling()
-{
-    while (m_fill)
-        fillSome();
-}
-
-void HighlightedSyntaxEditor::selectAll()
-{
-    finishFilling();
-    QPlainTextEdit::selectAll();
-}
-
-void HighlightedSyntaxEditor::contextMenuEvent(QContextMenuEvent* event)
-{
-    finishFilling();
-    QPlainTextEdit::contextMenuEvent(event);
-}
-
-void HighlightedSyntaxEditor::cut()
-{
-    finishFilling();
-    QPlainTextEdit::cut();
-}
-
-void HighlightedSyntaxEditor::paste()
-{
-    finishFilling();
-    QPlainTextEdit::paste();
-}
-
-void HighlightedSyntaxEditor::inputMethodEvent(QInputMethodEvent* event)
-{
-    if (!event->commitString().isEmpty())
-        finishFilling();
-    QPlainTextEdit::inputMethodEvent(event);
-}
-
-void HighlightedSyntaxEditor::mouseReleaseEvent(QMouseEvent* event)
-{
-    // The middle button pastes the selection of another program.
-    if (event->button() == Qt::MiddleButton)
-        finishFilling();
-    QPlainTextEdit::mouseReleaseEvent(event);
-}
-
-void HighlightedSyntaxEditor::stopFilling()
-{
-    if (!m_fill)
-        return;
-    m_fillSlices->stop();
-    m_fill.reset();
-    setReadOnly(m_wasReadOnly);
 }
 
 void HighlightedSyntaxEditor::textFilled()
 {
-    m_fill.reset();
-    document()->setUndoRedoEnabled(true);
+    m_isApplyingChanges = true;
     m_coloring->textReplaced();
     if (m_pendingSelectionLength >= 0) {
         QTextCursor cursor(document());
@@ -282,7 +157,7 @@ QTextBlockFormat HighlightedSyntaxEditor::nextSoftBreakFormat() { return SoftLin
 void HighlightedSyntaxEditor::documentContentsChanged(int position, int removed, int added)
 {
     // A view that shows part of its text has nothing to say about the file's.
-    if (m_isApplyingChanges || m_fill)
+    if (m_isApplyingChanges || isFilling())
         return;
     const std::optional<TextDocumentChange> change =
         textDocumentChange(*document(), m_lineEndings.viewLength(m_fileText.size()), position, removed, added);
@@ -460,7 +335,7 @@ std::optional<qsizetype> HighlightedSyntaxEditor::lineNumber(const QTextBlock& l
 
 qsizetype HighlightedSyntaxEditor::lineCount() const
 {
-    if (m_fill)
+    if (isFilling())
         return m_lineEndings.lineCount();
     return document()->blockCount() - qsizetype(m_lineEndings.softBreaks().size());
 }
@@ -486,13 +361,9 @@ void HighlightedSyntaxEditor::selectFileText(const FileSelection& selection)
 
 void HighlightedSyntaxEditor::keyPressEvent(QKeyEvent* event)
 {
-    // A key acts on the whole text, never on the part shown so far: the rest
-    // comes in first. A modifier alone waits for the key it goes with.
-    if (!isModifierKey(event->key()))
-        finishFilling();
     if (!m_lineEndings.softBreaks().empty() && !isReadOnly() && handleKeyAtSoftBreak(event))
         return;
-    QPlainTextEdit::keyPressEvent(event);
+    FillingPlainTextEdit::keyPressEvent(event);
 }
 
 bool HighlightedSyntaxEditor::handleKeyAtSoftBreak(QKeyEvent* event)
@@ -527,7 +398,7 @@ bool HighlightedSyntaxEditor::handleKeyAtSoftBreak(QKeyEvent* event)
     else
         return false;
     setTextCursor(cursor);
-    QPlainTextEdit::keyPressEvent(event);
+    FillingPlainTextEdit::keyPressEvent(event);
     return true;
 }
 
@@ -544,7 +415,7 @@ void HighlightedSyntaxEditor::insertFromMimeData(const QMimeData* source)
         }
     }
     if (!hasLongLine || isReadOnly()) {
-        QPlainTextEdit::insertFromMimeData(source);
+        FillingPlainTextEdit::insertFromMimeData(source);
         return;
     }
     QTextCursor cursor = textCursor();
@@ -579,7 +450,7 @@ QMimeData* HighlightedSyntaxEditor::createMimeDataFromSelection() const
     const qsizetype start = cursor.selectionStart();
     const qsizetype end = cursor.selectionEnd();
     if (m_lineEndings.softBreaksBefore(end) == m_lineEndings.softBreaksBefore(start))
-        return QPlainTextEdit::createMimeDataFromSelection();
+        return FillingPlainTextEdit::createMimeDataFromSelection();
     const qsizetype fileStart = m_lineEndings.fileOffset(start);
     auto* data = new QMimeData;
     data->setText(m_fileText.mid(fileStart, m_lineEndings.fileOffset(end) - fileStart).toString());
@@ -590,18 +461,18 @@ bool HighlightedSyntaxEditor::event(QEvent* event)
 {
     if (event->type() == PaneActivity::changeEventType())
         updatePaneVisibility();
-    return QPlainTextEdit::event(event);
+    return FillingPlainTextEdit::event(event);
 }
 
 void HighlightedSyntaxEditor::paintEvent(QPaintEvent* event)
 {
     colorVisibleLines();
-    QPlainTextEdit::paintEvent(event);
+    FillingPlainTextEdit::paintEvent(event);
 }
 
 void HighlightedSyntaxEditor::resizeEvent(QResizeEvent* event)
 {
-    QPlainTextEdit::resizeEvent(event);
+    FillingPlainTextEdit::resizeEvent(event);
     layoutRuler();
 }
 

@@ -1,28 +1,25 @@
 #pragma once
 
+#include "platform/filling_plain_text_edit.h"
 #include "platform/line_ending_map.h"
 #include "state/theme_colors.h"
 #include "state/theme_manager.h"
 #include "text_editor/model/text_buffer.h"
 
-#include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <vector>
 
 class QKeyEvent;
-class QTimer;
 
 namespace qm {
 
 class LineNumberRulerView;
 class SyntaxColoring;
-class ViewTextFill;
 
 // The text editor's editing surface: a plain-text view with the line-number
 // gutter, colored by the syntax lexers. The pane hands it the selected tab's
@@ -40,11 +37,9 @@ class ViewTextFill;
 // LineEndingMap). The text, the file and the line numbers know no such cut;
 // the caret and the delete keys pass a soft break as if it were not there.
 //
-// A text of many lines takes Qt seconds to split into paragraphs: it is shown
-// a screen first, read-only, and filled in while the event loop runs (see
-// isFilling()). A key or a paste meanwhile fills in the rest first, so it
-// acts on the whole text and nothing typed is lost.
-class HighlightedSyntaxEditor : public QPlainTextEdit {
+// A text of many lines is shown a screen first and filled in while the event
+// loop runs (see FillingPlainTextEdit); the selection comes back once it is whole.
+class HighlightedSyntaxEditor : public FillingPlainTextEdit {
     Q_OBJECT
 public:
     struct Inputs {
@@ -57,8 +52,6 @@ public:
     };
 
     static constexpr qsizetype longestViewLine = 4096;
-    // Texts of more paragraphs than this are filled in while the event loop runs.
-    static constexpr qsizetype mostParagraphsFilledAtOnce = 20000;
 
     explicit HighlightedSyntaxEditor(QWidget* parent = nullptr);
     ~HighlightedSyntaxEditor() override;
@@ -101,31 +94,11 @@ public:
     // first; a stretch that starts at a soft break is shown from after it.
     void selectFileText(const FileSelection& selection);
 
-    // Whether the view shows only the start of its text yet: it is read-only
-    // until fillFinished().
-    bool isFilling() const { return m_fill != nullptr; }
-    // Fills the rest of the text at once, for what needs all of it.
-    void finishFilling();
-
-public slots:
-    // All of the text, not the part shown so far.
-    void selectAll();
-    // Edits of the whole text: the rest is filled in first.
-    void cut();
-    void paste();
-
-signals:
-    void fillFinished();
-
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    // The menu's Select All and Copy act on all of the text.
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void inputMethodEvent(QInputMethodEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     // Pasted and dropped text: long lines arrive already cut.
     void insertFromMimeData(const QMimeData* source) override;
     // A copy across a soft break holds the file's text, without the break.
@@ -133,9 +106,6 @@ protected:
 
 private:
     void replaceText(const TextBuffer& text);
-    // Fills the document further for a slice of time, then lets the event loop run.
-    void fillSome();
-    void stopFilling();
     // The text is whole: editable, colored from its start, caret where it was.
     void textFilled();
     void documentContentsChanged(int position, int removed, int added);
@@ -167,14 +137,9 @@ private:
     // What tidyAfterEdit() looks at: the stretch the edits since touched.
     std::optional<QTextCursor> m_editedStretch;
     bool m_isTidyScheduled = false;
-    // While the text is filled in: the fill, what to do once it is whole.
-    std::unique_ptr<ViewTextFill> m_fill;
-    QTimer* m_fillSlices = nullptr;
-    bool m_wasReadOnly = false;
     // The selection to put back once filled, unless the user moved the caret.
     qsizetype m_pendingSelectionStart = 0;
     qsizetype m_pendingSelectionLength = 0;
-    int m_caretAtFillStart = 0;
 };
 
 }

@@ -1,6 +1,6 @@
 #include "platform/line_ending_map.h"
 #include "platform/soft_line_break.h"
-#include "text_editor/ui/view_text_fill.h"
+#include "platform/view_text_fill.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -25,8 +25,7 @@ QStringList filledInSteps(const QString& text, qsizetype longestLine, qsizetype 
     const LineEndingMap map(text, longestLine);
     QTextDocument document;
     quint64 number = 1;
-    const TextBuffer buffer(text);
-    ViewTextFill fill(&document, buffer, map, [&] { return SoftLineBreak::format(number++); });
+    ViewTextFill fill(&document, text, map, [&] { return SoftLineBreak::format(number++); });
     int steps = 0;
     qsizetype filled = 0;
     while (!fill.fillStep(stepUnits)) {

@@ -1,4 +1,4 @@
-#include "text_editor/ui/view_text_fill.h"
+#include "platform/view_text_fill.h"
 
 #include "platform/soft_line_break.h"
 
@@ -6,7 +6,7 @@
 
 namespace qm {
 
-ViewTextFill::ViewTextFill(QTextDocument* document, const TextBuffer& fileText, const LineEndingMap& lineEndings,
+ViewTextFill::ViewTextFill(QTextDocument* document, QStringView fileText, const LineEndingMap& lineEndings,
                            std::function<QTextBlockFormat()> nextSoftBreak)
     : m_cursor(document)
     , m_fileText(fileText)
@@ -20,7 +20,7 @@ ViewTextFill::ViewTextFill(QTextDocument* document, const TextBuffer& fileText, 
 bool ViewTextFill::fillStep(qsizetype units)
 {
     m_cursor.beginEditBlock();
-    const QStringView fileText = m_fileText.view();
+    const QStringView fileText = m_fileText;
     const qsizetype stepEnd = std::min(fileText.size(), m_filled + std::max<qsizetype>(units, 1));
     while (!isDone() && m_filled < stepEnd) {
         const bool atSoftBreak = m_nextSoftBreak < m_softBreaks.size();

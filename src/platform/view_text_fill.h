@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/line_ending_map.h"
-#include "text_editor/model/text_buffer.h"
 
 #include <QString>
+#include <QStringView>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 
@@ -21,10 +21,9 @@ namespace qm {
 // between; the paragraphs filled keep their text when the next step comes.
 class ViewTextFill {
 public:
-    // `fileText` and `lineEndings` must stay unchanged until the fill is done.
-    ViewTextFill(QTextDocument* document, const TextBuffer& fileText, const LineEndingMap& lineEndings,
+    // The units `fileText` views and `lineEndings` must stay as they are until the fill is done.
+    ViewTextFill(QTextDocument* document, QStringView fileText, const LineEndingMap& lineEndings,
                  std::function<QTextBlockFormat()> nextSoftBreak);
-    ViewTextFill(QTextDocument*, TextBuffer&&, const LineEndingMap&, std::function<QTextBlockFormat()>) = delete;
 
     // Adds at least `units` of the file's text (all that is left when fewer),
     // up to the end of a line or a soft break. Returns whether all is in.
@@ -37,7 +36,7 @@ private:
     void insertFileText(QStringView fileText, qsizetype from, qsizetype to);
 
     QTextCursor m_cursor;
-    const TextBuffer& m_fileText;
+    QStringView m_fileText;
     const LineEndingMap& m_lineEndings;
     const std::vector<qsizetype>& m_softBreaks;
     std::function<QTextBlockFormat()> m_nextSoftBreakFormat;

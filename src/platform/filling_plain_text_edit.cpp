@@ -1,0 +1,183 @@
+#include "platform/filling_plain_text_edit.h"
+
+#include "platform/view_text_fill.h"
+
+#include <QElapsedTimer>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace qm {
+
+namespace {
+
+// What a long text shows before the event loop runs again: more than a screen.
+constexpr qsizetype kFirstScreenUnits = 64 * 1024;
+// A fill slice takes about this long, in steps of this many units.
+constexpr qint64 kFillSliceMilliseconds = 50;
+constexpr qsizetype kFillStepUnits = 256 * 1024;
+
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}
+
+FillingPlainTextEdit::FillingPlainTextEdit(QWidget* parent)
+    : QPlainTextEdit(parent)
+{
+    m_fillSlices = new QTimer(this);
+    m_fillSlices->setInterval(0);
+    connect(m_fillSlices, &QTimer::timeout, this, &FillingPlainTextEdit::fillSome);
+}
+
+FillingPlainTextEdit::~FillingPlainTextEdit() = default;
+
+bool FillingPlainTextEdit::fillText(QStringView fileText, const LineEndingMap& lineEndings,
+                                    std::function<QTextBlockFormat()> nextSoftBreak, qsizetype caret)
+{
+    stopFilling();
+    setPlainText(QString());
+    document()->setUndoRedoEnabled(false);
+    m_fill = std::make_unique<ViewTextFill>(document(), fileText, lineEndings, std::move(nextSoftBreak));
+    const qsizetype paragraphs = lineEndings.lineCount() + qsizetype(lineEndings.softBreaks().size());
+    const bool isLong = paragraphs > mostParagraphsFilledAtOnce
+        || (m_mostUnitsFilledAtOnce >= 0 && fileText.size() > m_mostUnitsFilledAtOnce);
+    QTextCursor waiting(document());
+    if (!isLong || m_fill->fillStep(kFirstScreenUnits)) {
+        m_fill->fillStep(fileText.size());
+        endFill();
+        waiting.setPosition(int(std::clamp<qsizetype>(caret, 0, document()->characterCount() - 1)));
+        setTextCursor(waiting);
+        return false;
+    }
+    // The first screen is up; the rest follows in slices. The caret waits
+    // where the fill does not move it: before the end.
+    m_wasReadOnly = isReadOnly();
+    setReadOnly(true);
+    if (caret >= 0 && caret < document()->characterCount() - 1)
+        waiting.setPosition(int(caret));
+    setTextCursor(waiting);
+    m_caretAtFillStart = waiting.position();
+    m_fillSlices->start();
+    return true;
+}
+
+void FillingPlainTextEdit::fillSome()
+{
+    QElapsedTimer slice;
+    slice.start();
+    // A caret put at the end of what is shown stays there: the text added after it must not carry it along.
+    const int anchor = textCursor().anchor();
+    const int position = textCursor().position();
+    bool isDone = false;
+    while (!isDone && slice.elapsed() < kFillSliceMilliseconds)
+        isDone = m_fill->fillStep(kFillStepUnits);
+    if (textCursor().anchor() != anchor || textCursor().position() != position) {
+        QTextCursor caret(document());
+        caret.setPosition(anchor);
+        caret.setPosition(position, QTextCursor::KeepAnchor);
+        setTextCursor(caret);
+    }
+    if (!isDone)
+        return;
+    m_fillSlices->stop();
+    endFill();
+    setReadOnly(m_wasReadOnly);
+    emit fillFinished();
+}
+
+void FillingPlainTextEdit::endFill()
+{
+    m_fill.reset();
+    document()->setUndoRedoEnabled(true);
+}
+
+void FillingPlainTextEdit::finishFilling()
+{
+    while (m_fill)
+        fillSome();
+}
+
+void FillingPlainTextEdit::stopFilling()
+{
+    if (!m_fill)
+        return;
+    m_fillSlices->stop();
+    m_fill.reset();
+    setReadOnly(m_wasReadOnly);
+}
+
+qsizetype FillingPlainTextEdit::filledLength() const { return m_fill ? m_fill->filledLength() : 0; }
+
+bool FillingPlainTextEdit::movedCaretSinceFill() const
+{
+    return textCursor().position() != m_caretAtFillStart || textCursor().hasSelection();
+}
+
+void FillingPlainTextEdit::selectAll()
+{
+    finishFilling();
+    QPlainTextEdit::selectAll();
+}
+
+void FillingPlainTextEdit::cut()
+{
+    finishFilling();
+    QPlainTextEdit::cut();
+}
+
+void FillingPlainTextEdit::paste()
+{
+    finishFilling();
+    QPlainTextEdit::paste();
+}
+
+bool FillingPlainTextEdit::event(QEvent* event)
+{
+    // A key acts on the whole text, never on the part shown so far: the rest
+    // comes in first. A modifier alone waits for the key it goes with.
+    if (m_fill && event->type() == QEvent::KeyPress && !isModifierKey(static_cast<QKeyEvent*>(event)->key()))
+        finishFilling();
+    return QPlainTextEdit::event(event);
+}
+
+void FillingPlainTextEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    finishFilling();
+    QPlainTextEdit::contextMenuEvent(event);
+}
+
+void FillingPlainTextEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (!event->commitString().isEmpty())
+        finishFilling();
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
+void FillingPlainTextEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The middle button pastes the selection of another program.
+    if (event->button() == Qt::MiddleButton)
+        finishFilling();
+    QPlainTextEdit::mouseReleaseEvent(event);
+}
+
+}

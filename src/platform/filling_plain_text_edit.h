@@ -1,0 +1,88 @@
+#pragma once
+
+#include "platform/line_ending_map.h"
+
+#include <QPlainTextEdit>
+#include <QStringView>
+#include <QTextBlockFormat>
+
+#include <functional>
+#include <memory>
+
+class QTimer;
+
+namespace qm {
+
+class ViewTextFill;
+
+// A plain-text view that takes a long text without freezing: Qt takes
+// seconds to split a text of many lines into paragraphs, so such a text is
+// shown a screen first, read-only, and filled in while the event loop runs.
+// A key, an input method's text, a paste (also by the middle button or the
+// menus) or the context menu meanwhile fills in the rest first, so every
+// edit acts on the whole text and nothing typed is lost.
+class FillingPlainTextEdit : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    // Texts of more paragraphs than this are filled in while the event loop runs.
+    static constexpr qsizetype mostParagraphsFilledAtOnce = 20000;
+
+    explicit FillingPlainTextEdit(QWidget* parent = nullptr);
+    ~FillingPlainTextEdit() override;
+
+    // Texts of more units than this are filled in while the event loop runs
+    // too; none by default, as long lines are usually cut into paragraphs.
+    void setMostUnitsFilledAtOnce(qsizetype units) { m_mostUnitsFilledAtOnce = units; }
+
+    // Replaces the view's text with `fileText` as `lineEndings` shows it
+    // (`nextSoftBreak` gives each soft break's format), with a fresh undo
+    // history and the caret at view position `caret`. Returns whether the
+    // rest follows while the event loop runs; then the caret waits at
+    // `caret` if the first screen reaches it (otherwise at the start) and
+    // fillFinished() tells when the text is whole. The units `fileText`
+    // views and `lineEndings` must stay as they are until then or stopFilling().
+    bool fillText(QStringView fileText, const LineEndingMap& lineEndings,
+                  std::function<QTextBlockFormat()> nextSoftBreak, qsizetype caret = 0);
+
+    // Whether the view shows only the start of its text yet: it is read-only until fillFinished().
+    bool isFilling() const { return m_fill != nullptr; }
+    // Fills the rest of the text at once, for what needs all of it.
+    void finishFilling();
+    // Leaves the text part-filled, for a new one coming (no fillFinished()).
+    void stopFilling();
+    // Units of the file's text in the view so far.
+    qsizetype filledLength() const;
+    // Whether the user moved the caret or selected since the last fill started.
+    bool movedCaretSinceFill() const;
+
+public slots:
+    // All of the text, not the part shown so far.
+    void selectAll();
+    // Edits of the whole text: the rest is filled in first.
+    void cut();
+    void paste();
+
+signals:
+    // The text is whole and the view as editable as before; undo starts here.
+    void fillFinished();
+
+protected:
+    bool event(QEvent* event) override;
+    // The menu's Select All and Copy act on all of the text.
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    // Fills the document further for a slice of time, then lets the event loop run.
+    void fillSome();
+    void endFill();
+
+    std::unique_ptr<ViewTextFill> m_fill;
+    QTimer* m_fillSlices = nullptr;
+    qsizetype m_mostUnitsFilledAtOnce = -1;
+    bool m_wasReadOnly = false;
+    int m_caretAtFillStart = 0;
+};
+
+}
