@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QPlainTextEdit>
+#include "platform/filling_plain_text_edit.h"
 
 #include <functional>
 
@@ -8,8 +8,9 @@ namespace qm {
 
 // The source editor's text view: the note's Markdown as plain monospaced
 // text, with the Markdown keys. What the keys do is up to its coordinator,
-// through the callbacks; each callback is empty until installed.
-class MarkdownTextView : public QPlainTextEdit {
+// through the callbacks; each callback is empty until installed. A long
+// note is filled in while the event loop runs (see FillingPlainTextEdit).
+class MarkdownTextView : public FillingPlainTextEdit {
     Q_OBJECT
 public:
     explicit MarkdownTextView(QWidget* parent = nullptr);

@@ -17,12 +17,16 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <utility>
 
 namespace qm {
 
 namespace {
 
 constexpr int kTextInset = 12;
+// A note longer than this is filled in while the event loop runs, however
+// few its lines: Qt takes about a tenth of a second per MiB of prose.
+constexpr qsizetype kMostUnitsFilledAtOnce = 512 * 1024;
 
 }
 
@@ -43,6 +47,8 @@ NoteMarkdownEditor::NoteMarkdownEditor(NoteDocument& document, NoteEditorFormatt
     m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_textView->setUndoRedoEnabled(true);
     m_textView->document()->setDocumentMargin(kTextInset);
+    m_textView->setMostUnitsFilledAtOnce(kMostUnitsFilledAtOnce);
+    connect(m_textView, &FillingPlainTextEdit::fillFinished, this, &NoteMarkdownEditor::textFilled);
 
     using namespace MarkdownSourceEditing;
     m_textView->onToggleChecklist = [this] { return perform(toggleChecklist); };
@@ -91,6 +97,12 @@ NoteMarkdownEditor::NoteMarkdownEditor(NoteDocument& document, NoteEditorFormatt
     applyFormattingRequest();
 }
 
+NoteMarkdownEditor::~NoteMarkdownEditor()
+{
+    // The fill reads m_fillText, which goes before the view does.
+    m_textView->stopFilling();
+}
+
 void NoteMarkdownEditor::setDocumentID(const QString& documentID)
 {
     if (documentID == m_documentID)
@@ -131,15 +143,31 @@ void NoteMarkdownEditor::load()
     if (isShowing(text))
         return;
     m_isUpdatingTextView = true;
-    m_lineEndings = LineEndingMap(text);
-    // A plain replacement with a fresh undo history: undo never applies to a text it was not recorded on.
-    m_textView->setPlainText(text);
-    m_textView->document()->clearUndoRedoStacks();
+    m_placeAfterFill.reset();
+    // The note's own text changes in place with each edit; the fill reads a
+    // snapshot, and a long note fills in while the event loop runs.
+    m_fillText = m_document.snapshot();
+    m_lineEndings = LineEndingMap(m_fillText);
+    // A fresh undo history: undo never applies to a text it was not recorded on.
+    if (!m_textView->fillText(m_fillText, m_lineEndings, [] { return QTextBlockFormat(); }))
+        m_fillText = QString();
     m_isUpdatingTextView = false;
+}
+
+void NoteMarkdownEditor::textFilled()
+{
+    m_fillText = QString();
+    const std::optional<Place> place = std::exchange(m_placeAfterFill, std::nullopt);
+    if (place && !m_textView->movedCaretSinceFill())
+        restorePlace(*place);
+    // A find waits for the whole text.
+    applySearchRequest();
 }
 
 bool NoteMarkdownEditor::isShowing(const QString& text) const
 {
+    if (m_textView->isFilling())
+        return m_document.textEquals(m_fillText);
     const QTextDocument& shown = *m_textView->document();
     if (m_lineEndings.viewLength(text.size()) != shown.characterCount() - 1)
         return false;
@@ -148,6 +176,8 @@ bool NoteMarkdownEditor::isShowing(const QString& text) const
 
 void NoteMarkdownEditor::showPreviewEdit(const NoteDocument::Change& change)
 {
+    // The edit goes into the whole text the map describes, as one undoable step.
+    m_textView->finishFilling();
     const QString& text = m_document.text();
     const qsizetype caret = m_textView->textCursor().selectionStart();
     // Only what changed goes into the view, as one undoable step; the map,
@@ -168,7 +198,8 @@ void NoteMarkdownEditor::showPreviewEdit(const NoteDocument::Change& change)
 
 void NoteMarkdownEditor::textViewContentsChanged(int position, int removed, int added)
 {
-    if (m_isUpdatingTextView)
+    // A view that shows part of the note has nothing to say about its text.
+    if (m_isUpdatingTextView || m_textView->isFilling())
         return;
     const QString& text = m_document.text();
     const std::optional<TextDocumentChange> change =
@@ -193,6 +224,7 @@ void NoteMarkdownEditor::textViewContentsChanged(int position, int removed, int 
 
 bool NoteMarkdownEditor::perform(const std::function<std::optional<TextEdit>(QStringView, TextRange)>& operation)
 {
+    m_textView->finishFilling();
     const QTextCursor current = m_textView->textCursor();
     const qsizetype start = m_lineEndings.fileOffset(current.selectionStart());
     const qsizetype end = m_lineEndings.fileOffset(current.selectionEnd());
@@ -227,19 +259,27 @@ void NoteMarkdownEditor::selectInView(qsizetype viewStart, qsizetype viewEnd)
 
 NoteMarkdownEditor::Place NoteMarkdownEditor::place() const
 {
+    if (m_placeAfterFill && !m_textView->movedCaretSinceFill())
+        return *m_placeAfterFill;
     const QTextCursor cursor = m_textView->textCursor();
     return {cursor.anchor(), cursor.position(), m_textView->cursorForPosition(QPoint(0, 0)).blockNumber()};
 }
 
 void NoteMarkdownEditor::restorePlace(const Place& place)
 {
+    // A place may lie beyond what is shown yet: it waits for the whole text.
+    if (m_textView->isFilling()) {
+        m_placeAfterFill = place;
+        return;
+    }
     // The note may have changed meanwhile (a tick in the preview); the place stays within it.
     const int last = m_textView->document()->characterCount() - 1;
     QTextCursor cursor(m_textView->document());
     cursor.setPosition(std::clamp(place.anchor, 0, last));
     cursor.setPosition(std::clamp(place.position, 0, last), QTextCursor::KeepAnchor);
     m_textView->setTextCursor(cursor);
-    m_pendingTopBlock = std::clamp(place.topBlock, 0, m_textView->document()->blockCount() - 1);
+    const int topBlock = place.topBlock >= 0 ? place.topBlock : cursor.block().blockNumber();
+    m_pendingTopBlock = std::clamp(topBlock, 0, m_textView->document()->blockCount() - 1);
     showPendingTopBlock();
 }
 
@@ -247,7 +287,7 @@ void NoteMarkdownEditor::showSourceLine(int line)
 {
     const qsizetype start = NoteMarkdownBlock::lineStart(m_document.text(), line).value_or(m_document.text().size());
     const int position = int(m_lineEndings.viewOffset(start));
-    restorePlace({position, position, m_textView->document()->findBlock(position).blockNumber()});
+    restorePlace({position, position, Place::caretBlock});
 }
 
 void NoteMarkdownEditor::showPendingTopBlock()
@@ -269,6 +309,9 @@ bool NoteMarkdownEditor::eventFilter(QObject* watched, QEvent* event)
 
 void NoteMarkdownEditor::applySearchRequest()
 {
+    // A find reads the view's text, which is whole once filled.
+    if (m_textView->isFilling())
+        return;
     if (const std::optional<NoteSearchRequest> request = newSearchRequest(m_search))
         NoteTextViewRequests::perform(m_search, *request, m_textView);
 }

@@ -31,6 +31,7 @@ public:
     NoteMarkdownEditor(NoteDocument& document, NoteEditorFormatting& formatting, NoteSearchModel& search,
                        const QString& documentID, const ThemeColors& colors, double fontScale,
                        QWidget* parent = nullptr);
+    ~NoteMarkdownEditor() override;
 
     // The note shown (its standardized file path). Another note loads its
     // text, clears the undo history and runs the current find request again.
@@ -49,12 +50,15 @@ public:
 
     // Where the user is in the text: the selection and the first block on screen.
     struct Place {
+        // A top block that is the caret's.
+        static constexpr int caretBlock = -1;
         int anchor = 0;
         int position = 0;
         int topBlock = 0;
     };
     Place place() const;
-    // Puts the selection back and, once the view is shown at its size, that block at the top.
+    // Puts the selection back and, once the view is shown at its size, that
+    // block at the top; a long note being filled in gets it once whole.
     void restorePlace(const Place& place);
     // The note's line `line` (counted as the preview counts them) at the top, the caret at its start.
     void showSourceLine(int line);
@@ -64,6 +68,8 @@ protected:
 
 private:
     void load();
+    // The long note is whole in the view: the place and the find that waited for it.
+    void textFilled();
     // Whether the view shows `text` already.
     bool isShowing(const QString& text) const;
     void showPreviewEdit(const NoteDocument::Change& change);
@@ -87,6 +93,9 @@ private:
 
     // Where the note's CR LF breaks sit in the view.
     LineEndingMap m_lineEndings;
+    // While the view fills in: the text it reads, and where to go once it is whole.
+    QString m_fillText;
+    std::optional<Place> m_placeAfterFill;
     bool m_isUpdatingTextView = false;
     std::optional<int> m_lastRevision;
     std::optional<double> m_lastFontScale;

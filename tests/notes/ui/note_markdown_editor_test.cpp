@@ -3,11 +3,13 @@
 #include "notes/ui/markdown_text_view.h"
 #include "notes/ui/note_markdown_editor.h"
 #include "notes/ui/note_text_view_accessible.h"
+#include "platform/line_ending_map.h"
 #include "state/pane_activity.h"
 #include "support/eventually.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QFontDatabase>
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace qm {
@@ -369,6 +372,166 @@ TEST_F(NoteMarkdownEditorTest, FilesDroppedOnTheNoteAreLeftToTheWindow)
     QDragEnterEvent textDrag(QPoint(10, 10), Qt::CopyAction, &words, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view()->viewport(), &textDrag);
     EXPECT_TRUE(textDrag.isAccepted());
+}
+
+// A note of more lines than the view takes at once: shown a screen first,
+// read-only, and filled in while the event loop runs.
+class LongNoteEditorTest : public NoteMarkdownEditorTest {
+protected:
+    static QString longNote()
+    {
+        QString note;
+        for (int i = 0; i < int(FillingPlainTextEdit::mostParagraphsFilledAtOnce) + 5000; ++i)
+            note += QStringLiteral("- [ ] item %1\r\n").arg(i, 5, 10, QLatin1Char('0'));
+        return note + QStringLiteral("last");
+    }
+
+    // Opens the note without running the event loop, so the fill has only begun.
+    void openFilling(const QString& text)
+    {
+        models.load(text);
+        editor.reset();
+        editor = std::make_unique<NoteMarkdownEditor>(models.document, models.formatting, models.search,
+                                                      NoteModels::noteA(), ThemeColors::light(), 1.0, &pane);
+        editor->onUserEdit = [this] { ++userEditCallbacks; };
+        editor->resize(600, 400);
+        pane.resize(600, 400);
+        ASSERT_TRUE(view()->isFilling());
+        ASSERT_LT(shownText().size(), LineEndingMap::viewText(text).size());
+    }
+
+    QString shownText() const { return view()->document()->toRawText(); }
+    static QString viewTextOf(const QString& note) { return LineEndingMap::viewText(note); }
+};
+
+TEST_F(LongNoteEditorTest, ShowsTheFirstScreenThenTheWholeNoteWithoutAnEdit)
+{
+    const QString note = longNote();
+    openFilling(note);
+    EXPECT_TRUE(view()->isReadOnly());
+    EXPECT_TRUE(viewTextOf(note).startsWith(shownText())) << "the start of the note, as it is";
+    ASSERT_EVENTUALLY(!view()->isFilling());
+    EXPECT_EQ(shownText(), viewTextOf(note));
+    EXPECT_FALSE(view()->isReadOnly());
+    EXPECT_FALSE(view()->document()->isUndoAvailable());
+    EXPECT_EQ(text(), note);
+    EXPECT_TRUE(models.userEdits.isEmpty());
+    EXPECT_EQ(userEditCallbacks, 0);
+}
+
+// Whatever edits the note while it fills in acts on the whole of it, at the
+// place it was meant for, and the view then shows exactly the note.
+TEST_F(LongNoteEditorTest, EditsDuringTheFillActOnTheWholeNote)
+{
+    const QString note = longNote();
+    const qsizetype lastLine = note.lastIndexOf(QLatin1Char('\n')) + 1;
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+        QString after;
+    };
+    const Case cases[] = {
+        {"a key at the caret",
+         [this] {
+             select(3);
+             QTest::keyClicks(view(), QStringLiteral("x"));
+         },
+         QString(note).insert(3, QLatin1Char('x'))},
+        {"a paste", [this] {
+             select(0);
+             QApplication::clipboard()->setText(QStringLiteral("pasted "));
+             view()->paste();
+         },
+         QStringLiteral("pasted ") + note},
+        {"a tick in the preview past the first screen",
+         [&] {
+             models.document.applyUserEdit(lastLine - 15, 1, QStringLiteral("x"), NoteDocument::EditSource::preview);
+         },
+         QString(note).replace(lastLine - 15, 1, QStringLiteral("x"))},
+        {"bold from the toolbar",
+         [this] {
+             select(6, 10);
+             models.formatting.post(NoteModels::noteA(), NoteFormattingAction::of(NoteFormattingAction::Kind::bold));
+         },
+         QStringLiteral("- [ ] **item**") + note.mid(10)},
+        {"Ctrl+Return ticks the caret's box",
+         [this] {
+             select(0);
+             QTest::keyClick(view(), Qt::Key_Return, Qt::ControlModifier);
+         },
+         QStringLiteral("- [x]") + note.mid(5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openFilling(note);
+        c.edit();
+        EXPECT_FALSE(view()->isFilling());
+        EXPECT_EQ(text().size(), c.after.size());
+        EXPECT_TRUE(text() == c.after);
+        EXPECT_EQ(shownText(), viewTextOf(c.after));
+        EXPECT_FALSE(view()->isReadOnly());
+    }
+}
+
+TEST_F(LongNoteEditorTest, TheTickIsOneUndoableStepOnceFilled)
+{
+    const QString note = longNote();
+    openFilling(note);
+    models.document.applyUserEdit(3, 1, QStringLiteral("x"), NoteDocument::EditSource::preview);
+    undo();
+    EXPECT_TRUE(text() == note);
+    EXPECT_EQ(models.lastEditSource(), NoteDocument::EditSource::editor);
+}
+
+// Another text while the note fills in (the note reloaded after another
+// program changed it, another note shown): the old fill stops, and nothing
+// of it reaches the view or the note.
+TEST_F(LongNoteEditorTest, AnotherTextDuringTheFillReplacesIt)
+{
+    const QString note = longNote();
+    for (const bool anotherNote : {false, true}) {
+        SCOPED_TRACE(anotherNote ? "another note" : "reloaded");
+        openFilling(note);
+        const QString next = anotherNote ? QStringLiteral("short note") : QStringLiteral("changed\n") + note;
+        models.load(next);
+        if (anotherNote)
+            editor->setDocumentID(NoteModels::noteB());
+        ASSERT_EVENTUALLY(!view()->isFilling());
+        EXPECT_EQ(shownText(), viewTextOf(next));
+        EXPECT_TRUE(text() == next);
+        EXPECT_TRUE(models.userEdits.isEmpty());
+        EXPECT_FALSE(view()->document()->isUndoAvailable());
+    }
+}
+
+TEST_F(LongNoteEditorTest, FindAndThePlaceToShowWaitForTheWholeNote)
+{
+    const QString note = longNote();
+    const int last = int(viewTextOf(note).size());
+    // A place given mid-fill, and the user moving the caret after it: the user wins.
+    openFilling(note);
+    editor->restorePlace({last, last, 0});
+    select(2);
+    ASSERT_EVENTUALLY(!view()->isFilling());
+    EXPECT_EQ(view()->textCursor().position(), 2);
+
+    openFilling(note);
+    editor->restorePlace({last - 2, last, 0});
+    EXPECT_EQ(editor->place().position, last) << "the place waits";
+    ASSERT_EQ(view()->textCursor().position(), 0);
+    models.search.setQuery(QStringLiteral("last"));
+    models.search.search(NoteSearchDirection::next, true);
+    ASSERT_EVENTUALLY(!view()->isFilling());
+    EXPECT_EQ(view()->textCursor().selectedText(), QStringLiteral("last"));
+    EXPECT_EQ(models.search.matchCount(), 1);
+}
+
+TEST_F(LongNoteEditorTest, ClosingDuringTheFillStopsIt)
+{
+    openFilling(longNote());
+    editor.reset();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(models.userEdits.isEmpty());
 }
 
 }

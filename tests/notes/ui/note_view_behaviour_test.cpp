@@ -25,6 +25,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <limits>
+
 #include <sys/stat.h>
 
 namespace qm {
@@ -450,6 +452,61 @@ TEST_F(NoteViewBehaviour, ATickInThePreviewChangesOneByteOnDisk)
     clickFirstBox(preview->textView());
     EXPECT_TRUE(QTest::qWaitFor([&] { return TestFiles::read(path(QStringLiteral("a.md"))) == "# List\r\n- [x] milk\r\n"; }))
         << TestFiles::read(path(QStringLiteral("a.md"))).constData();
+}
+
+
+// A note of many lines shows in the source editor a screen first and fills
+// in while the event loop runs; nothing of the part shown is ever saved.
+// Side by side, so the source editor stays when another note is shown.
+class NoteViewLongSource : public testing::Test, public NoteViewHarness {
+protected:
+    NoteViewLongSource()
+        : NoteViewHarness(std::numeric_limits<qint64>::max())
+    {
+        for (int i = 0; i < int(FillingPlainTextEdit::mostParagraphsFilledAtOnce) + 5000; ++i)
+            longText += QStringLiteral("line %1\r\n").arg(i).toUtf8();
+        addNote(QStringLiteral("a.md"), "short");
+        addNote(QStringLiteral("long.md"), longText);
+    }
+
+    // The long note opened beside the preview, the source editor still filling it in.
+    void openLongNote()
+    {
+        show();
+        click(QStringLiteral("Side-by-Side Preview"));
+        view->openNote(path(QStringLiteral("long.md")), true);
+        ASSERT_TRUE(view->editorContent()->editor());
+        ASSERT_TRUE(source()->isFilling());
+    }
+
+    MarkdownTextView* source() const { return view->editorContent()->editor()->textView(); }
+
+    QByteArray longText;
+};
+
+TEST_F(NoteViewLongSource, AKeyDuringTheFillIsSavedWithTheWholeNote)
+{
+    openLongNote();
+    QTest::keyClick(source(), Qt::Key_Exclam, Qt::ShiftModifier);
+    EXPECT_FALSE(source()->isFilling());
+    view->openNote(path(QStringLiteral("a.md")), false);
+    EXPECT_EQ(TestFiles::read(path(QStringLiteral("long.md"))), "!" + longText);
+}
+
+TEST_F(NoteViewLongSource, AnotherTabDuringTheFillShowsItsNoteAndSavesNothing)
+{
+    openLongNote();
+    clickTab(QStringLiteral("a"));
+    EXPECT_FALSE(source()->isFilling());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(source()->toPlainText(), QStringLiteral("short")) << "nothing of the long note came after";
+    EXPECT_FALSE(model->hasUnsavedChanges());
+    EXPECT_EQ(TestFiles::read(path(QStringLiteral("long.md"))), longText);
+
+    clickTab(QStringLiteral("long"));
+    ASSERT_EVENTUALLY(!source()->isFilling());
+    EXPECT_EQ(source()->document()->blockCount(), longText.count('\n') + 1);
+    EXPECT_FALSE(model->hasUnsavedChanges());
 }
 
 }
