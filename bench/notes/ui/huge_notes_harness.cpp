@@ -10,7 +10,9 @@
 // In the same run, QTextDocument::setMarkdown of the same text, which holds
 // the main thread for all of it (no layout: Qt's layout of the long runs
 // would take minutes; a call is given a minute).
-//   bench_notes_huge_notes_harness [PROSE_MIB...]     (10 unless given; e.g. 10 50)
+//   bench_notes_huge_notes_harness [--side-by-side] [PROSE_MIB...]     (10 unless given; e.g. 10 50)
+// With --side-by-side the notes open with the source editor beside the
+// preview, and a note is whole once both have all of it.
 //   bench_notes_huge_notes_harness --write DIR [PROSE_MIB...]
 // writes the notes into DIR for other editors (huge_notes_with_peers.sh) and exits.
 // It works in a temporary home folder of its own.
@@ -20,7 +22,9 @@
 #include "support/main_thread_watch.h"
 
 #include "notes/sidebar/notes_sidebar_item_model.h"
+#include "notes/ui/markdown_text_view.h"
 #include "notes/ui/note_editor_content.h"
+#include "notes/ui/note_markdown_editor.h"
 #include "notes/ui/note_markdown_preview.h"
 #include "notes/ui/note_view.h"
 #include "notes/ui/notes_sidebar.h"
@@ -59,6 +63,18 @@ namespace {
 constexpr qsizetype kMiB = 1024 * 1024;
 constexpr qint64 kGiveUpMilliseconds = 180'000;
 constexpr qint64 kQtLimitMilliseconds = 60'000;
+
+// The layout the notes open in: the preview alone, or the source beside it.
+bool isSideBySide = false;
+
+void prepareLayout(SettingsStore& settings) { settings.setValue(NoteView::splitViewKey, isSideBySide); }
+
+// Whether the source editor, when shown, has all of the note.
+bool isSourceWhole(NoteView* view)
+{
+    NoteMarkdownEditor* editor = view->editorContent()->editor();
+    return !editor || !editor->textView()->isFilling();
+}
 
 struct HugeNote {
     QString name;
@@ -151,7 +167,7 @@ Opening timeOpening(const std::function<NoteView*()>& act, std::optional<qint64>
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         NoteMarkdownPreview* preview = view ? view->editorContent()->preview() : nullptr;
         if (preview && paint.milliseconds() && !preview->isRerenderPending()
-            && !preview->textView()->textLayout()->isLayingOut()) {
+            && !preview->textView()->textLayout()->isLayingOut() && isSourceWhole(view)) {
             opening.whole = double(monotonicNs() - origin) / 1e6;
             break;
         }
@@ -177,7 +193,9 @@ QString ms(std::optional<double> value)
 void rows(const QString& note, const QString& action, const Opening& opening)
 {
     row(note, action + QStringLiteral(" to the preview's first screen painted"), ms(opening.firstScreen));
-    row(note, action + QStringLiteral(" to the whole note in the preview, laid out"), ms(opening.whole));
+    row(note, action + (isSideBySide ? QStringLiteral(" to the whole note in the preview and the source")
+                                     : QStringLiteral(" to the whole note in the preview, laid out")),
+        ms(opening.whole));
     row(note, QStringLiteral("longest main-thread stall meanwhile (wall / its own CPU)"),
         QString::number(opening.longestStall, 'f', 1) + QStringLiteral(" / ") + QString::number(opening.longestStallCpu, 'f', 1));
 }
@@ -197,7 +215,7 @@ int startWith(const QString& place, const QString& noteName, qint64 spawnedNs)
     std::unique_ptr<BenchNotesWindow> program;
     const Opening opening = timeOpening([&] {
         program = std::make_unique<BenchNotesWindow>(place + QStringLiteral("/settings.conf"),
-                                                     place + QStringLiteral("/Notes"));
+                                                     place + QStringLiteral("/Notes"), prepareLayout);
         MainWindow& window = program->app().mainWindow();
         window.resize(1200, 800);
         window.show();
@@ -217,14 +235,19 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Quillmere"));
     QApplication::setApplicationName(QStringLiteral("Quillmere"));
 
-    if (argc == 5 && QByteArray(argv[1]) == "--start")
-        return startWith(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), std::atoll(argv[4]));
-
     int first = 1;
+    if (argc > 1 && QByteArray(argv[1]) == "--side-by-side") {
+        isSideBySide = true;
+        first = 2;
+    }
+    if (argc == first + 4 && QByteArray(argv[first]) == "--start")
+        return startWith(QString::fromLocal8Bit(argv[first + 1]), QString::fromLocal8Bit(argv[first + 2]),
+                         std::atoll(argv[first + 3]));
+
     QString writeInto;
-    if (argc > 2 && QByteArray(argv[1]) == "--write") {
-        writeInto = QString::fromLocal8Bit(argv[2]);
-        first = 3;
+    if (argc > first + 1 && QByteArray(argv[first]) == "--write") {
+        writeInto = QString::fromLocal8Bit(argv[first + 1]);
+        first += 2;
     }
     QList<int> prose;
     for (int i = first; i < argc; ++i)
@@ -254,8 +277,10 @@ int main(int argc, char** argv)
         writeTextFile(place + QStringLiteral("/Notes/") + fileName(starts[i].name), starts[i].make());
         QProcess program;
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(QCoreApplication::applicationFilePath(),
-                      {QStringLiteral("--start"), place, starts[i].name, QString::number(monotonicNs())});
+        QStringList arguments{QStringLiteral("--start"), place, starts[i].name, QString::number(monotonicNs())};
+        if (isSideBySide)
+            arguments.prepend(QStringLiteral("--side-by-side"));
+        program.start(QCoreApplication::applicationFilePath(), arguments);
         if (!program.waitForFinished(int(kGiveUpMilliseconds) + 10'000))
             program.kill();
         std::fputs(program.readAllStandardOutput().constData(), stdout);
@@ -269,7 +294,7 @@ int main(int argc, char** argv)
     for (const HugeNote& note : notes)
         writeTextFile(folder + QLatin1Char('/') + fileName(note.name), note.make());
 
-    BenchNotesWindow program(home.filePath(QStringLiteral("settings.conf")), folder);
+    BenchNotesWindow program(home.filePath(QStringLiteral("settings.conf")), folder, prepareLayout);
     MainWindow& window = program.app().mainWindow();
     window.resize(1200, 800);
     window.show();
