@@ -15,6 +15,8 @@
 // preview, and a note is whole once both have all of it.
 //   bench_notes_huge_notes_harness --write DIR [PROSE_MIB...]
 // writes the notes into DIR for other editors (huge_notes_with_peers.sh) and exits.
+//   bench_notes_huge_notes_harness [--side-by-side] --only TEXT [PROSE_MIB...]
+// opens only the notes whose names hold TEXT (e.g. "lines"), for a profile of one.
 // It works in a temporary home folder of its own.
 #include "bench_notes_window.h"
 #include "note_fixture.h"
@@ -46,6 +48,7 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -245,8 +248,12 @@ int main(int argc, char** argv)
                          std::atoll(argv[first + 3]));
 
     QString writeInto;
+    QString only;
     if (argc > first + 1 && QByteArray(argv[first]) == "--write") {
         writeInto = QString::fromLocal8Bit(argv[first + 1]);
+        first += 2;
+    } else if (argc > first + 1 && QByteArray(argv[first]) == "--only") {
+        only = QString::fromLocal8Bit(argv[first + 1]);
         first += 2;
     }
     QList<int> prose;
@@ -254,7 +261,8 @@ int main(int argc, char** argv)
         prose.append(std::atoi(argv[i]));
     if (prose.isEmpty())
         prose.append(10);
-    const std::vector<HugeNote> notes = hugeNotes(prose);
+    std::vector<HugeNote> notes = hugeNotes(prose);
+    std::erase_if(notes, [&](const HugeNote& note) { return !note.name.contains(only); });
 
     if (!writeInto.isEmpty()) {
         QDir().mkpath(writeInto);
