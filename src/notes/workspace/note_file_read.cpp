@@ -8,7 +8,7 @@
 
 namespace qm {
 
-NoteFileRead NoteFileRead::read(const QString& path)
+NoteFileRead NoteFileRead::read(const QString& path, Folding folding)
 {
     NoteFileRead note;
     const auto fail = [&note](const Error& error) {
@@ -32,7 +32,8 @@ NoteFileRead NoteFileRead::read(const QString& path)
         return fail(NoteFileConflict::error(NoteFileConflictError::modifiedExternally));
 
     note.date = *after;
-    note.folded = NoteContentIndex::fold(*text);
+    if (folding == Folding::now)
+        note.folded = NoteContentIndex::fold(*text);
     note.buffer = NoteDocument::bufferFor(*text);
     note.text = std::move(*text);
     return note;

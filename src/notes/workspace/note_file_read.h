@@ -20,13 +20,15 @@ struct NoteFileRead {
     QString buffer;
     // The file's date when these bytes were read: the base of every later conflict check.
     FileTimestamp date;
-    // The text folded for the content index.
-    QByteArray folded;
+    // The text folded for the content index; none when left for later.
+    std::optional<QByteArray> folded;
 
     bool isOpenable() const { return failure.isEmpty(); }
 
-    // Reads, decodes and folds the note at `path`; any thread.
-    static NoteFileRead read(const QString& path);
+    enum class Folding { now, later };
+    // Reads and decodes the note at `path`, and folds it unless asked to
+    // leave that for later (a long note shows sooner without); any thread.
+    static NoteFileRead read(const QString& path, Folding folding = Folding::now);
 };
 
 }

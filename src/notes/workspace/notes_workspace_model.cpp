@@ -464,7 +464,8 @@ bool NotesWorkspaceModel::beginOpeningNote(const QString& path)
         m_noteBeingOpened.clear();
         finishOpeningNote(path, read->future().takeResult());
     });
-    m_noteRead->setFuture(QtConcurrent::run(&NoteFileRead::read, path));
+    // The fold for the search waits: the note shows without it.
+    m_noteRead->setFuture(QtConcurrent::run(&NoteFileRead::read, path, NoteFileRead::Folding::later));
     return true;
 }
 
@@ -508,7 +509,10 @@ bool NotesWorkspaceModel::openNoteRead(const QString& path, NoteFileRead note)
     m_selectedNoteModificationDate = note.date;
     m_lastSavedContent = note.text;
     updateUnsavedChangesFlag();
-    m_contentIndex.store(NotePaths::key(path), note.date, note.folded);
+    if (note.folded)
+        m_contentIndex.store(NotePaths::key(path), note.date, *note.folded);
+    else
+        indexInBackground(NotePaths::key(path), note.date, note.text);
     return true;
 }
 

@@ -607,7 +607,6 @@ TEST_F(NotesWorkspaceReadingAside, ALongNoteOpensOnceReadAndItsFileIsCheckedAsAn
     EXPECT_EQ(model->document().text(), QString::fromUtf8(kLong));
     EXPECT_EQ(model->lastSavedContent(), QString::fromUtf8(kLong));
     EXPECT_EQ(model->selectedNoteModificationDate(), FileInfo::modificationTime(path("long.md")).toOptional());
-    EXPECT_TRUE(model->contentIndex().contains(path("long.md")));
     EXPECT_FALSE(model->hasUnsavedChanges());
 
     // The date is the read bytes': another program's change after it is a conflict.
@@ -616,6 +615,21 @@ TEST_F(NotesWorkspaceReadingAside, ALongNoteOpensOnceReadAndItsFileIsCheckedAsAn
     EXPECT_FALSE(model->saveSelectedNoteNow());
     EXPECT_EQ(model->errorMessage(), kConflictSave);
     EXPECT_EQ(read(path("long.md")), QByteArray("their text"));
+}
+
+TEST_F(NotesWorkspaceReadingAside, ALongNoteShowsBeforeItIsFoldedForTheSearchWhichFindsItOnceFolded)
+{
+    std::optional<bool> indexedWhenShown;
+    QObject::connect(model.get(), &NotesWorkspaceModel::selectedNoteURLChanged, model.get(), [&](const QString& url) {
+        if (url == path("long.md"))
+            indexedWhenShown = model->contentIndex().contains(path("long.md"));
+    });
+    ASSERT_TRUE(model->beginOpeningNote(path("long.md")));
+    ASSERT_EVENTUALLY_EQ(model->selectedNoteURL(), path("long.md"));
+    EXPECT_EQ(indexedWhenShown, false) << "the fold is left until the note is shown";
+    ASSERT_EVENTUALLY(model->contentIndex().contains(path("long.md")));
+    EXPECT_EQ(model->contentIndex().search(QStringLiteral("READ ASIDE"), {path("long.md")}).matchingPaths,
+              QSet<QString>{path("long.md")});
 }
 
 TEST_F(NotesWorkspaceReadingAside, EditsTypedWhileALongNoteIsReadAreSavedBeforeItOpens)
