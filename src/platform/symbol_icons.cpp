@@ -2,9 +2,12 @@
 
 #include <QFile>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
+
+#include <optional>
 
 // Resources of a static library must be registered by hand, outside any namespace.
 static void registerIconResources()
@@ -48,6 +51,50 @@ QIcon draw(const QString& name, const QColor& color)
     }
     return result;
 }
+
+// Draws its picture when first asked for it, not when made: a window makes
+// many buttons, some never shown (the other pane's), before its first paint.
+class DrawnWhenShown : public QIconEngine {
+public:
+    DrawnWhenShown(const QString& name, const QColor& color)
+        : m_name(name)
+        , m_color(color)
+    {
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        drawn().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawn().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawn().pixmap(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawn().availableSizes(mode, state);
+    }
+    // Only a missing picture draws nothing, and that is known without drawing.
+    bool isNull() override { return !QFile::exists(resourcePath(m_name)); }
+    QString key() const override { return QStringLiteral("qm.symbol"); }
+    QIconEngine* clone() const override { return new DrawnWhenShown(*this); }
+
+private:
+    const QIcon& drawn()
+    {
+        if (!m_drawn)
+            m_drawn = draw(m_name, m_color);
+        return *m_drawn;
+    }
+
+    QString m_name;
+    QColor m_color;
+    std::optional<QIcon> m_drawn;
+};
 }
 
 namespace SymbolIcons {
@@ -61,13 +108,13 @@ bool exists(const QString& name)
 QIcon icon(const QString& name, const QColor& color)
 {
     registerIconResources();
-    // Drawn once per name and color: a strip of many tabs asks each for the same one.
+    // One per name and color, drawn once: a strip of many tabs asks each for the same one.
     // Kept for the life of the process: pixmaps must not outlive the application object.
     static auto* drawn = new QHash<QPair<QString, QRgb>, QIcon>;
     const QPair<QString, QRgb> key(name, color.rgba());
     if (const auto found = drawn->constFind(key); found != drawn->cend())
         return *found;
-    const QIcon result = draw(name, color);
+    const QIcon result(new DrawnWhenShown(name, color));
     drawn->insert(key, result);
     return result;
 }
