@@ -24,7 +24,6 @@ TextEditorFindBar::TextEditorFindBar(HighlightedSyntaxEditor* textView, QWidget*
     m_field = new QLineEdit(this);
     m_field->setPlaceholderText(QStringLiteral("Find"));
     m_field->setAccessibleName(QStringLiteral("Find"));
-    m_field->setClearButtonEnabled(true);
     m_field->installEventFilter(this);
     layout->addWidget(m_field, 1);
 
@@ -57,6 +56,14 @@ TextEditorFindBar::TextEditorFindBar(HighlightedSyntaxEditor* textView, QWidget*
 
     setThemeColors(ThemeColors::light());
     hide();
+}
+
+void TextEditorFindBar::showEvent(QShowEvent* event)
+{
+    // The clear button's picture is looked up in the icon theme, slow the first
+    // time: when the bar is first shown, not while the window is built.
+    m_field->setClearButtonEnabled(true);
+    QWidget::showEvent(event);
 }
 
 void TextEditorFindBar::setThemeColors(const ThemeColors& colors)

@@ -93,4 +93,11 @@ TEST(TextEditorFindBar, AMatchAfterACutIsSelectedFromTheCutOn)
         << "the selection starts on the piece after the cut, not at the end of the one before";
 }
 
+TEST(TextEditorFindBar, TheShownFieldHasItsClearButton)
+{
+    FindBarWindow window(QStringLiteral("some text"));
+    ASSERT_TRUE(window.findBar->isVisible());
+    EXPECT_TRUE(window.findBar->field()->isClearButtonEnabled());
+}
+
 }
