@@ -259,6 +259,12 @@ std::optional<ListItem> orderedItemOf(QStringView line)
 
 int indentOf(qsizetype whitespaceLength) { return int(whitespaceLength / 2); }
 
+// The text of a block as it stands in the note: no copy, valid while the note's text is.
+QString inNote(QStringView text)
+{
+    return QString::fromRawData(text.data(), text.size());
+}
+
 class BlockBuilder {
 public:
     explicit BlockBuilder(const std::function<void(NoteMarkdownBlock&&)>& visit)
@@ -313,18 +319,25 @@ private:
 
     static void addJoined(QString& joined, int& lines, QStringView line)
     {
-        // Room for a few more short lines saves growing it line by line.
-        if (lines++ > 0)
-            joined.append(QLatin1Char('\n'));
-        else
-            joined.reserve(line.size() + 256);
+        // One line is taken as it stands in the note; a second makes it a string of its own.
+        if (lines++ == 0) {
+            joined = inNote(line);
+            return;
+        }
+        if (lines == 2) {
+            QString own;
+            own.reserve(joined.size() + line.size() + 256);
+            own.append(joined);
+            joined = std::move(own);
+        }
+        joined.append(QLatin1Char('\n'));
         joined.append(line);
     }
 
     void appendListItem(const NoteMarkdownBlock::Kind& kind, QStringView text)
     {
         flushParagraph();
-        append(kind, text.toString());
+        append(kind, inNote(text));
     }
 };
 
@@ -357,7 +370,7 @@ void BlockBuilder::addLine(QStringView line)
     if (first == QLatin1Char('#')) {
         if (const std::optional<Heading> heading = headingOf(trimmed)) {
             flushParagraph();
-            append(Kind::heading(heading->level), heading->title.toString());
+            append(Kind::heading(heading->level), inNote(heading->title));
             return;
         }
     }
@@ -369,7 +382,7 @@ void BlockBuilder::addLine(QStringView line)
     if (first == QLatin1Char('>')) {
         if (const std::optional<QStringView> quoted = quotedText(trimmed)) {
             flushParagraph();
-            append(Kind::of(Kind::Case::quote), quoted->toString());
+            append(Kind::of(Kind::Case::quote), inNote(*quoted));
             return;
         }
     }
@@ -400,7 +413,12 @@ QList<NoteMarkdownBlock> NoteMarkdownBlock::parse(const QString& markdown)
 {
     QList<NoteMarkdownBlock> blocks;
     blocks.reserve(markdown.count(QLatin1Char('\n')) + 1);
-    parse(markdown, [&](NoteMarkdownBlock&& block) { blocks.append(std::move(block)); });
+    parse(markdown, [&](NoteMarkdownBlock&& block) {
+        // Kept past the parse: the text becomes a copy of its own (a null text stays null).
+        if (!block.text.isNull())
+            block.text.detach();
+        blocks.append(std::move(block));
+    });
     return blocks;
 }
 

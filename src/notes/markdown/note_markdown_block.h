@@ -43,7 +43,8 @@ struct NoteMarkdownBlock {
 
     // Splits Markdown into blocks in document order; never fails.
     static QList<NoteMarkdownBlock> parse(const QString& markdown);
-    // The same blocks handed to `visit` one by one, none of them kept.
+    // The same blocks handed to `visit` one by one, none of them kept: a
+    // block's `text` may refer to the note's text and is valid during the call only.
     static void parse(const QString& markdown, const std::function<void(NoteMarkdownBlock&&)>& visit);
 
     // Where line `line` of `text` starts, lines counted as `sourceLine` counts

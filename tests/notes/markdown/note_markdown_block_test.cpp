@@ -121,4 +121,28 @@ TEST(NoteMarkdownBlock, BlocksKnowTheLineTheyStartOn)
     EXPECT_EQ(lines, (QList<int>{0, 1, 4, 7, 9}));
 }
 
+// Blocks handed out as a list hold their own text: the note's text, and the
+// copy made to even out its line endings, may be gone while they are read.
+TEST(NoteMarkdownBlock, ListedBlocksOutliveTheNoteText)
+{
+    QList<NoteMarkdownBlock> blocks;
+    for (const QString lineEnd : {QStringLiteral("\n"), QStringLiteral("\r\n")}) {
+        {
+            QString note = QStringList{u"# Title"_qs, u"- item"_qs, u"> quote"_qs, u"one line"_qs, u""_qs, u"two"_qs,
+                                       u"lines"_qs, u"```"_qs, u"code"_qs, u"```"_qs}
+                               .join(lineEnd);
+            blocks = NoteMarkdownBlock::parse(note);
+            note.fill(u'#');
+        }
+        // Reuse the freed memory so a text still pointing into it reads otherwise.
+        const QString overwrite(4096, u'#');
+        QStringList texts;
+        for (const NoteMarkdownBlock& block : blocks)
+            texts.append(block.text);
+        EXPECT_EQ(texts, (QStringList{u"Title"_qs, u"item"_qs, u"quote"_qs, u"one line"_qs, QString(), u"two\nlines"_qs,
+                                      u"code"_qs}))
+            << overwrite.size();
+    }
+}
+
 }
