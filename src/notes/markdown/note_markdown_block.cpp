@@ -66,7 +66,10 @@ qsizetype skipSpaces(QStringView line, qsizetype from)
 // Spaces and tabs: what trimming a line removes.
 bool isHorizontalWhitespace(QChar c)
 {
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
+    // The space is the only ASCII space separator.
+    if (c.unicode() < 0x80)
+        return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+    return c.category() == QChar::Separator_Space;
 }
 
 QStringView trimmedLine(QStringView line)
@@ -353,7 +356,8 @@ void BlockBuilder::addLine(QStringView line)
             addJoined(code, codeLines, line);
         return;
     }
-    if (trimmed.startsWith(QLatin1String("```")) || trimmed.startsWith(QLatin1String("~~~"))) {
+    const bool mayBeFence = trimmed.startsWith(QLatin1Char('`')) || trimmed.startsWith(QLatin1Char('~'));
+    if (mayBeFence && (trimmed.startsWith(QLatin1String("```")) || trimmed.startsWith(QLatin1String("~~~")))) {
         flushParagraph();
         fence = trimmed.left(3).toString();
         fenceLine = lineNumber;
