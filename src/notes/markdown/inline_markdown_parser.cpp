@@ -141,8 +141,10 @@ public:
         , cdataEnd(source, u"]]>")
         , tagEnd(source, u">")
     {
-        // A line of a note holds a few dozen pieces at most, mostly.
+        // A line of a note holds a few dozen pieces and a few delimiter runs and brackets at most, mostly.
         nodes.reserve(32);
+        delimiters.reserve(16);
+        brackets.reserve(8);
     }
 
     NoteAttributedString run();
