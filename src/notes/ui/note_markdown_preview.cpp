@@ -6,6 +6,7 @@
 #include "notes/document/note_search_model.h"
 #include "notes/markdown/note_checklist_tick.h"
 #include "notes/markdown/note_rich_text_document.h"
+#include "notes/ui/background_slice.h"
 #include "notes/ui/note_text_view_requests.h"
 #include "notes/ui/preview_markdown_text_view.h"
 #include "state/theme_palette.h"
@@ -33,11 +34,10 @@ constexpr qreal kVerticalInset = 32;
 constexpr qreal kNarrowestTextColumn = 120;
 
 // A long rendering goes into the view a first screen at once, then in
-// slices of about this long, in steps of this many units.
+// background slices, in steps of this many units.
 constexpr qsizetype kFirstScreenUnits = 8 * 1024;
 // While a long note that replaced another is rendered, the view shows its start rendered alone.
 constexpr qsizetype kFirstScreenMarkdownUnits = 16 * 1024;
-constexpr qint64 kFillSliceMilliseconds = 25;
 constexpr qsizetype kFillStepUnits = 8 * 1024;
 
 constexpr char16_t kUncheckedBox = 0x2610;
@@ -259,8 +259,13 @@ void NoteMarkdownPreview::fillSome()
     QElapsedTimer slice;
     slice.start();
     bool isDone = m_fill->isDone();
-    while (!isDone && slice.elapsed() < kFillSliceMilliseconds)
+    // A step takes about as long as the one before: none starts that would end past the slice.
+    qint64 stepTime = 0;
+    while (!isDone && slice.nsecsElapsed() + stepTime < kBackgroundSliceMilliseconds * 1'000'000) {
+        const qint64 stepStart = slice.nsecsElapsed();
         isDone = m_fill->step(kFillStepUnits);
+        stepTime = slice.nsecsElapsed() - stepStart;
+    }
     if (isDone)
         finishFilling();
 }

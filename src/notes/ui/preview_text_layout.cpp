@@ -1,5 +1,7 @@
 #include "notes/ui/preview_text_layout.h"
 
+#include "notes/ui/background_slice.h"
+
 #include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -22,8 +24,6 @@ namespace {
 constexpr qreal kFirstScreenHeight = 2000;
 // An edit of up to this many blocks (a tick, a re-render's lines) is laid out at once; a longer stretch when needed.
 constexpr int kBlocksLaidOutAtOnce = 256;
-// The blocks laid out in the background take about this long per pass of the event loop.
-constexpr qint64 kSliceMilliseconds = 20;
 
 constexpr qreal kEverything = std::numeric_limits<int>::max();
 
@@ -215,7 +215,7 @@ void PreviewTextLayout::layOutSome()
     // Where the blocks laid out in this pass start, and by how much they changed in height.
     std::optional<qreal> top;
     qreal change = 0;
-    while (block.isValid() && m_unlaidCount > 0 && slice.elapsed() < kSliceMilliseconds) {
+    while (block.isValid() && m_unlaidCount > 0 && slice.elapsed() < kBackgroundSliceMilliseconds) {
         if (!m_isLaidOut[n]) {
             const qreal guess = m_heights.height(n);
             if (!top)
