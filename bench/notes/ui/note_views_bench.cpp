@@ -1,10 +1,11 @@
 // The notes' source editor and preview on realistic notes of 100 KiB, 1 MiB
 // and 10 MiB: a keystroke in the source alone and beside the preview, 120
-// keys typed beside the preview (the slowest and the growth of resident
-// memory), the preview's re-render after a pause and the autosave of a typed
-// key (with the longest time the main thread went without returning to its
-// event loop), a checklist tick, and a whole render next to Qt's own Markdown
-// import of the same note.
+// keys typed beside the preview once it is done (the slowest and the growth
+// of resident memory) and while it opens (the slowest), the preview's
+// re-render after a pause and the autosave of a typed key (with the longest
+// time the main thread went without returning to its event loop), a
+// checklist tick, and a whole render next to Qt's own Markdown import of the
+// same note.
 #include "support/bench_support.h"
 #include "support/main_thread_watch.h"
 #include "note_fixture.h"
@@ -16,12 +17,14 @@
 #include "notes/ui/note_markdown_editor.h"
 #include "notes/ui/note_markdown_preview.h"
 #include "notes/ui/preview_markdown_text_view.h"
+#include "notes/ui/preview_text_layout.h"
 #include "notes/workspace/notes_workspace_model.h"
 #include "platform/settings_store.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +35,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <map>
@@ -95,6 +99,12 @@ struct Views {
         view->viewport()->repaint();
     }
 
+    // Whether the preview still renders, writes its view or lays it out.
+    bool isPreviewBusy() const
+    {
+        return preview->isRerenderPending() || preview->textView()->textLayout()->isLayingOut();
+    }
+
     NoteDocument document;
     NoteEditorFormatting formatting;
     NoteSearchModel search;
@@ -127,18 +137,20 @@ void BM_KeystrokeInTheSourceEditor(benchmark::State& state) { typeInto(state, fa
 void BM_KeystrokeBesideThePreview(benchmark::State& state) { typeInto(state, true); }
 
 // Keys typed one after another beside the preview, each painted and its
-// events handled: the slowest key and how much resident memory grew.
-void BM_TypingBesideThePreview(benchmark::State& state)
+// events handled, with the event loop running for `pause` before each:
+// the slowest key.
+void typeKeys(benchmark::State& state, Views& views, std::chrono::milliseconds pause = {})
 {
-    Views views(noteOf(state.range(0)), true, true);
-    views.caretInTheMiddle();
     MarkdownTextView* view = views.editor->textView();
-    // Settle what the opening left to do, so it is not counted as typing.
-    while (views.preview->isRerenderPending() || views.document.statistics().isUpdating())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const double residentBefore = residentMiB();
     qint64 slowest = 0;
     for (auto _ : state) {
+        if (pause.count() > 0) {
+            state.PauseTiming();
+            QEventLoop loop;
+            QTimer::singleShot(pause, &loop, &QEventLoop::quit);
+            loop.exec();
+            state.ResumeTiming();
+        }
         QElapsedTimer clock;
         clock.start();
         QTest::keyClick(view, Qt::Key_A);
@@ -147,8 +159,36 @@ void BM_TypingBesideThePreview(benchmark::State& state)
         slowest = std::max(slowest, clock.nsecsElapsed());
     }
     state.counters["slowestKeyMs"] = double(slowest) / 1e6;
-    state.counters["residentGrowthMiB"] = residentMiB() - residentBefore;
     reportNote(state);
+}
+
+// Typing once the opening is done: the slowest key and how much resident memory grew.
+void BM_TypingBesideThePreview(benchmark::State& state)
+{
+    Views views(noteOf(state.range(0)), true, true);
+    views.caretInTheMiddle();
+    // Settle what the opening left to do, the preview's layout in the
+    // background included, so it is not counted as typing.
+    while (views.isPreviewBusy() || views.document.statistics().isUpdating())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double residentBefore = residentMiB();
+    typeKeys(state, views);
+    state.counters["residentGrowthMiB"] = residentMiB() - residentBefore;
+}
+
+// A fast typist (20 keys a second) from the moment the note is shown, while
+// the preview is still rendered, written into its view and laid out in the
+// background: the slowest key, and how many keys came while the preview
+// was still laying its text out.
+void BM_TypingWhileThePreviewOpens(benchmark::State& state)
+{
+    Views views(noteOf(state.range(0)), true, true);
+    views.caretInTheMiddle();
+    int keysWhileLayingOut = 0;
+    QObject::connect(&views.document, &NoteDocument::edits,
+                     [&] { keysWhileLayingOut += views.preview->textView()->textLayout()->isLayingOut(); });
+    typeKeys(state, views, std::chrono::milliseconds(50));
+    state.counters["keysWhileLayingOut"] = keysWhileLayingOut;
 }
 
 // The autosave of one typed key in a note of the notes folder, from the
@@ -303,6 +343,7 @@ void sizes(benchmark::internal::Benchmark* benchmark)
 BENCHMARK(BM_KeystrokeInTheSourceEditor)->Apply(sizes)->MinTime(1);
 BENCHMARK(BM_KeystrokeBesideThePreview)->Apply(sizes)->MinTime(1);
 BENCHMARK(BM_TypingBesideThePreview)->Apply(sizes)->Iterations(120);
+BENCHMARK(BM_TypingWhileThePreviewOpens)->Apply(sizes)->Iterations(120);
 BENCHMARK(BM_AutosaveOfATypedKey)->Apply(sizes)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_PreviewRerenderAfterAPause)->Apply(sizes)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_ChecklistTickInThePreview)->Apply(sizes)->Iterations(20);
