@@ -56,9 +56,10 @@ const QString& noteOf(qsizetype kibibytes)
     return found->second;
 }
 
-// The editor, the preview or both side by side in one window, on one note.
+// The editor, the preview or both side by side in one window, on one note;
+// the source editor holds the whole note unless told not to wait for it.
 struct Views {
-    Views(const QString& note, bool withEditor, bool withPreview)
+    Views(const QString& note, bool withEditor, bool withPreview, bool waitForTheSource = true)
     {
         document.replaceText(note);
         auto* row = new QHBoxLayout(&window);
@@ -77,6 +78,9 @@ struct Views {
         window.show();
         [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(&window);
         QCoreApplication::processEvents();
+        // A long note fills in the source while the event loop runs; a key meanwhile fills in the rest first.
+        while (waitForTheSource && editor && editor->textView()->isFilling())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 
     ~Views()
@@ -176,10 +180,10 @@ void BM_TypingBesideThePreview(benchmark::State& state)
     state.counters["residentGrowthMiB"] = residentMiB() - residentBefore;
 }
 
-// A fast typist (20 keys a second) from the moment the note is shown, while
-// the preview is still rendered, written into its view and laid out in the
-// background: the slowest key, and how many keys came while the preview
-// was still laying its text out.
+// A fast typist (20 keys a second) from the moment the source editor holds
+// the whole note, while the preview is still rendered, written into its view
+// and laid out in the background: the slowest key, and how many keys came
+// while the preview was still laying its text out.
 void BM_TypingWhileThePreviewOpens(benchmark::State& state)
 {
     Views views(noteOf(state.range(0)), true, true);
@@ -189,6 +193,20 @@ void BM_TypingWhileThePreviewOpens(benchmark::State& state)
                      [&] { keysWhileLayingOut += views.preview->textView()->textLayout()->isLayingOut(); });
     typeKeys(state, views, std::chrono::milliseconds(50));
     state.counters["keysWhileLayingOut"] = keysWhileLayingOut;
+}
+
+// One key typed as soon as the note is shown, while the source editor fills
+// in a long note (the key fills in the rest first), painted.
+void BM_FirstKeyWhileTheSourceFills(benchmark::State& state)
+{
+    Views views(noteOf(state.range(0)), true, true, false);
+    MarkdownTextView* view = views.editor->textView();
+    state.counters["sourceWasFilling"] = view->isFilling();
+    for (auto _ : state) {
+        QTest::keyClick(view, Qt::Key_A);
+        view->viewport()->repaint();
+    }
+    reportNote(state);
 }
 
 // The autosave of one typed key in a note of the notes folder, from the
@@ -344,6 +362,7 @@ BENCHMARK(BM_KeystrokeInTheSourceEditor)->Apply(sizes)->MinTime(1);
 BENCHMARK(BM_KeystrokeBesideThePreview)->Apply(sizes)->MinTime(1);
 BENCHMARK(BM_TypingBesideThePreview)->Apply(sizes)->Iterations(120);
 BENCHMARK(BM_TypingWhileThePreviewOpens)->Apply(sizes)->Iterations(120);
+BENCHMARK(BM_FirstKeyWhileTheSourceFills)->Apply(sizes)->Iterations(1);
 BENCHMARK(BM_AutosaveOfATypedKey)->Apply(sizes)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_PreviewRerenderAfterAPause)->Apply(sizes)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_ChecklistTickInThePreview)->Apply(sizes)->Iterations(20);
