@@ -151,7 +151,7 @@ public:
         // A note with more kinds (many numbers) makes the oldest ones again.
         const QString paragraphKind = paragraphKindName(kind.kind);
         std::pair<NoteMarkdownBlock::Kind, Made> made{
-            kind, {prefixesOf(kind), paragraphKind, baseFontSize(paragraphKind, kind.level), {}}};
+            kind, {prefixesOf(kind), paragraphKind, baseFontSize(paragraphKind, kind.level), {}, {}}};
         if (m_entries.size() < limit) {
             m_last = m_entries.size();
             m_entries.push_back(std::move(made));

@@ -126,7 +126,7 @@ TEST(NoteMarkdownBlock, BlocksKnowTheLineTheyStartOn)
 TEST(NoteMarkdownBlock, ListedBlocksOutliveTheNoteText)
 {
     QList<NoteMarkdownBlock> blocks;
-    for (const QString lineEnd : {QStringLiteral("\n"), QStringLiteral("\r\n")}) {
+    for (const QString& lineEnd : {QStringLiteral("\n"), QStringLiteral("\r\n")}) {
         {
             QString note = QStringList{u"# Title"_qs, u"- item"_qs, u"> quote"_qs, u"one line"_qs, u""_qs, u"two"_qs,
                                        u"lines"_qs, u"```"_qs, u"code"_qs, u"```"_qs}
