@@ -179,6 +179,9 @@ int main(int argc, char** argv)
     paintNote();
     MarkdownTextView* editor = view->editorContent()->editor()->textView();
     NoteMarkdownPreview* preview = view->editorContent()->preview();
+    // The keys go into the note once the source editor has all of it.
+    while (editor->isFilling())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     editor->setFocus();
     QTextCursor middle = editor->textCursor();
     middle.setPosition(editor->document()->characterCount() / 2);
