@@ -1,5 +1,6 @@
 #include "shell/indent_selection.h"
 
+#include "platform/filling_plain_text_edit.h"
 #include "platform/soft_line_break.h"
 
 #include <QLineEdit>
@@ -155,6 +156,9 @@ QString indentedBlock(QStringView text, const Plan& plan)
 
 bool indentFocusedWidget(QWidget* focusWidget)
 {
+    // A view still filling in a long text is read-only until it is whole: the indent waits for all of it.
+    if (auto* filling = qobject_cast<FillingPlainTextEdit*>(focusWidget))
+        filling->finishFilling();
     if (auto* plain = qobject_cast<QPlainTextEdit*>(focusWidget))
         return indentTextView(plain);
     if (auto* rich = qobject_cast<QTextEdit*>(focusWidget))

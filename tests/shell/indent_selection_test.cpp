@@ -101,4 +101,23 @@ TEST(IndentSelection, ALineShownCutIsOneLine)
     EXPECT_EQ(file, QStringLiteral("first\n    ") + line + QStringLiteral("\n    last"));
 }
 
+
+TEST(IndentSelection, AViewStillFillingInALongTextIndentsAllOfIt)
+{
+    HighlightedSyntaxEditor editor;
+    QString file = QStringLiteral("line\n").repeated(int(FillingPlainTextEdit::mostParagraphsFilledAtOnce) + 5000);
+    editor.onTextEdited = [&file](qsizetype position, qsizetype removed, QStringView inserted) {
+        file.replace(position, removed, inserted.constData(), inserted.size());
+        return file;
+    };
+    HighlightedSyntaxEditor::Inputs inputs;
+    inputs.text = file;
+    editor.apply(inputs);
+    ASSERT_TRUE(editor.isFilling());
+    ASSERT_TRUE(IndentSelection::indentFocusedWidget(&editor));
+    EXPECT_FALSE(editor.isFilling());
+    EXPECT_TRUE(file.startsWith(QStringLiteral("    line\nline\n")));
+    EXPECT_EQ(editor.document()->blockCount(), file.count(QLatin1Char('\n')) + 1);
+}
+
 }
