@@ -15,8 +15,9 @@
 // preview, and a note is whole once both have all of it.
 //   bench_notes_huge_notes_harness --write DIR [PROSE_MIB...]
 // writes the notes into DIR for other editors (huge_notes_with_peers.sh) and exits.
-//   bench_notes_huge_notes_harness [--side-by-side] --only TEXT [PROSE_MIB...]
-// opens only the notes whose names hold TEXT (e.g. "lines"), for a profile of one.
+//   bench_notes_huge_notes_harness [--side-by-side] --only TEXT [--only TEXT]... [PROSE_MIB...]
+// opens only the notes whose names hold one of the TEXTs (e.g. "lines"), for a profile of one;
+// --side-by-side --only prose --only lines gives the figures with the source shown.
 // It works in a temporary home folder of its own.
 #include "bench_notes_window.h"
 #include "note_fixture.h"
@@ -248,12 +249,13 @@ int main(int argc, char** argv)
                          std::atoll(argv[first + 3]));
 
     QString writeInto;
-    QString only;
+    QStringList only;
     if (argc > first + 1 && QByteArray(argv[first]) == "--write") {
         writeInto = QString::fromLocal8Bit(argv[first + 1]);
         first += 2;
-    } else if (argc > first + 1 && QByteArray(argv[first]) == "--only") {
-        only = QString::fromLocal8Bit(argv[first + 1]);
+    }
+    while (writeInto.isEmpty() && argc > first + 1 && QByteArray(argv[first]) == "--only") {
+        only.append(QString::fromLocal8Bit(argv[first + 1]));
         first += 2;
     }
     QList<int> prose;
@@ -262,7 +264,10 @@ int main(int argc, char** argv)
     if (prose.isEmpty())
         prose.append(10);
     std::vector<HugeNote> notes = hugeNotes(prose);
-    std::erase_if(notes, [&](const HugeNote& note) { return !note.name.contains(only); });
+    if (!only.isEmpty())
+        std::erase_if(notes, [&](const HugeNote& note) {
+            return std::none_of(only.begin(), only.end(), [&](const QString& text) { return note.name.contains(text); });
+        });
 
     if (!writeInto.isEmpty()) {
         QDir().mkpath(writeInto);
