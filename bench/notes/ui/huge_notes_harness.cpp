@@ -6,7 +6,8 @@
 // as a frozen window and a SIGTERM not acted on). The actions: a click on the
 // note's row in the sidebar (the real widget, so reading the file and
 // everything the click sets going counts), and the program's start with the
-// note as the one it opens (a window built, shown, the folder read).
+// note as the one it opens (a window built, shown, the folder read); then
+// how long the main thread stalls when a small note is opened after it.
 // In the same run, QTextDocument::setMarkdown of the same text, which holds
 // the main thread for all of it (no layout: Qt's layout of the long runs
 // would take minutes; a call is given a minute).
@@ -332,6 +333,14 @@ int main(int argc, char** argv)
             view->openNote(path, false);
             return view;
         }));
+        // Leaving it lets go of all it held.
+        const Opening leaving = timeOpening([&] {
+            view->openNote(smallNote, false);
+            return view;
+        });
+        row(note.name, QStringLiteral("then a small note: longest main-thread stall (wall / its own CPU)"),
+            QString::number(leaving.longestStall, 'f', 1) + QStringLiteral(" / ")
+                + QString::number(leaving.longestStallCpu, 'f', 1));
         backToSmallNote();
     }
     std::printf("\npeak memory: %.0f MiB\n\n", peakResidentMiB());
