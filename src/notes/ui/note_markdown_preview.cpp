@@ -189,6 +189,7 @@ void NoteMarkdownPreview::showFirstScreen()
     NoteRenderWorker::release(std::exchange(m_rendering, std::move(rendering)));
     stopFilling();
     applyInsets();
+    m_textView->prepareForNewContent();
     NoteRichTextDocument::write(m_rendering->string, *m_textView->document(), m_magnification);
     m_textView->setTextCursor(QTextCursor(m_textView->document()));
     m_textView->verticalScrollBar()->setValue(0);
@@ -213,6 +214,7 @@ void NoteMarkdownPreview::applyInsets()
 void NoteMarkdownPreview::writeDocument()
 {
     applyInsets();
+    m_textView->prepareForNewContent();
     NoteRichTextDocument::write(m_rendering->string, *m_textView->document(), m_magnification);
 }
 
@@ -230,6 +232,7 @@ void NoteMarkdownPreview::showRendering(bool keepScroll, bool announce)
     const int caret = m_textView->textCursor().selectionStart();
     const int scroll = m_textView->verticalScrollBar()->value();
     applyInsets();
+    m_textView->prepareForNewContent();
     m_fill = std::make_unique<NoteRichTextDocument::Fill>(m_rendering->string, *m_textView->document(), m_magnification);
     m_afterFill = [this, caret, scroll, keepScroll, announce] {
         QTextCursor cursor(m_textView->document());

@@ -2,6 +2,7 @@
 
 #include "notes/markdown/note_rich_text_document.h"
 #include "notes/ui/preview_text_layout.h"
+#include "notes/ui/text_document_retirement.h"
 #include "platform/soft_line_break.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -34,18 +35,46 @@ QTextCharFormat lineFormat(const QTextBlock& block)
 
 PreviewMarkdownTextView::PreviewMarkdownTextView(QWidget* parent)
     : QTextEdit(parent)
-    , m_layout(new PreviewTextLayout(document()))
+    , m_retirement(new TextDocumentRetirement(this))
 {
-    document()->setDocumentLayout(m_layout);
     setReadOnly(true);
     setUndoRedoEnabled(false);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::LinksAccessibleByMouse);
+    showNewDocument();
+}
+
+void PreviewMarkdownTextView::prepareForNewContent()
+{
+    if (document()->blockCount() > longestDocumentClearedAtOnce)
+        showNewDocument();
+}
+
+void PreviewMarkdownTextView::showNewDocument()
+{
+    QTextDocument* old = document();
+    // The text view's first document is its own, and goes when another is set.
+    const bool isOurs = old->parent() == this;
+    auto* fresh = new QTextDocument(this);
+    fresh->setDefaultFont(old->defaultFont());
+    fresh->setDefaultTextOption(old->defaultTextOption());
+    fresh->setDocumentMargin(old->documentMargin());
+    fresh->setUndoRedoEnabled(false);
+    auto* layout = new PreviewTextLayout(fresh);
+    if (m_layout) {
+        layout->setInsets(m_layout->insets());
+        m_layout->stop();
+    }
+    fresh->setDocumentLayout(layout);
+    m_layout = layout;
     // Blocks laid out above what is on screen leave it where it was.
     connect(m_layout, &PreviewTextLayout::heightChangedAbove, this, [this](qreal y, qreal change) {
         QScrollBar* scroll = verticalScrollBar();
         if (scroll->value() > 0 && scroll->value() >= y)
             scroll->setValue(scroll->value() + int(std::round(change)));
     });
+    setDocument(fresh);
+    if (isOurs)
+        m_retirement->retire(old);
 }
 
 void PreviewMarkdownTextView::setTextColor(const QColor& color)

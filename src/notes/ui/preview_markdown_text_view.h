@@ -12,6 +12,7 @@ class QTextBlock;
 namespace qm {
 
 class PreviewTextLayout;
+class TextDocumentRetirement;
 
 // The preview's text view: the rendered note, read-only and selectable by
 // mouse and keyboard. It finds the checklist line under a click on its box
@@ -21,7 +22,14 @@ class PreviewTextLayout;
 class PreviewMarkdownTextView : public QTextEdit {
     Q_OBJECT
 public:
+    // A document of more blocks is not cleared for new content but let go of
+    // a stretch at a time, and a new empty one shown.
+    static constexpr int longestDocumentClearedAtOnce = 4096;
+
     explicit PreviewMarkdownTextView(QWidget* parent = nullptr);
+
+    // Before the view is given a whole new content, which replaces all it shows.
+    void prepareForNewContent();
 
     // The whole checklist line to tick or untick, line break included.
     std::function<void(TextRange line)> onToggleChecklist;
@@ -61,7 +69,10 @@ private:
     // Left and right edges of the text column in the viewport.
     std::pair<qreal, qreal> textColumn() const;
 
-    PreviewTextLayout* m_layout;
+    void showNewDocument();
+
+    TextDocumentRetirement* m_retirement;
+    PreviewTextLayout* m_layout = nullptr;
     QColor m_textColor;
     QString m_pressedLink;
     bool m_isTogglingClick = false;

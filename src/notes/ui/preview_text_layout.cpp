@@ -58,8 +58,16 @@ QRectF PreviewTextLayout::blockBoundingRect(const QTextBlock& block) const
     return {0, m_insets.top() + m_heights.top(n), std::max<qreal>(m_width, 0), m_heights.height(n)};
 }
 
+void PreviewTextLayout::stop()
+{
+    m_isStopped = true;
+    m_layOutRest.stop();
+}
+
 void PreviewTextLayout::documentChanged(int from, int, int charsAdded)
 {
+    if (m_isStopped)
+        return;
     const qreal oldHeight = contentHeight();
     QTextDocument& text = *document();
     const qreal width = text.pageSize().width();

@@ -31,7 +31,9 @@ public:
     void setInsets(const QMarginsF& insets);
 
     // Whether blocks still wait to be laid out.
-    bool isLayingOut() const { return m_unlaidCount > 0; }
+    bool isLayingOut() const { return m_unlaidCount > 0 && !m_isStopped; }
+    // Does nothing more, whatever happens to the document: it is being let go of.
+    void stop();
 
     void draw(QPainter* painter, const PaintContext& context) override;
     int hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const override;
@@ -72,6 +74,7 @@ private:
     QTimer m_layOutRest;
     qreal m_lineHeight = 0;
     qreal m_characterWidth = 0;
+    bool m_isStopped = false;
 };
 
 }

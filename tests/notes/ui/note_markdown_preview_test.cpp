@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -597,6 +598,29 @@ TEST_F(NoteMarkdownPreviewTest, SwitchingBetweenLongNotesShowsNothingOfTheLastOn
     }
     ASSERT_EVENTUALLY_WITH_TIMEOUT(!preview->isRerenderPending(), 30000);
     EXPECT_EQ(NoteRichTextDocument::read(*view()->document()).string(), renderedText(longNote(QStringLiteral("Fourth"))));
+}
+
+TEST_F(NoteMarkdownPreviewTest, AShortNoteAfterALongOneIsShownAtOnceAndTheLongOneLetGoOfWhileTheWindowGoesOn)
+{
+    open(longNote(QStringLiteral("First")));
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(!preview->isRerenderPending(), 30000);
+    ASSERT_GT(view()->document()->blockCount(), PreviewMarkdownTextView::longestDocumentClearedAtOnce);
+    const QPointer<QTextDocument> longOne = view()->document();
+
+    models.load(QStringLiteral("# Short\n\n- [ ] task\n"));
+    EXPECT_EQ(NoteRichTextDocument::read(*view()->document()).string(), renderedText(text()));
+    EXPECT_NE(view()->document(), longOne.data()) << "a new document, not the long one emptied at once";
+    EXPECT_FALSE(longOne.isNull());
+    ASSERT_EVENTUALLY(longOne.isNull());
+
+    // The new document is laid out and ticked as the first was.
+    QTextCursor item(view()->document());
+    item.setPosition(int(shown().indexOf(QStringLiteral("task"))));
+    view()->setTextCursor(item);
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(text(), QStringLiteral("# Short\n\n- [x] task\n"));
+    EXPECT_GT(view()->textLayout()->documentSize().height(), 0);
 }
 
 TEST_F(NoteMarkdownPreviewTest, ALineTooLongToLayOutWholeIsCutOnScreenOnly)

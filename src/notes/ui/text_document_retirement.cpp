@@ -1,0 +1,62 @@
+#include "notes/ui/text_document_retirement.h"
+
+#include <QElapsedTimer>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace qm {
+
+namespace {
+
+// Each pass of the event loop removes blocks for about this long, at most
+// this many at a time, and only as many long ones as hold this many units.
+constexpr qint64 kSliceMilliseconds = 10;
+constexpr int kBlocksAtOnce = 2048;
+constexpr int kUnitsAtOnce = 16 * 1024;
+
+}
+
+TextDocumentRetirement::TextDocumentRetirement(QObject* parent)
+    : QObject(parent)
+{
+    m_slices.setInterval(0);
+    connect(&m_slices, &QTimer::timeout, this, &TextDocumentRetirement::removeSome);
+}
+
+void TextDocumentRetirement::retire(QTextDocument* document)
+{
+    document->setParent(this);
+    m_documents.push_back(document);
+    m_slices.start();
+}
+
+void TextDocumentRetirement::removeSome()
+{
+    QElapsedTimer slice;
+    slice.start();
+    while (!m_documents.empty() && slice.elapsed() < kSliceMilliseconds) {
+        QTextDocument* document = m_documents.back();
+        const int count = document->blockCount();
+        const int length = document->characterCount();
+        if (count <= 1 || (count <= kBlocksAtOnce && length <= kUnitsAtOnce)) {
+            m_documents.pop_back();
+            delete document;
+            continue;
+        }
+        // From the end, so no block left has to move; at least the last block.
+        const int byCount = document->findBlockByNumber(std::max(count - kBlocksAtOnce, 1)).position();
+        const QTextBlock last = document->lastBlock();
+        const int byLength = std::min(document->findBlock(length - kUnitsAtOnce).position(), last.position());
+        QTextCursor cursor(document);
+        cursor.setPosition(std::max({byCount, byLength, 1}) - 1);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    if (m_documents.empty())
+        m_slices.stop();
+}
+
+}

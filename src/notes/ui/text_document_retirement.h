@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include <vector>
+
+class QTextDocument;
+
+namespace qm {
+
+// Lets go of text documents no longer shown a stretch at a time while the
+// event loop runs: deleting a document of a million blocks at once holds the
+// main thread for a quarter of a second. What is left goes with this object.
+class TextDocumentRetirement : public QObject {
+    Q_OBJECT
+public:
+    explicit TextDocumentRetirement(QObject* parent = nullptr);
+
+    // Takes `document` over; nothing may show or edit it any more, and its
+    // layout must do nothing when it changes.
+    void retire(QTextDocument* document);
+    bool isEmpty() const { return m_documents.empty(); }
+
+private:
+    void removeSome();
+
+    // Each a child of this object until it is deleted.
+    std::vector<QTextDocument*> m_documents;
+    QTimer m_slices;
+};
+
+}
