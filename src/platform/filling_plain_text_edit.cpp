@@ -8,15 +8,21 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace qm {
 
 namespace {
 
 // What a long text shows before the event loop runs again: more than a screen.
 constexpr qsizetype kFirstScreenUnits = 64 * 1024;
-// A fill slice takes about this long, in steps of this many units.
+// A fill slice takes about this long, in steps of this many units at most.
 constexpr qint64 kFillSliceMilliseconds = 50;
 constexpr qsizetype kFillStepUnits = 256 * 1024;
+// Qt takes longer for a paragraph than for a unit: a text of very short
+// lines goes in fewer units a step, so no step holds the window long.
+constexpr double kMostParagraphsPerStep = 8 * 1024;
+constexpr qsizetype kFewestStepUnits = 4 * 1024;
 
 bool isModifierKey(int key)
 {
@@ -60,8 +66,10 @@ bool FillingPlainTextEdit::fillText(QStringView fileText, const LineEndingMap& l
     const qsizetype paragraphs = lineEndings.lineCount() + qsizetype(lineEndings.softBreaks().size());
     const bool isLong = paragraphs > mostParagraphsFilledAtOnce
         || (m_mostUnitsFilledAtOnce >= 0 && fileText.size() > m_mostUnitsFilledAtOnce);
+    const double unitsPerParagraph = double(fileText.size()) / double(std::max<qsizetype>(paragraphs, 1));
+    m_stepUnits = std::clamp(qsizetype(kMostParagraphsPerStep * unitsPerParagraph), kFewestStepUnits, kFillStepUnits);
     QTextCursor waiting(document());
-    if (!isLong || m_fill->fillStep(kFirstScreenUnits)) {
+    if (!isLong || m_fill->fillStep(std::min(kFirstScreenUnits, m_stepUnits))) {
         m_fill->fillStep(fileText.size());
         endFill();
         waiting.setPosition(int(std::clamp<qsizetype>(caret, 0, document()->characterCount() - 1)));
@@ -89,7 +97,7 @@ void FillingPlainTextEdit::fillSome()
     const int position = textCursor().position();
     bool isDone = false;
     while (!isDone && slice.elapsed() < kFillSliceMilliseconds)
-        isDone = m_fill->fillStep(kFillStepUnits);
+        isDone = m_fill->fillStep(m_stepUnits);
     if (textCursor().anchor() != anchor || textCursor().position() != position) {
         QTextCursor caret(document());
         caret.setPosition(anchor);

@@ -81,6 +81,8 @@ private:
     std::unique_ptr<ViewTextFill> m_fill;
     QTimer* m_fillSlices = nullptr;
     qsizetype m_mostUnitsFilledAtOnce = -1;
+    // Units a fill step takes: fewer for a text of very short lines.
+    qsizetype m_stepUnits = 0;
     bool m_wasReadOnly = false;
     int m_caretAtFillStart = 0;
 };
