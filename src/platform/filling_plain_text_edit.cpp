@@ -16,12 +16,13 @@ namespace {
 
 // What a long text shows before the event loop runs again: more than a screen.
 constexpr qsizetype kFirstScreenUnits = 64 * 1024;
-// A fill slice takes about this long, in steps of this many units at most.
-constexpr qint64 kFillSliceMilliseconds = 50;
-constexpr qsizetype kFillStepUnits = 256 * 1024;
+// A fill slice takes about a frame, in steps of this many units at most:
+// a key pressed meanwhile, or the other view of a note beside it, waits for it.
+constexpr qint64 kFillSliceMilliseconds = 16;
+constexpr qsizetype kFillStepUnits = 64 * 1024;
 // Qt takes longer for a paragraph than for a unit: a text of very short
 // lines goes in fewer units a step, so no step holds the window long.
-constexpr double kMostParagraphsPerStep = 8 * 1024;
+constexpr double kMostParagraphsPerStep = 2 * 1024;
 constexpr qsizetype kFewestStepUnits = 4 * 1024;
 
 bool isModifierKey(int key)
