@@ -7,6 +7,9 @@
 // It prints how long opening and painting the file took inside the process,
 // and, for a text shown a screen first, how long until it was whole and
 // editable; screen_probe measures the first paint from outside, for any editor.
+// It runs in a home of its own: no session or setting of the user's is read or written.
+#include "support/bench_support.h"
+
 #include "platform/message_box_alerts.h"
 #include "platform/dialog_file_panels.h"
 #include "platform/settings_store.h"
@@ -31,6 +34,7 @@ int main(int argc, char** argv)
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
+    privateHome(QStringLiteral("open-harness"));
     QApplication application(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: bench_text_editor_open_harness FILE [--caret-in-the-middle]\n");

@@ -1,10 +1,12 @@
 // The real application starting with a large previous session, as a user
 // finds it after a run that left hundreds of megabytes of unsaved text:
 //   bench_text_editor_session_harness [MEBIBYTES]
-// Writes such a session (under XDG_DATA_HOME, which the caller points at a
-// temporary folder), starts the window and reports how long the window took
+// Writes such a session (in a home of its own, so the user's session is never
+// touched), starts the window and reports how long the window took
 // to show, how long the session took to load while the window was up, and how
 // long Session Restore then kept the event loop busy. Quits when done.
+#include "support/bench_support.h"
+
 #include "platform/dialog_file_panels.h"
 #include "platform/message_box_alerts.h"
 #include "platform/settings_store.h"
@@ -65,6 +67,7 @@ void writeSession(int mebibytes)
 
 int main(int argc, char** argv)
 {
+    privateHome(QStringLiteral("session-harness"));
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quillmere"));
     QApplication::setApplicationName(QStringLiteral("Quillmere"));
