@@ -19,10 +19,13 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <cstdlib>
 #include <map>
+#include <optional>
+#include <vector>
 
 #ifdef QUILLMERE_HAVE_MD4C
 #include "md4c_html.h"
@@ -132,42 +135,72 @@ double threadCpuMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-// The renderer and md4c's Markdown to HTML on the same note (KiB), taking
-// turns each iteration so a busy machine slows both alike. Each starts from
-// the note in memory in its own encoding and makes its output afresh. The
-// time shown is the renderer's; `md4cCpuMs` and `renderCpuMs` are each one's
-// processor time and `timesMd4c` their ratio.
+// The value below which `share` of the sorted `values` lie.
+double quantile(std::vector<double> values, double share)
+{
+    if (values.empty())
+        return 0;
+    const auto at = values.begin() + std::ptrdiff_t(share * double(values.size() - 1) + 0.5);
+    std::nth_element(values.begin(), at, values.end());
+    return *at;
+}
+
+// The renderer and md4c's Markdown to HTML on the same note (KiB), both in
+// each round, in turns: md4c first in even rounds, the renderer first in odd
+// ones, so neither always finds the caches the other warmed. Each starts from
+// the note in memory in its own encoding and makes its output afresh. The time
+// shown is the renderer's. A busy machine slows a whole round more than one of
+// its halves, so the figure is the median of each round's ratio of processor
+// times (`timesMd4c`), with its quartiles (`timesMd4cLow`, `timesMd4cHigh`);
+// `md4cCpuMs` and `renderCpuMs` are the medians of each one's processor time.
 void BM_RenderAgainstMd4c(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
     const QString note = realisticNote(state.range(0) * 1024);
     const QByteArray utf8 = note.toUtf8();
-    double md4cCpu = 0;
-    double renderCpu = 0;
+    std::vector<double> md4cCpu;
+    std::vector<double> renderCpu;
+    std::vector<double> ratios;
+    bool md4cFirst = true;
     for (auto _ : state) {
-        char* html = nullptr;
-        std::size_t capacity = 0;
-        const double md4cStart = threadCpuMs();
-        const long htmlLength = md4cHtml(utf8.constData(), std::size_t(utf8.size()), &html, &capacity);
-        std::free(html);
+        double md4cMs = 0;
+        long htmlLength = 0;
+        const auto runMd4c = [&] {
+            char* html = nullptr;
+            std::size_t capacity = 0;
+            const double start = threadCpuMs();
+            htmlLength = md4cHtml(utf8.constData(), std::size_t(utf8.size()), &html, &capacity);
+            std::free(html);
+            md4cMs = threadCpuMs() - start;
+        };
+        if (md4cFirst)
+            runMd4c();
         const double renderStart = threadCpuMs();
         const auto start = Clock::now();
-        const NoteMarkdownRenderer::Rendering rendering = NoteMarkdownRenderer::render(note, Qt::black);
+        std::optional<NoteMarkdownRenderer::Rendering> rendering = NoteMarkdownRenderer::render(note, Qt::black);
         const auto end = Clock::now();
-        renderCpu += threadCpuMs() - renderStart;
-        md4cCpu += renderStart - md4cStart;
+        const double renderMs = threadCpuMs() - renderStart;
+        benchmark::DoNotOptimize(rendering);
+        rendering.reset();
+        if (!md4cFirst)
+            runMd4c();
+        md4cFirst = !md4cFirst;
         if (htmlLength < 0) {
             state.SkipWithError("md4c failed");
             break;
         }
-        benchmark::DoNotOptimize(rendering);
+        md4cCpu.push_back(md4cMs);
+        renderCpu.push_back(renderMs);
+        ratios.push_back(md4cMs > 0 ? renderMs / md4cMs : 0);
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
     reportSize(state, note);
-    const double iterations = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["md4cCpuMs"] = md4cCpu / iterations;
-    state.counters["renderCpuMs"] = renderCpu / iterations;
-    state.counters["timesMd4c"] = md4cCpu > 0 ? renderCpu / md4cCpu : 0;
+    state.counters["md4cCpuMs"] = quantile(md4cCpu, 0.5);
+    state.counters["renderCpuMs"] = quantile(renderCpu, 0.5);
+    state.counters["timesMd4c"] = quantile(ratios, 0.5);
+    state.counters["timesMd4cLow"] = quantile(ratios, 0.25);
+    state.counters["timesMd4cHigh"] = quantile(ratios, 0.75);
+    state.counters["rounds"] = double(ratios.size());
 }
 #endif
 
@@ -207,7 +240,8 @@ BENCHMARK(BM_QtSetMarkdown)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Convert)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTextDocumentAndConvert)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 #ifdef QUILLMERE_HAVE_MD4C
-BENCHMARK(BM_RenderAgainstMd4c)->Arg(100)->Arg(1024)->Arg(10 * 1024)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Rounds enough for a median at every size: a 10 MiB round takes about half a second.
+BENCHMARK(BM_RenderAgainstMd4c)->Arg(100)->Arg(1024)->Arg(10 * 1024)->UseManualTime()->MinTime(2)->Unit(benchmark::kMillisecond);
 #endif
 BENCHMARK(BM_InlinePathological)->Apply(pathologicalArguments)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderPathologicalParagraph)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
