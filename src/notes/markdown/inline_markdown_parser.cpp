@@ -3,6 +3,7 @@
 #include "notes/markdown/html_entities.h"
 
 #include <QChar>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -141,10 +142,6 @@ public:
         , cdataEnd(source, u"]]>")
         , tagEnd(source, u">")
     {
-        // A line of a note holds a few dozen pieces and a few delimiter runs and brackets at most, mostly.
-        nodes.reserve(32);
-        delimiters.reserve(16);
-        brackets.reserve(8);
     }
 
     NoteAttributedString run();
@@ -180,10 +177,12 @@ private:
     QStringView s;
     qsizetype i = 0;
     qsizetype textStart = 0;
-    std::vector<Node> nodes;
-    std::vector<Delimiter> delimiters;
+    // A line of a note holds a few dozen pieces and a few delimiter runs and
+    // brackets at most, mostly: kept on the stack, a line allocates nothing for them.
+    QVarLengthArray<Node, 32> nodes;
+    QVarLengthArray<Delimiter, 16> delimiters;
     int lastDelimiter = -1;
-    std::vector<Bracket> brackets;
+    QVarLengthArray<Bracket, 8> brackets;
     quint64 bracketSequence = 0;
     // Link openers pushed before this sequence number are inactive: links do not nest.
     quint64 linkFloor = 0;
@@ -297,7 +296,7 @@ NoteAttributedString Parser::run()
     quint8 styleIntent = 0;
     int styleLink = -1;
     quint32 style = 0;
-    for (std::size_t n = 0; n < nodes.size(); ++n) {
+    for (qsizetype n = 0; n < nodes.size(); ++n) {
         const Node& node = nodes[n];
         emphasis += node.emphasisDelta;
         strong += node.strongDelta;
@@ -749,7 +748,7 @@ void Parser::handleCloseBracket()
     if (!opener.image) {
         const int link = int(links.size());
         links.append(destination);
-        for (std::size_t n = std::size_t(opener.node) + 1; n < nodes.size(); ++n) {
+        for (qsizetype n = opener.node + 1; n < nodes.size(); ++n) {
             if (nodes[n].link < 0)
                 nodes[n].link = link;
         }

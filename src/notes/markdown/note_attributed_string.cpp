@@ -87,7 +87,16 @@ void NoteAttributedString::append(QStringView text, quint32 style)
 {
     if (text.isEmpty())
         return;
-    m_text.append(text);
+    // Most runs are a few words appended into reserved room: copying them in
+    // directly skips QString::append's checks, which cost more than the copy.
+    QString::DataPointer& data = m_text.data_ptr();
+    if (!data.needsDetach() && data.freeSpaceAtEnd() > text.size()) {
+        const char16_t* begin = text.utf16();
+        data->copyAppend(begin, begin + text.size());
+        data.data()[data.size] = u'\0';
+    } else {
+        m_text.append(text);
+    }
     appendRun(text.size(), style);
 }
 

@@ -50,4 +50,34 @@ TEST(NoteAttributedStringTest, CopiesFindTheirOwnStyles)
     EXPECT_EQ(copy.styleIndex(linkTo(39)), 39u);
 }
 
+
+// Text appended into room reserved ahead goes in place: a copy sharing the
+// text keeps its own, a string may append a piece of itself, and growing past
+// the room loses nothing.
+TEST(NoteAttributedStringTest, AppendingIntoReservedRoomKeepsEveryTextApart)
+{
+    NoteAttributedString string;
+    string.reserve(8, 4);
+    const quint32 style = string.styleIndex(linkTo(1));
+    string.append(u"abc", style);
+    NoteAttributedString copy = string;
+    string.append(u"de", style);
+    copy.append(u"XY", style);
+    EXPECT_EQ(copy.string(), QStringLiteral("abcXY"));
+    EXPECT_EQ(string.string(), QStringLiteral("abcde"));
+
+    string.append(QStringView(string.string()).first(2), style);
+    EXPECT_EQ(string.string(), QStringLiteral("abcdeab"));
+    string.append(QStringView(string.string()), style);
+    EXPECT_EQ(string.string(), QStringLiteral("abcdeababcdeab"));
+    string.append(u"0123456789", string.styleIndex(linkTo(2)));
+    EXPECT_EQ(string.string(), QStringLiteral("abcdeababcdeab0123456789"));
+    // The text stays terminated as a QString's must be.
+    EXPECT_EQ(string.string().constData()[string.length()], QChar(0));
+    ASSERT_EQ(string.runs().size(), 2u);
+    EXPECT_EQ(string.runs()[0].length, 14);
+    EXPECT_EQ(string.runs()[1].length, 10);
+    EXPECT_EQ(copy.runs().size(), 1u);
+}
+
 }
