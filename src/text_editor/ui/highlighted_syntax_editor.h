@@ -1,20 +1,15 @@
 #pragma once
 
-#include "platform/filling_plain_text_edit.h"
-#include "platform/line_ending_map.h"
+#include "platform/soft_break_plain_text_edit.h"
 #include "state/theme_colors.h"
 #include "state/theme_manager.h"
 #include "text_editor/model/text_buffer.h"
 
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QString>
 
 #include <functional>
 #include <optional>
-#include <vector>
-
-class QKeyEvent;
 
 namespace qm {
 
@@ -31,15 +26,12 @@ class SyntaxColoring;
 // text with the selection kept in range; an edit in the view re-colors only
 // the lines whose colors it changed.
 //
-// Qt lays a paragraph out whole at every change, so a line of megabytes would
-// freeze the view: lines longer than `longestViewLine` are shown as several
-// paragraphs, cut by soft breaks that stand for nothing in the file (see
-// LineEndingMap). The text, the file and the line numbers know no such cut;
-// the caret and the delete keys pass a soft break as if it were not there.
+// Lines longer than `longestViewLine` are shown cut (see SoftBreakPlainTextEdit);
+// the text, the file and the line numbers know no such cut.
 //
 // A text of many lines is shown a screen first and filled in while the event
 // loop runs (see FillingPlainTextEdit); the selection comes back once it is whole.
-class HighlightedSyntaxEditor : public FillingPlainTextEdit {
+class HighlightedSyntaxEditor : public SoftBreakPlainTextEdit {
     Q_OBJECT
 public:
     struct Inputs {
@@ -50,8 +42,6 @@ public:
         QString language; // empty for none
         QColor lineNumberColor;
     };
-
-    static constexpr qsizetype longestViewLine = 4096;
 
     explicit HighlightedSyntaxEditor(QWidget* parent = nullptr);
     ~HighlightedSyntaxEditor() override;
@@ -84,48 +74,23 @@ public:
     // Number of the file's lines (paragraphs not counting soft breaks).
     qsizetype lineCount() const;
 
-    // The selection as a stretch [start, end) of the file's text.
-    struct FileSelection {
-        qsizetype start = 0;
-        qsizetype end = 0;
-    };
-    FileSelection fileSelection() const;
-    // Selects a stretch of the file's text, filling in the rest of the view
-    // first; a stretch that starts at a soft break is shown from after it.
-    void selectFileText(const FileSelection& selection);
-
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    // Pasted and dropped text: long lines arrive already cut.
-    void insertFromMimeData(const QMimeData* source) override;
-    // A copy across a soft break holds the file's text, without the break.
-    QMimeData* createMimeDataFromSelection() const override;
+    QStringView viewedFileText() const override { return m_fileText.view(); }
 
 private:
     void replaceText(const TextBuffer& text);
     // The text is whole: editable, colored from its start, caret where it was.
     void textFilled();
     void documentContentsChanged(int position, int removed, int added);
-    // Offsets in a change's added text of the separators that are soft breaks.
-    std::vector<qsizetype> softBreaksIn(qsizetype position, QStringView added) const;
-    // Once an edit is over, as part of its undo step: puts the soft breaks'
-    // marks right around it and cuts paragraphs it made too long.
-    void tidyAfterEdit();
-    // Keys that would stop at or delete a soft break act as if it were not there.
-    bool handleKeyAtSoftBreak(QKeyEvent* event);
-    QTextBlockFormat nextSoftBreakFormat();
     void applyEdit(const LineEndingMap::FileEdit& edit);
-    // Rebuilds the file's text from the view when an edit could not be followed.
-    void resynchronise();
     void applyLooks(const Inputs& inputs);
     void layoutRuler();
     void updatePaneVisibility();
 
     TextBuffer m_fileText;
-    LineEndingMap m_lineEndings;
     SyntaxColoring* m_coloring = nullptr;
     LineNumberRulerView* m_ruler = nullptr;
     std::optional<Inputs> m_looks;
@@ -133,10 +98,6 @@ private:
     // Set while the binding takes an edit: its echo must not replace the text.
     bool m_isPublishingEdit = false;
     bool m_isHiddenByPane = false;
-    quint64 m_nextSoftBreakNumber = 1;
-    // What tidyAfterEdit() looks at: the stretch the edits since touched.
-    std::optional<QTextCursor> m_editedStretch;
-    bool m_isTidyScheduled = false;
     // The selection to put back once filled, unless the user moved the caret.
     qsizetype m_pendingSelectionStart = 0;
     qsizetype m_pendingSelectionLength = 0;
