@@ -212,13 +212,14 @@ struct ListItem {
 std::optional<ListItem> checklistItemOf(QStringView line)
 {
     const qsizetype marker = skipSpaces(line, 0);
-    if (marker == line.size() || !isListMarker(line[marker]) || !isWellFormed(line))
+    if (marker == line.size() || !isListMarker(line[marker]))
         return std::nullopt;
     const qsizetype box = skipSpaces(line, marker + 1);
     if (box == marker + 1 || box + 3 > line.size() || line[box] != QLatin1Char('[') || line[box + 2] != QLatin1Char(']'))
         return std::nullopt;
     const QChar mark = line[box + 1];
-    if (mark != QLatin1Char(' ') && mark != QLatin1Char('x') && mark != QLatin1Char('X'))
+    // Checked last: most bullets are not checklist items, and the whole line need not be read for them.
+    if ((mark != QLatin1Char(' ') && mark != QLatin1Char('x') && mark != QLatin1Char('X')) || !isWellFormed(line))
         return std::nullopt;
     const QStringView text = line.mid(skipSpaces(line, box + 3));
     if (holdsLineBreak(text))

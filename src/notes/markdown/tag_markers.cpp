@@ -260,6 +260,19 @@ std::optional<Pairing> pairAlone(const QString& text, const QString& opener, con
     return pairing;
 }
 
+// Whether `text` holds `marker`. A marker's first character is rare in a
+// line: finding it and comparing there is quicker than a general search.
+bool holds(QStringView text, QStringView marker)
+{
+    if (marker.isEmpty())
+        return true;
+    for (qsizetype at = text.indexOf(marker.front()); at >= 0; at = text.indexOf(marker.front(), at + 1)) {
+        if (text.sliced(at).startsWith(marker))
+            return true;
+    }
+    return false;
+}
+
 Pairing pairInRounds(const QString& text, const QString& opener, const QString& closer)
 {
     MarkerText markers(text, opener, closer);
@@ -279,7 +292,7 @@ Pairing pairInRounds(const QString& text, const QString& opener, const QString& 
 
 void apply(NoteAttributedString& string, const QString& opener, const QString& closer, Style style)
 {
-    if ((!opener.isEmpty() && !string.string().contains(opener.front())) || !string.string().contains(opener))
+    if (!holds(string.string(), opener))
         return;
     std::optional<Pairing> alone = pairAlone(string.string(), opener, closer);
     Pairing pairing = alone ? std::move(*alone) : pairInRounds(string.string(), opener, closer);
