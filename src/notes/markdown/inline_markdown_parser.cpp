@@ -144,7 +144,7 @@ public:
     {
     }
 
-    NoteAttributedString run();
+    void run(NoteAttributedString& result);
 
 private:
     char16_t at(qsizetype i) const { return i < s.size() ? s[i].unicode() : 0; }
@@ -233,7 +233,7 @@ int Parser::addOwned(const QString& text)
 
 // ---- Main loop ----------------------------------------------------------
 
-NoteAttributedString Parser::run()
+void Parser::run(NoteAttributedString& result)
 {
     while (i < s.size()) {
         switch (s[i].unicode()) {
@@ -287,8 +287,7 @@ NoteAttributedString Parser::run()
 
     // Sweep the emphasis spans over the nodes and emit their text: the style
     // is looked up again only where it changes, and runs join where it does not.
-    NoteAttributedString result;
-    result.reserve(s.size(), 4);
+    result.reserve(result.length() + s.size(), result.runs().size() + 4);
     int emphasis = 0;
     int strong = 0;
     bool hasStyle = false;
@@ -318,7 +317,6 @@ NoteAttributedString Parser::run()
         styleLink = node.link;
         result.append(node.owned ? QStringView(node.text).left(node.length) : s.mid(node.start, node.length), style);
     }
-    return result;
 }
 
 // ---- Escapes and references --------------------------------------------
@@ -469,9 +467,12 @@ void Parser::handleBackticks()
 
     flushText(i);
     QString content = s.mid(end, closer - end).toString();
-    content.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    content.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    content.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    // Most code spans sit on one line: nothing to replace.
+    if (content.contains(QLatin1Char('\n')) || content.contains(QLatin1Char('\r'))) {
+        content.replace(QLatin1String("\r\n"), QLatin1String(" "));
+        content.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        content.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    }
     if (content.size() >= 2 && content.front() == QLatin1Char(' ') && content.back() == QLatin1Char(' ')
         && content.count(QLatin1Char(' ')) != content.size())
         content = content.mid(1, content.size() - 2);
@@ -934,13 +935,21 @@ bool startsSyntax(QChar c)
 
 NoteAttributedString parse(QStringView text)
 {
+    NoteAttributedString result;
+    parse(text, result);
+    return result;
+}
+
+void parse(QStringView text, NoteAttributedString& into)
+{
     // Most lines of a note are plain words: one run, no parser needed.
     if (std::none_of(text.begin(), text.end(), startsSyntax)) {
-        NoteAttributedString plain;
-        plain.append(text);
-        return plain;
+        // Made once: clearing a fresh set per line shows in the profile.
+        static const NoteTextAttributes plain;
+        into.append(text, plain);
+        return;
     }
-    return Parser(text).run();
+    Parser(text).run(into);
 }
 
 }

@@ -15,6 +15,8 @@ namespace qm {
 namespace InlineMarkdownParser {
 
 NoteAttributedString parse(QStringView text);
+// Appends the same to `into`, which may hold text already.
+void parse(QStringView text, NoteAttributedString& into);
 
 }
 

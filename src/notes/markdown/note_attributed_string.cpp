@@ -102,20 +102,13 @@ void NoteAttributedString::append(QStringView text, quint32 style)
 
 void NoteAttributedString::append(const QString& text, const NoteTextAttributes& attributes)
 {
-    if (text.isEmpty())
-        return;
-    const quint32 style = intern(attributes);
-    m_text.append(text);
-    appendRun(text.size(), style);
+    append(QStringView(text), attributes);
 }
 
 void NoteAttributedString::append(QStringView text, const NoteTextAttributes& attributes)
 {
-    if (text.isEmpty())
-        return;
-    const quint32 style = intern(attributes);
-    m_text.append(text);
-    appendRun(text.size(), style);
+    if (!text.isEmpty())
+        append(text, intern(attributes));
 }
 
 void NoteAttributedString::append(const NoteAttributedString& other)
@@ -145,6 +138,15 @@ void NoteAttributedString::clearText()
 {
     m_text.clear();
     m_runs.clear();
+}
+
+void NoteAttributedString::clear()
+{
+    m_text.resize(0);
+    m_runs.clear();
+    m_styles.clear();
+    m_styleSlots.clear();
+    m_styleHashes.clear();
 }
 
 void NoteAttributedString::insert(qsizetype at, const QString& text, const NoteTextAttributes& attributes)

@@ -44,6 +44,9 @@ public:
     // Empties the text but keeps the styles: a rewrite appends its pieces again
     // under the style indexes they had.
     void clearText();
+    // Empties the text and forgets the styles, keeping the room both hold: one
+    // string serves line after line without allocating again.
+    void clear();
     void insert(qsizetype at, const QString& text, const NoteTextAttributes& attributes = {});
     void remove(qsizetype at, qsizetype length);
     // Swaps in a text of the same length; the runs stay where they are.

@@ -54,23 +54,37 @@ bool replacePairs(QString& text, QChar from, QChar to)
     return replaced;
 }
 
+// Turns the stand-ins for "~~" in `string`, from `from` on, back into "~~".
+void restoreTildePairs(NoteAttributedString& string, qsizetype from)
+{
+    const QString& text = string.string();
+    const QChar standIn = protectedPair.front();
+    for (qsizetype at = text.indexOf(standIn, from); at >= 0 && at + 1 < text.size(); at = text.indexOf(standIn, at + 1)) {
+        if (text.at(at + 1) != standIn)
+            continue;
+        string.replaceCharacter(at, tildePair.front());
+        string.replaceCharacter(++at, tildePair.front());
+    }
+}
+
 void appendSegment(NoteAttributedString& result, QStringView segment, std::optional<qreal> fontSize)
 {
     if (segment.isEmpty())
         return;
+    if (!fontSize) {
+        // Parsed straight into the line: no string of its own to make and copy over.
+        const qsizetype start = result.length();
+        InlineMarkdownParser::parse(segment, result);
+        restoreTildePairs(result, start);
+        return;
+    }
     NoteAttributedString parsed = InlineMarkdownParser::parse(segment);
-    if (parsed.string().contains(protectedPair.front())) {
-        QString text = parsed.string();
-        if (replacePairs(text, protectedPair.front(), tildePair.front()))
-            parsed.replaceText(text);
-    }
-    if (fontSize) {
-        parsed.modifyAll([&](NoteTextAttributes& attributes) {
-            const NoteFont taken = attributes.font.value_or(NoteFont{bodyFontSize});
-            attributes.font = NoteFont{*fontSize, taken.bold, taken.italic, false};
-            attributes.fontSize = *fontSize;
-        });
-    }
+    restoreTildePairs(parsed, 0);
+    parsed.modifyAll([&](NoteTextAttributes& attributes) {
+        const NoteFont taken = attributes.font.value_or(NoteFont{bodyFontSize});
+        attributes.font = NoteFont{*fontSize, taken.bold, taken.italic, false};
+        attributes.fontSize = *fontSize;
+    });
     result.append(std::move(parsed));
 }
 
@@ -211,10 +225,11 @@ private:
     std::size_t m_replaced = 0;
 };
 
-// Appends the block's line of rich text to `result`; returns how many lines its text holds.
+// Appends the block's line of rich text to `result`; returns how many lines
+// its text holds. `line` is room for the line's inline rendering, reused line after line.
 qsizetype appendLine(NoteAttributedString& result, const NoteMarkdownBlock& block,
                      const NoteMarkdownBlock::Kind* previous, const QColor& textColor, const QColor& band,
-                     LineKinds& lineKinds)
+                     LineKinds& lineKinds, NoteAttributedString& line)
 {
     const Case kind = block.kind.kind;
     const bool isBandedBlank = NoteMarkdownBlock::isBlankLineAfterQuote(block.kind, previous);
@@ -222,7 +237,7 @@ qsizetype appendLine(NoteAttributedString& result, const NoteMarkdownBlock& bloc
     // The line's own rich text; text that inline Markdown leaves alone is
     // one plain run and skips it.
     QStringView plainText;
-    NoteAttributedString line;
+    bool isPlain = true;
     if (kind == Case::code)
         plainText = block.text.isEmpty() ? QStringView(zeroWidthSpace) : QStringView(block.text);
     else if (kind == Case::divider)
@@ -232,11 +247,12 @@ qsizetype appendLine(NoteAttributedString& result, const NoteMarkdownBlock& bloc
     else if (isPlainInline(block.text))
         plainText = block.text;
     else {
-        line = renderInline(block.text);
+        line.clear();
+        renderInline(block.text, line);
         applyTagMarkers(line);
+        // A line inline Markdown left empty ("[](x)") is appended as an empty plain one.
+        isPlain = line.isEmpty();
     }
-    // A line inline Markdown left empty ("[](x)") is appended as an empty plain one.
-    const bool isPlain = line.isEmpty();
     const QStringView text = isPlain ? plainText : QStringView(line.string());
 
     // The drawn prefix is plain text before the line: the inline fonts below
@@ -338,13 +354,14 @@ Rendering render(const QString& markdown, const QColor& textColor)
     std::optional<NoteMarkdownBlock::Kind> previous;
     std::optional<quint32> lineFeedStyle;
     LineKinds lineKinds;
+    NoteAttributedString line;
     NoteMarkdownBlock::parse(markdown, [&](NoteMarkdownBlock&& block) {
         if (previous) {
             if (!lineFeedStyle)
                 lineFeedStyle = result.styleIndex(lineFeed);
             result.append(u"\n", *lineFeedStyle);
         }
-        const qsizetype lineCount = appendLine(result, block, previous ? &*previous : nullptr, textColor, band, lineKinds);
+        const qsizetype lineCount = appendLine(result, block, previous ? &*previous : nullptr, textColor, band, lineKinds, line);
         const bool spansLines = block.kind.kind == Case::paragraph || block.kind.kind == Case::code;
         for (qsizetype j = 0; j < lineCount; ++j)
             rendering.sourceLines.push_back(block.sourceLine + (spansLines ? int(j) : 0));
@@ -382,10 +399,16 @@ std::optional<int> Rendering::sourceLineAt(qsizetype position) const
 
 NoteAttributedString renderInline(const QString& text)
 {
+    NoteAttributedString result;
+    renderInline(text, result);
+    return result;
+}
+
+void renderInline(const QString& text, NoteAttributedString& result)
+{
     QString protectedText = text;
     if (text.contains(tildePair.front()))
         replacePairs(protectedText, tildePair.front(), protectedPair.front());
-    NoteAttributedString result;
     std::vector<qreal> sizes;
     const auto currentSize = [&]() -> std::optional<qreal> {
         if (sizes.empty())
@@ -396,7 +419,7 @@ NoteAttributedString renderInline(const QString& text)
     // Most blocks hold no span at all; skip the expression for them.
     if (!mayHoldSpanTag(text)) {
         appendSegment(result, protectedText, std::nullopt);
-        return result;
+        return;
     }
     qsizetype cursor = 0;
     QRegularExpressionMatchIterator matches = spanFontSizeExpression().globalMatch(text);
@@ -419,7 +442,6 @@ NoteAttributedString renderInline(const QString& text)
         cursor = match.capturedEnd();
     }
     appendSegment(result, QStringView(protectedText).mid(cursor), currentSize());
-    return result;
 }
 
 void applyTagMarkers(NoteAttributedString& string)

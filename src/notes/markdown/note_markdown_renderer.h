@@ -40,6 +40,8 @@ Rendering render(const QString& markdown, const QColor& textColor);
 
 // Inline Markdown of one block with font-size spans applied.
 NoteAttributedString renderInline(const QString& text);
+// Appends the same to `into`, which may hold text already.
+void renderInline(const QString& text, NoteAttributedString& into);
 // Turns "<u>…</u>" and "~~…~~" pairs into underline and strikethrough, removing the markers.
 void applyTagMarkers(NoteAttributedString& string);
 

@@ -32,11 +32,22 @@ struct Row {
     const char16_t* runs;
 };
 
+// Each row parsed alone, and appended after a run of another style.
 void check(const Row* rows, std::size_t count)
 {
+    NoteTextAttributes before;
+    before.link = QStringLiteral("before");
     for (std::size_t i = 0; i < count; ++i) {
-        const QString got = describe(InlineMarkdownParser::parse(QString::fromUtf16(rows[i].markdown)));
-        EXPECT_EQ(got, QString::fromUtf16(rows[i].runs)) << rows[i].name << ": got " << got.toStdString();
+        const QString markdown = QString::fromUtf16(rows[i].markdown);
+        const QString expected = QString::fromUtf16(rows[i].runs);
+        const QString got = describe(InlineMarkdownParser::parse(markdown));
+        EXPECT_EQ(got, expected) << rows[i].name << ": got " << got.toStdString();
+
+        NoteAttributedString appended(QStringLiteral(">"), before);
+        InlineMarkdownParser::parse(markdown, appended);
+        const QString gotAppended = describe(appended);
+        EXPECT_EQ(gotAppended, QStringLiteral(">{0>before}") + (expected.isEmpty() ? QString() : QStringLiteral("|") + expected))
+            << rows[i].name << ": appended, got " << gotAppended.toStdString();
     }
 }
 
@@ -156,6 +167,16 @@ TEST(InlineMarkdownParser, RawHtmlStaysLiteral)
         {"span tags", u"<span style='font-size: 3px'>x</span>", u"<span style='font-size: 3px'>x</span>"},
     };
     check(rows, std::size(rows));
+}
+
+// Parsed after text already there, a first run like the last one before it continues it.
+TEST(InlineMarkdownParser, AppendedTextJoinsALikeRunBeforeIt)
+{
+    NoteAttributedString string = InlineMarkdownParser::parse(u"x ");
+    InlineMarkdownParser::parse(u"y *z*", string);
+    EXPECT_EQ(describe(string), QStringLiteral("x y |z{1}"));
+    InlineMarkdownParser::parse(u"*w* v", string);
+    EXPECT_EQ(describe(string), QStringLiteral("x y |zw{1}| v"));
 }
 
 }

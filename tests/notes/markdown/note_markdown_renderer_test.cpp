@@ -79,12 +79,23 @@ TEST(NoteMarkdownRenderer, InlineExtensions)
          u"<span style='color: red; font-size: 20px'>a</span>"},
         {"strong inside a span", u"<span style='font-size: 20px'>**x**</span>", u"x{font=20,size=20,intent=2}"},
         {"link kept", u"[link](target)", u"link{link=target}"},
+        {"tildes each side of a span boundary", u"a~~<span style='font-size: 20px'>b~~</span>",
+         u"a|b{font=20,size=20,s=11}"},
     };
+    // One string emptied and reused row after row, as lines of a note reuse it, renders each alike.
+    NoteAttributedString reused;
     for (const Row& row : rows) {
-        NoteAttributedString rendered = NoteMarkdownRenderer::renderInline(QString::fromUtf16(row.markdown));
+        const QString markdown = QString::fromUtf16(row.markdown);
+        NoteAttributedString rendered = NoteMarkdownRenderer::renderInline(markdown);
         NoteMarkdownRenderer::applyTagMarkers(rendered);
         const QString got = describe(rendered, keys);
         EXPECT_EQ(got, QString::fromUtf16(row.runs)) << row.name << ": got " << got.toStdString();
+
+        reused.clear();
+        NoteMarkdownRenderer::renderInline(markdown, reused);
+        NoteMarkdownRenderer::applyTagMarkers(reused);
+        const QString gotReused = describe(reused, keys);
+        EXPECT_EQ(gotReused, QString::fromUtf16(row.runs)) << row.name << ": reused, got " << gotReused.toStdString();
     }
 }
 
