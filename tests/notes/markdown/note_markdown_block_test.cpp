@@ -82,6 +82,7 @@ TEST(NoteMarkdownBlock, SplitsLinesIntoBlocks)
         {"a line separator keeps a heading plain", u"# a\u2028b", {{paragraph, u"# a\u2028b"}}},
         {"a line separator keeps an item plain", u"- a\u2029", {{paragraph, u"- a\u2029"}}},
         {"a broken surrogate pair keeps an item plain", u"- a\xD800", {{paragraph, u"- a\xD800"}}},
+        {"a broken surrogate pair keeps a checklist item plain", u"- [x] a\xDC00", {{paragraph, u"- [x] a\xDC00"}}},
         {"digits of other scripts number an item", u"\U0001D7D8. x", {{Kind::orderedItem(0, QString::fromUtf16(u"\U0001D7D8")), u"x"}}},
     };
     for (const Row& row : rows)
