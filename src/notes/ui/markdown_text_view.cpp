@@ -13,7 +13,7 @@ bool isReturn(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 }
 
 MarkdownTextView::MarkdownTextView(QWidget* parent)
-    : FillingPlainTextEdit(parent)
+    : SoftBreakPlainTextEdit(parent)
 {
     // Files dropped on the note open in the window; they do not go into the note as paths.
     FileDrop::leaveToWindow(this);
@@ -45,7 +45,7 @@ bool MarkdownTextView::event(QEvent* event)
             return true;
         }
     }
-    return FillingPlainTextEdit::event(event);
+    return SoftBreakPlainTextEdit::event(event);
 }
 
 void MarkdownTextView::keyPressEvent(QKeyEvent* event)
@@ -79,11 +79,11 @@ void MarkdownTextView::keyPressEvent(QKeyEvent* event)
         }
         // Shift+Return too breaks the line in the note, not with an invisible U+2028.
         QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier, QStringLiteral("\r"));
-        FillingPlainTextEdit::keyPressEvent(&plain);
+        SoftBreakPlainTextEdit::keyPressEvent(&plain);
         event->setAccepted(plain.isAccepted());
         return;
     }
-    FillingPlainTextEdit::keyPressEvent(event);
+    SoftBreakPlainTextEdit::keyPressEvent(event);
 }
 
 }

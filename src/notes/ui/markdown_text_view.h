@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/filling_plain_text_edit.h"
+#include "platform/soft_break_plain_text_edit.h"
 
 #include <functional>
 
@@ -9,11 +9,15 @@ namespace qm {
 // The source editor's text view: the note's Markdown as plain monospaced
 // text, with the Markdown keys. What the keys do is up to its coordinator,
 // through the callbacks; each callback is empty until installed. A long
-// note is filled in while the event loop runs (see FillingPlainTextEdit).
-class MarkdownTextView : public FillingPlainTextEdit {
+// note is filled in while the event loop runs, its long lines cut (see
+// SoftBreakPlainTextEdit).
+class MarkdownTextView : public SoftBreakPlainTextEdit {
     Q_OBJECT
 public:
     explicit MarkdownTextView(QWidget* parent = nullptr);
+
+    // The note's text the view shows.
+    std::function<QStringView()> noteText;
 
     // Return (Enter too); true when handled, otherwise a plain line break goes in.
     std::function<bool()> onInsertNewline;
@@ -30,6 +34,7 @@ public:
     bool toggleChecklistItem() { return onToggleChecklist && onToggleChecklist(); }
 
 protected:
+    QStringView viewedFileText() const override { return noteText ? noteText() : QStringView(); }
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

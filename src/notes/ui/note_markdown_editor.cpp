@@ -7,7 +7,6 @@
 #include "notes/markdown/note_markdown_block.h"
 #include "notes/ui/markdown_text_view.h"
 #include "notes/ui/note_text_view_requests.h"
-#include "platform/text_document_change.h"
 #include "state/theme_palette.h"
 
 #include <QFontDatabase>
@@ -49,14 +48,13 @@ NoteMarkdownEditor::NoteMarkdownEditor(NoteDocument& document, NoteEditorFormatt
     m_textView->document()->setDocumentMargin(kTextInset);
     m_textView->setMostUnitsFilledAtOnce(kMostUnitsFilledAtOnce);
     connect(m_textView, &FillingPlainTextEdit::fillFinished, this, &NoteMarkdownEditor::textFilled);
+    m_textView->noteText = [this]() -> QStringView { return m_document.text(); };
 
     using namespace MarkdownSourceEditing;
     m_textView->onToggleChecklist = [this] { return perform(toggleChecklist); };
     m_textView->canToggleChecklist = [this] {
-        const QTextCursor cursor = m_textView->textCursor();
-        const qsizetype start = m_lineEndings.fileOffset(cursor.selectionStart());
-        const qsizetype end = m_lineEndings.fileOffset(cursor.selectionEnd());
-        return !checklistMarkerRanges(m_document.text(), {start, end - start}).isEmpty();
+        const SoftBreakPlainTextEdit::FileSelection selection = m_textView->fileSelection();
+        return !checklistMarkerRanges(m_document.text(), {selection.start, selection.end - selection.start}).isEmpty();
     };
     m_textView->onInsertNewline = [this] { return perform(continueChecklist); };
     m_textView->onBold = [this] {
@@ -147,9 +145,9 @@ void NoteMarkdownEditor::load()
     // The note's own text changes in place with each edit; the fill reads a
     // snapshot, and a long note fills in while the event loop runs.
     m_fillText = m_document.snapshot();
-    m_lineEndings = LineEndingMap(m_fillText);
+    m_textView->cutLines(m_fillText);
     // A fresh undo history: undo never applies to a text it was not recorded on.
-    if (!m_textView->fillText(m_fillText, m_lineEndings, [] { return QTextBlockFormat(); }))
+    if (!m_textView->fillCutText(m_fillText))
         m_fillText = QString();
     m_isUpdatingTextView = false;
 }
@@ -168,56 +166,39 @@ bool NoteMarkdownEditor::isShowing(const QString& text) const
 {
     if (m_textView->isFilling())
         return m_document.textEquals(m_fillText);
-    const QTextDocument& shown = *m_textView->document();
-    if (m_lineEndings.viewLength(text.size()) != shown.characterCount() - 1)
+    if (m_textView->lineEndings().viewLength(text.size()) != m_textView->document()->characterCount() - 1)
         return false;
-    return m_lineEndings.fileTextForViewText(shown.toRawText()) == text;
+    return m_textView->shownText().text == text;
 }
 
 void NoteMarkdownEditor::showPreviewEdit(const NoteDocument::Change& change)
 {
-    // The edit goes into the whole text the map describes, as one undoable step.
+    // The edit goes into the whole text the view shows, as one undoable step.
     m_textView->finishFilling();
     const QString& text = m_document.text();
-    const qsizetype caret = m_textView->textCursor().selectionStart();
-    // Only what changed goes into the view, as one undoable step; the map,
-    // which still describes the text before the edit, places it.
-    const qsizetype viewStart = m_lineEndings.viewOffset(change.position);
-    const qsizetype viewEnd = m_lineEndings.viewOffset(change.position + change.removed);
-    const QString added = LineEndingMap::viewText(QStringView(text).mid(change.position, change.added));
+    const qsizetype caret = m_textView->fileSelection().start;
     m_isUpdatingTextView = true;
-    QTextCursor cursor(m_textView->document());
-    cursor.setPosition(int(viewStart));
-    cursor.setPosition(int(viewEnd), QTextCursor::KeepAnchor);
-    cursor.insertText(added);
-    m_lineEndings = LineEndingMap(text);
+    m_textView->showFileEdit(text, change.position, change.removed, change.added);
     m_isUpdatingTextView = false;
-    const qsizetype length = m_lineEndings.viewLength(text.size());
-    selectInView(std::min(caret, length), std::min(caret, length));
+    const qsizetype kept = std::min(caret, text.size());
+    m_textView->selectFileText({kept, kept});
 }
 
 void NoteMarkdownEditor::textViewContentsChanged(int position, int removed, int added)
 {
-    // A view that shows part of the note has nothing to say about its text.
-    if (m_isUpdatingTextView || m_textView->isFilling())
+    if (m_isUpdatingTextView)
         return;
-    const QString& text = m_document.text();
-    const std::optional<TextDocumentChange> change =
-        textDocumentChange(*m_textView->document(), m_lineEndings.viewLength(text.size()), position, removed, added);
-    if (!change) {
-        // Rebuild the note's text from the view when an edit cannot be followed.
-        const QString rebuilt = m_lineEndings.fileTextForViewText(m_textView->document()->toRawText());
-        m_lineEndings = LineEndingMap(rebuilt);
-        m_document.applyUserEdit(rebuilt, NoteDocument::EditSource::editor);
-    } else if (change->isEmpty()) {
+    const std::optional<SoftBreakPlainTextEdit::FollowedChange> change =
+        m_textView->followChange(position, removed, added);
+    if (!change)
         return;
-    } else {
-        // The map reads the note's text from just before the edit on, in place.
-        const qsizetype tailStart = m_lineEndings.editContextStart(change->position);
-        const LineEndingMap::FileEdit edit = m_lineEndings.edit(QStringView(text).mid(tailStart), tailStart,
-                                                                change->position, change->removed, change->added);
+    const LineEndingMap::FileEdit& edit = change->file;
+    if (change->isWholeText)
+        m_document.applyUserEdit(edit.inserted, NoteDocument::EditSource::editor);
+    else if (edit.removed > 0 || !edit.inserted.isEmpty())
         m_document.applyUserEdit(edit.start, edit.removed, edit.inserted, NoteDocument::EditSource::editor);
-    }
+    else
+        return; // the view only cut or joined its paragraphs
     if (onUserEdit)
         onUserEdit();
 }
@@ -225,17 +206,16 @@ void NoteMarkdownEditor::textViewContentsChanged(int position, int removed, int 
 bool NoteMarkdownEditor::perform(const std::function<std::optional<TextEdit>(QStringView, TextRange)>& operation)
 {
     m_textView->finishFilling();
-    const QTextCursor current = m_textView->textCursor();
-    const qsizetype start = m_lineEndings.fileOffset(current.selectionStart());
-    const qsizetype end = m_lineEndings.fileOffset(current.selectionEnd());
-    const std::optional<TextEdit> edit = operation(m_document.text(), {start, end - start});
+    const SoftBreakPlainTextEdit::FileSelection selection = m_textView->fileSelection();
+    const std::optional<TextEdit> edit = operation(m_document.text(), {selection.start, selection.end - selection.start});
     if (!edit)
         return false;
     // The view positions of every replacement, taken before the first one changes the text.
+    const LineEndingMap& lineEndings = m_textView->lineEndings();
     std::vector<std::pair<qsizetype, qsizetype>> ranges;
     for (const TextReplacement& replacement : edit->replacements)
-        ranges.emplace_back(m_lineEndings.viewOffset(replacement.range.location),
-                            m_lineEndings.viewOffset(replacement.range.end()));
+        ranges.emplace_back(lineEndings.viewOffset(replacement.range.location),
+                            lineEndings.viewOffset(replacement.range.end()));
     QTextCursor cursor(m_textView->document());
     cursor.beginEditBlock();
     for (std::size_t i = 0; i < ranges.size(); ++i) {
@@ -244,25 +224,20 @@ bool NoteMarkdownEditor::perform(const std::function<std::optional<TextEdit>(QSt
         cursor.insertText(LineEndingMap::viewText(edit->replacements[qsizetype(i)].text));
     }
     cursor.endEditBlock();
-    selectInView(m_lineEndings.viewOffset(edit->selection.location), m_lineEndings.viewOffset(edit->selection.end()));
+    m_textView->selectFileText({edit->selection.location, edit->selection.end()});
     m_textView->ensureCursorVisible();
     return true;
-}
-
-void NoteMarkdownEditor::selectInView(qsizetype viewStart, qsizetype viewEnd)
-{
-    QTextCursor cursor(m_textView->document());
-    cursor.setPosition(int(viewStart));
-    cursor.setPosition(int(viewEnd), QTextCursor::KeepAnchor);
-    m_textView->setTextCursor(cursor);
 }
 
 NoteMarkdownEditor::Place NoteMarkdownEditor::place() const
 {
     if (m_placeAfterFill && !m_textView->movedCaretSinceFill())
         return *m_placeAfterFill;
+    const LineEndingMap& lineEndings = m_textView->lineEndings();
     const QTextCursor cursor = m_textView->textCursor();
-    return {cursor.anchor(), cursor.position(), m_textView->cursorForPosition(QPoint(0, 0)).blockNumber()};
+    const int top = m_textView->cursorForPosition(QPoint(0, 0)).block().position();
+    return {int(lineEndings.fileOffset(cursor.anchor())), int(lineEndings.fileOffset(cursor.position())),
+            int(lineEndings.fileOffset(top))};
 }
 
 void NoteMarkdownEditor::restorePlace(const Place& place)
@@ -273,21 +248,23 @@ void NoteMarkdownEditor::restorePlace(const Place& place)
         return;
     }
     // The note may have changed meanwhile (a tick in the preview); the place stays within it.
-    const int last = m_textView->document()->characterCount() - 1;
+    const int last = int(m_document.text().size());
+    auto viewPosition = [&](int notePosition) {
+        return int(m_textView->viewPositionOf(std::clamp(notePosition, 0, last)));
+    };
     QTextCursor cursor(m_textView->document());
-    cursor.setPosition(std::clamp(place.anchor, 0, last));
-    cursor.setPosition(std::clamp(place.position, 0, last), QTextCursor::KeepAnchor);
+    cursor.setPosition(viewPosition(place.anchor));
+    cursor.setPosition(viewPosition(place.position), QTextCursor::KeepAnchor);
     m_textView->setTextCursor(cursor);
-    const int topBlock = place.topBlock >= 0 ? place.topBlock : cursor.block().blockNumber();
-    m_pendingTopBlock = std::clamp(topBlock, 0, m_textView->document()->blockCount() - 1);
+    const QTextBlock top = place.top >= 0 ? m_textView->document()->findBlock(viewPosition(place.top)) : cursor.block();
+    m_pendingTopBlock = top.blockNumber();
     showPendingTopBlock();
 }
 
 void NoteMarkdownEditor::showSourceLine(int line)
 {
     const qsizetype start = NoteMarkdownBlock::lineStart(m_document.text(), line).value_or(m_document.text().size());
-    const int position = int(m_lineEndings.viewOffset(start));
-    restorePlace({position, position, Place::caretBlock});
+    restorePlace({int(start), int(start), Place::caretBlock});
 }
 
 void NoteMarkdownEditor::showPendingTopBlock()
@@ -309,11 +286,11 @@ bool NoteMarkdownEditor::eventFilter(QObject* watched, QEvent* event)
 
 void NoteMarkdownEditor::applySearchRequest()
 {
-    // A find reads the view's text, which is whole once filled.
+    // A find selects in the view, which is whole once filled.
     if (m_textView->isFilling())
         return;
     if (const std::optional<NoteSearchRequest> request = newSearchRequest(m_search))
-        NoteTextViewRequests::perform(m_search, *request, m_textView);
+        NoteTextViewRequests::perform(m_search, *request, m_textView, m_document.text());
 }
 
 void NoteMarkdownEditor::applyFocusRequest()

@@ -3,7 +3,6 @@
 #include "notes/document/note_document.h"
 #include "notes/document/text_edit.h"
 #include "notes/ui/note_text_view_host.h"
-#include "platform/line_ending_map.h"
 #include "state/theme_colors.h"
 
 
@@ -48,13 +47,14 @@ public:
 
     MarkdownTextView* textView() const { return m_textView; }
 
-    // Where the user is in the text: the selection and the first block on screen.
+    // Where the user is in the note: the selection and where the first
+    // paragraph on screen starts, as positions in the note's text.
     struct Place {
-        // A top block that is the caret's.
+        // A top paragraph that is the caret's.
         static constexpr int caretBlock = -1;
         int anchor = 0;
         int position = 0;
-        int topBlock = 0;
+        int top = 0;
     };
     Place place() const;
     // Puts the selection back and, once the view is shown at its size, that
@@ -78,7 +78,6 @@ private:
     // Runs an editing operation on the note's text and the view's selection
     // and makes its result one undoable step of the view.
     bool perform(const std::function<std::optional<TextEdit>(QStringView, TextRange)>& operation);
-    void selectInView(qsizetype viewStart, qsizetype viewEnd);
     void showPendingTopBlock();
 
     void applySearchRequest();
@@ -91,8 +90,6 @@ private:
     MarkdownTextView* m_textView;
     QString m_documentID;
 
-    // Where the note's CR LF breaks sit in the view.
-    LineEndingMap m_lineEndings;
     // While the view fills in: the text it reads, and where to go once it is whole.
     QString m_fillText;
     std::optional<Place> m_placeAfterFill;

@@ -3,7 +3,8 @@
 #include "notes/document/note_editor_formatting.h"
 #include "notes/document/note_search_model.h"
 
-#include <QPlainTextEdit>
+#include "platform/soft_break_plain_text_edit.h"
+
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextEdit>
@@ -16,8 +17,6 @@ namespace {
 
 // Puts the caret's line in the middle of the view, so the lines around a
 // match show too, as find in the text editor does.
-void centerCaret(QPlainTextEdit* view) { view->centerCursor(); }
-
 void centerCaret(QTextEdit* view)
 {
     view->ensureCursorVisible();
@@ -25,10 +24,24 @@ void centerCaret(QTextEdit* view)
     bar->setValue(bar->value() + view->cursorRect().center().y() - view->viewport()->height() / 2);
 }
 
-// Positions in a QTextDocument are UTF-16 units of its raw text (blocks end in U+2029).
-template <typename View>
-void performOn(NoteSearchModel& search, const NoteSearchRequest& request, View* view)
+}
+
+void perform(NoteSearchModel& search, const NoteSearchRequest& request, SoftBreakPlainTextEdit* view,
+             QStringView noteText)
 {
+    const SoftBreakPlainTextEdit::FileSelection selected = view->fileSelection();
+    const QStringView text = request.query.isEmpty() ? QStringView() : noteText;
+    const std::optional<TextRange> match =
+        search.perform(request, text, {selected.start, selected.end - selected.start});
+    if (!match)
+        return;
+    view->selectFileText({match->location, match->end()});
+    view->centerCursor();
+}
+
+void perform(NoteSearchModel& search, const NoteSearchRequest& request, QTextEdit* view)
+{
+    // Positions in a QTextDocument are UTF-16 units of its raw text (blocks end in U+2029).
     QTextCursor cursor = view->textCursor();
     const TextRange selection{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
     const QString text = request.query.isEmpty() ? QString() : view->document()->toRawText();
@@ -39,18 +52,6 @@ void performOn(NoteSearchModel& search, const NoteSearchRequest& request, View* 
     cursor.setPosition(int(match->end()), QTextCursor::KeepAnchor);
     view->setTextCursor(cursor);
     centerCaret(view);
-}
-
-}
-
-void perform(NoteSearchModel& search, const NoteSearchRequest& request, QPlainTextEdit* view)
-{
-    performOn(search, request, view);
-}
-
-void perform(NoteSearchModel& search, const NoteSearchRequest& request, QTextEdit* view)
-{
-    performOn(search, request, view);
 }
 
 void applyFocusRequest(NoteEditorFormatting& formatting, QWidget* view, const QString& documentID)

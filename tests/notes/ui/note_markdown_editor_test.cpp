@@ -4,6 +4,7 @@
 #include "notes/ui/note_markdown_editor.h"
 #include "notes/ui/note_text_view_accessible.h"
 #include "platform/line_ending_map.h"
+#include "platform/soft_line_break.h"
 #include "state/pane_activity.h"
 #include "support/eventually.h"
 
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -532,6 +534,223 @@ TEST_F(LongNoteEditorTest, ClosingDuringTheFillStopsIt)
     editor.reset();
     QCoreApplication::processEvents();
     EXPECT_TRUE(models.userEdits.isEmpty());
+}
+
+}
+
+namespace qm {
+
+// A note with a line too long for the view to lay out at every key: the view
+// shows it cut into paragraphs by soft breaks the note does not have.
+class LongLineNoteEditorTest : public NoteMarkdownEditorTest {
+protected:
+    static constexpr qsizetype lineStart = 11;
+    // Where the view cuts the long line first, in the note and in the view alike.
+    static constexpr qsizetype cut = lineStart + SoftBreakPlainTextEdit::longestViewLine / 2;
+
+    // "needle" spans the first cut; the last line break is the note's own.
+    static QString note()
+    {
+        return QStringLiteral("- [ ] task\n") + QString(2044, QLatin1Char('x')) + QStringLiteral("needle")
+            + QString(6000, QLatin1Char('x')) + QStringLiteral("\nend\r\n");
+    }
+
+    // The view position of the first soft break, or -1.
+    int firstSoftBreak() const
+    {
+        for (QTextBlock block = view()->document()->begin(); block.isValid(); block = block.next())
+            if (SoftLineBreak::startsBlock(block))
+                return block.position() - 1;
+        return -1;
+    }
+    int longestParagraph() const
+    {
+        int longest = 0;
+        for (QTextBlock block = view()->document()->begin(); block.isValid(); block = block.next())
+            longest = std::max(longest, block.length() - 1);
+        return longest;
+    }
+    // The view's text without its soft breaks.
+    QString shownWithoutCuts() const
+    {
+        QString shown;
+        for (QTextBlock block = view()->document()->begin(); block.isValid(); block = block.next()) {
+            if (block != view()->document()->begin() && !SoftLineBreak::startsBlock(block))
+                shown += QChar::ParagraphSeparator;
+            shown += block.text();
+        }
+        return shown;
+    }
+    // Lets the view cut what an edit made too long.
+    static void settle() { QCoreApplication::processEvents(); }
+};
+
+TEST_F(LongLineNoteEditorTest, ShowsALongLineCutWhileTheNoteKeepsIt)
+{
+    struct Case {
+        const char* name;
+        QString note;
+    };
+    const Case cases[] = {
+        {"a line among others", note()},
+        {"CR LF breaks around a run of entities", QStringLiteral("a\r\n") + QStringLiteral("&amp;").repeated(3000)
+                                                      + QStringLiteral("\r\nb")},
+        {"one line of stars", QStringLiteral("*").repeated(20000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.note);
+        ASSERT_EVENTUALLY(!view()->isFilling());
+        EXPECT_GE(firstSoftBreak(), 0);
+        EXPECT_LE(longestParagraph(), SoftBreakPlainTextEdit::longestViewLine);
+        EXPECT_TRUE(text() == c.note);
+        EXPECT_TRUE(shownWithoutCuts() == LineEndingMap::viewText(c.note));
+        EXPECT_TRUE(models.userEdits.isEmpty());
+        EXPECT_FALSE(view()->document()->isUndoAvailable());
+    }
+}
+
+// Keys, pastes and formatting at a cut and across it act on the note's
+// characters as if the cut were not there, and nothing of it reaches the note.
+TEST_F(LongLineNoteEditorTest, EditsAtAndAcrossACutKeepTheNoteRight)
+{
+    const QString original = note();
+    const QString pasted(9000, QLatin1Char('y'));
+    const QString typedOver = QString(original).replace(cut - 3, 6, QStringLiteral("Q"));
+    struct Case {
+        const char* name;
+        // Given the view position of the cut.
+        std::function<void(int)> edit;
+        QString after;
+    };
+    const Case cases[] = {
+        {"a key after the cut", [this](int at) {
+             select(at + 1);
+             QTest::keyClicks(view(), QStringLiteral("Q"));
+         },
+         QString(original).insert(cut, QLatin1Char('Q'))},
+        {"a key before the cut", [this](int at) {
+             select(at);
+             QTest::keyClicks(view(), QStringLiteral("Q"));
+         },
+         QString(original).insert(cut, QLatin1Char('Q'))},
+        {"Backspace after the cut", [this](int at) {
+             select(at + 1);
+             QTest::keyClick(view(), Qt::Key_Backspace);
+         },
+         QString(original).remove(cut - 1, 1)},
+        {"Delete before the cut", [this](int at) {
+             select(at);
+             QTest::keyClick(view(), Qt::Key_Delete);
+         },
+         QString(original).remove(cut, 1)},
+        {"Return after the cut", [this](int at) {
+             select(at + 1);
+             QTest::keyClick(view(), Qt::Key_Return);
+         },
+         QString(original).insert(cut, QLatin1Char('\n'))},
+        {"a selection across the cut typed over", [this](int at) {
+             select(at - 3, at + 4);
+             QTest::keyClicks(view(), QStringLiteral("Q"));
+         },
+         typedOver},
+        {"a long line pasted at the cut", [&](int at) {
+             select(at + 1);
+             QApplication::clipboard()->setText(pasted);
+             view()->paste();
+         },
+         QString(original).insert(cut, pasted)},
+        {"Bold around the cut", [this](int at) {
+             select(at - 3, at + 4);
+             QTest::keyClick(view(), Qt::Key_B, Qt::ControlModifier);
+         },
+         QString(original).insert(cut + 3, QStringLiteral("**")).insert(cut - 3, QStringLiteral("**"))},
+        {"a tick from the preview, then a key after the cut", [this](int at) {
+             models.document.applyUserEdit(3, 1, QStringLiteral("x"), NoteDocument::EditSource::preview);
+             settle();
+             select(at + 1);
+             QTest::keyClicks(view(), QStringLiteral("Q"));
+             EXPECT_EQ(models.userEdits.last().at(1).value<NoteDocument::Change>(), (NoteDocument::Change{cut, 0, 1}))
+                 << "the key is followed as the one character it is";
+         },
+         QString(original).replace(3, 1, QStringLiteral("x")).insert(cut, QLatin1Char('Q'))},
+        {"undo and redo of a selection typed over", [&](int at) {
+             select(at - 3, at + 4);
+             QTest::keyClicks(view(), QStringLiteral("Q"));
+             settle();
+             view()->undo();
+             EXPECT_TRUE(text() == original) << "undone";
+             view()->redo();
+         },
+         typedOver},
+        {"undo of a long paste, cut since", [&](int at) {
+             select(at + 1);
+             QApplication::clipboard()->setText(QString(3000, QLatin1Char('y')));
+             view()->paste();
+             settle();
+             ASSERT_LE(longestParagraph(), SoftBreakPlainTextEdit::longestViewLine);
+             view()->undo();
+         },
+         original},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(original);
+        const int at = firstSoftBreak();
+        ASSERT_EQ(at, int(cut)) << "the line is shown cut";
+        c.edit(at);
+        settle();
+        EXPECT_EQ(text().size(), c.after.size());
+        EXPECT_TRUE(text() == c.after);
+        EXPECT_TRUE(shownWithoutCuts() == LineEndingMap::viewText(c.after)) << "the view shows the note";
+        EXPECT_LE(longestParagraph(), SoftBreakPlainTextEdit::longestViewLine);
+    }
+}
+
+TEST_F(LongLineNoteEditorTest, ACopyAcrossACutHoldsTheNotesText)
+{
+    open(note());
+    const int at = firstSoftBreak();
+    ASSERT_EQ(at, int(cut));
+    select(at - 3, at + 4);
+    view()->copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), note().mid(cut - 3, 6));
+}
+
+TEST_F(LongLineNoteEditorTest, FindsAndSelectsAWordSpanningACut)
+{
+    open(note());
+    ASSERT_EQ(firstSoftBreak(), int(cut));
+    models.search.setQuery(QStringLiteral("needle"));
+    models.search.search(NoteSearchDirection::next, true);
+    EXPECT_EQ(models.search.matchCount(), 1);
+    const SoftBreakPlainTextEdit::FileSelection selected = view()->fileSelection();
+    EXPECT_EQ(selected.start, lineStart + 2044);
+    EXPECT_EQ(selected.end, lineStart + 2050);
+    EXPECT_EQ(view()->textCursor().selectedText().remove(QChar::ParagraphSeparator), QStringLiteral("needle"));
+}
+
+// Another layout builds another editor, which cuts the note afresh: the place
+// left in the first is the same place in the note.
+TEST_F(LongLineNoteEditorTest, ThePlaceIsKeptInTheNoteThroughAnotherEditorsCuts)
+{
+    open(note());
+    ASSERT_EQ(firstSoftBreak(), int(cut));
+    // Erased before the cut, the first paragraph is shorter than a fresh view would make it.
+    select(cut);
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(view(), Qt::Key_Backspace);
+    settle();
+    const qsizetype caret = cut - 5;
+    view()->selectFileText({caret, caret});
+    ASSERT_GT(view()->textCursor().position(), caret) << "past the cut";
+    const NoteMarkdownEditor::Place place = editor->place();
+
+    editor = std::make_unique<NoteMarkdownEditor>(models.document, models.formatting, models.search,
+                                                  NoteModels::noteA(), ThemeColors::light(), 1.0, &pane);
+    editor->restorePlace(place);
+    EXPECT_EQ(view()->fileSelection().start, caret);
+    EXPECT_EQ(view()->fileSelection().end, caret);
 }
 
 }

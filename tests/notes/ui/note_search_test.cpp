@@ -6,7 +6,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -38,7 +37,7 @@ protected:
     int selectionStart() const { return editor.textCursor().selectionStart(); }
 
     NoteSearchModel search;
-    QPlainTextEdit editor;
+    QTextEdit editor;
     NoteSearch bar{search};
     int closes = 0;
 };

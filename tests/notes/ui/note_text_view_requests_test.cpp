@@ -1,11 +1,14 @@
 #include "notes/document/note_editor_formatting.h"
 #include "notes/document/note_search_model.h"
+#include "notes/ui/markdown_text_view.h"
 #include "notes/ui/note_text_view_requests.h"
 #include "support/eventually.h"
 
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTest>
+
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
@@ -53,7 +56,14 @@ std::pair<int, int> linesAroundFoundMatch(View& view)
     QStringList lines;
     for (int i = 0; i < 300; ++i)
         lines.append(i == 150 ? QStringLiteral("the target line") : QStringLiteral("line %1").arg(i));
-    view.setPlainText(lines.join(QLatin1Char('\n')));
+    const QString text = lines.join(QLatin1Char('\n'));
+    if constexpr (std::is_same_v<View, MarkdownTextView>) {
+        view.noteText = [&text] { return QStringView(text); };
+        view.cutLines(text);
+        view.fillCutText(text);
+    } else {
+        view.setPlainText(text);
+    }
     view.resize(400, 300);
     view.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -61,7 +71,10 @@ std::pair<int, int> linesAroundFoundMatch(View& view)
     search.setQuery(QStringLiteral("target"));
     search.search(NoteSearchDirection::next, true);
     EXPECT_TRUE(search.request().has_value());
-    NoteTextViewRequests::perform(search, *search.request(), &view);
+    if constexpr (std::is_same_v<View, MarkdownTextView>)
+        NoteTextViewRequests::perform(search, *search.request(), &view, text);
+    else
+        NoteTextViewRequests::perform(search, *search.request(), &view);
     EXPECT_EQ(view.textCursor().selectedText(), QStringLiteral("target"));
     const QRect match = view.cursorRect();
     const int line = view.fontMetrics().lineSpacing();
@@ -72,7 +85,7 @@ std::pair<int, int> linesAroundFoundMatch(View& view)
 
 TEST(NoteTextViewRequests, FindShowsTheMatchWithLinesAroundItInBothViews)
 {
-    QPlainTextEdit source;
+    MarkdownTextView source;
     const auto [belowInSource, aboveInSource] = linesAroundFoundMatch(source);
     EXPECT_GE(belowInSource, 2) << "in the source editor";
     EXPECT_GE(aboveInSource, 2) << "in the source editor";

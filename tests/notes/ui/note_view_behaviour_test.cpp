@@ -14,12 +14,14 @@
 #include "notes/ui/note_toolbar_row.h"
 #include "notes/workspace/note_conflict_copy.h"
 #include "notes/workspace/note_paths.h"
+#include "platform/soft_line_break.h"
 #include "state/pane_activity.h"
 #include "support/eventually.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QTextBlock>
 #include <QThreadPool>
 #include <QTextCursor>
 #include <QToolButton>
@@ -507,6 +509,37 @@ TEST_F(NoteViewLongSource, AnotherTabDuringTheFillShowsItsNoteAndSavesNothing)
     ASSERT_EVENTUALLY(!source()->isFilling());
     EXPECT_EQ(source()->document()->blockCount(), longText.count('\n') + 1);
     EXPECT_FALSE(model->hasUnsavedChanges());
+}
+
+// A note of a line too long for the view to lay out at once is shown cut in
+// the source; what is typed at a cut reaches the file as the note plus the
+// keystroke, its own line endings kept, and nothing of the cut.
+TEST_F(NoteViewBehaviour, TypingAtACutInALongLineSavesTheNotePlusTheKey)
+{
+    const QByteArray line = QByteArray(3000, 'x') + QByteArray(3000, 'z');
+    addNote(QStringLiteral("long.md"), "# Long\r\n" + line + "\r\nend\n");
+    show();
+    click(QStringLiteral("Edit"));
+    ASSERT_NE(view->editorContent()->editor(), nullptr);
+    MarkdownTextView* source = view->editorContent()->editor()->textView();
+    ASSERT_EVENTUALLY(!source->isFilling() && source->document()->characterCount() > int(line.size()));
+    QTextBlock afterCut = source->document()->begin();
+    while (afterCut.isValid() && !SoftLineBreak::startsBlock(afterCut))
+        afterCut = afterCut.next();
+    ASSERT_TRUE(afterCut.isValid()) << "the long line is shown cut";
+    // The soft break stands before the paragraph; no other comes before it in the line.
+    const qsizetype cutInLine = afterCut.position() - 1 - source->document()->begin().next().position();
+
+    QTextCursor caret(source->document());
+    caret.setPosition(afterCut.position());
+    source->setTextCursor(caret);
+    source->setFocus();
+    QTest::keyClick(source, Qt::Key_Backspace);
+    QTest::keyClicks(source, QStringLiteral("Q"));
+
+    QByteArray edited = line;
+    edited.replace(cutInLine - 1, 1, "Q");
+    ASSERT_EVENTUALLY_EQ(TestFiles::read(path(QStringLiteral("long.md"))), "# Long\r\n" + edited + "\r\nend\n");
 }
 
 }
