@@ -38,15 +38,15 @@ std::optional<SoftBreakPlainTextEdit::FollowedChange> SoftBreakPlainTextEdit::fo
     // A view that shows part of its text has nothing to say about the file's.
     if (m_isMarkingSoftBreaks || isFilling())
         return std::nullopt;
-    const QStringView fileText = viewedFileText();
+    const qsizetype fileSize = viewedFileSize();
     std::optional<TextDocumentChange> change =
-        textDocumentChange(*document(), m_lineEndings.viewLength(fileText.size()), position, removed, added);
+        textDocumentChange(*document(), m_lineEndings.viewLength(fileSize), position, removed, added);
     if (!change) {
         // Rebuilds the file's text from the view when an edit could not be followed.
         ShownText shown = shownText();
         m_lineEndings = LineEndingMap(shown.text, shown.softBreaks);
         FollowedChange followed;
-        followed.file = {0, fileText.size(), std::move(shown.text)};
+        followed.file = {0, fileSize, std::move(shown.text)};
         followed.isWholeText = true;
         return followed;
     }
@@ -57,8 +57,8 @@ std::optional<SoftBreakPlainTextEdit::FollowedChange> SoftBreakPlainTextEdit::fo
     // Only the file's text from just before the edit on: no more of it moves.
     const qsizetype contextStart = m_lineEndings.editContextStart(change->position);
     FollowedChange followed;
-    followed.file = m_lineEndings.edit(fileText.mid(contextStart), contextStart, change->position, change->removed,
-                                       change->added, soft);
+    followed.file = m_lineEndings.edit(viewedFileText(contextStart, fileSize - contextStart), contextStart,
+                                       change->position, change->removed, change->added, soft);
     // Paragraphs an edit made too long are cut, and the marks of soft breaks
     // put right where Qt moved them, once the edit is over.
     if (!m_lineEndings.softBreaks().empty() || hadSoftBreaks)
@@ -315,7 +315,7 @@ QMimeData* SoftBreakPlainTextEdit::createMimeDataFromSelection() const
         return FillingPlainTextEdit::createMimeDataFromSelection();
     const qsizetype fileStart = m_lineEndings.fileOffset(start);
     auto* data = new QMimeData;
-    data->setText(viewedFileText().mid(fileStart, m_lineEndings.fileOffset(end) - fileStart).toString());
+    data->setText(viewedFileText(fileStart, m_lineEndings.fileOffset(end) - fileStart).toString());
     return data;
 }
 

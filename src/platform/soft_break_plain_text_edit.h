@@ -79,8 +79,11 @@ public:
     void showFileEdit(QStringView fileText, qsizetype start, qsizetype removed, qsizetype added);
 
 protected:
-    // The file's text the view shows, as it is before the change being followed.
-    virtual QStringView viewedFileText() const = 0;
+    // The file's text the view shows, as it is before the change being
+    // followed: its length, and `length` units from `position`, which is all
+    // that is read of it.
+    virtual qsizetype viewedFileSize() const = 0;
+    virtual QStringView viewedFileText(qsizetype position, qsizetype length) const = 0;
 
     void keyPressEvent(QKeyEvent* event) override;
     // Pasted and dropped text: long lines arrive already cut.

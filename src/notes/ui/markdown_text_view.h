@@ -34,7 +34,11 @@ public:
     bool toggleChecklistItem() { return onToggleChecklist && onToggleChecklist(); }
 
 protected:
-    QStringView viewedFileText() const override { return noteText ? noteText() : QStringView(); }
+    qsizetype viewedFileSize() const override { return noteText ? noteText().size() : 0; }
+    QStringView viewedFileText(qsizetype position, qsizetype length) const override
+    {
+        return noteText ? noteText().mid(position, length) : QStringView();
+    }
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

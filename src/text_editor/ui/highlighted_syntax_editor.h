@@ -78,7 +78,11 @@ protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    QStringView viewedFileText() const override { return m_fileText.view(); }
+    qsizetype viewedFileSize() const override { return m_fileText.size(); }
+    QStringView viewedFileText(qsizetype position, qsizetype length) const override
+    {
+        return m_fileText.mid(position, length);
+    }
 
 private:
     void replaceText(const TextBuffer& text);
