@@ -19,6 +19,10 @@
 //   bench_notes_huge_notes_harness [--side-by-side] --only TEXT [--only TEXT]... [PROSE_MIB...]
 // opens only the notes whose names hold one of the TEXTs (e.g. "lines"), for a profile of one;
 // --side-by-side --only prose --only lines gives the figures with the source shown.
+//   bench_notes_huge_notes_harness --source [--only TEXT]... [PROSE_MIB...]
+// switches each note to the Source layout (Edit) after the click on its row
+// and times that. With the source shown, the longest stall while typing a few
+// keys into it follows the click.
 // It works in a temporary home folder of its own.
 #include "bench_notes_window.h"
 #include "note_fixture.h"
@@ -69,8 +73,10 @@ constexpr qsizetype kMiB = 1024 * 1024;
 constexpr qint64 kGiveUpMilliseconds = 180'000;
 constexpr qint64 kQtLimitMilliseconds = 60'000;
 
-// The layout the notes open in: the preview alone, or the source beside it.
+// The layout the notes open in: the preview alone, or the source beside it;
+// or the Source layout, switched to once a note is open.
 bool isSideBySide = false;
+bool isSourceLayout = false;
 
 void prepareLayout(SettingsStore& settings) { settings.setValue(NoteView::splitViewKey, isSideBySide); }
 
@@ -171,8 +177,11 @@ Opening timeOpening(const std::function<NoteView*()>& act, std::optional<qint64>
     while ((monotonicNs() - origin) / 1'000'000 < kGiveUpMilliseconds) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         NoteMarkdownPreview* preview = view ? view->editorContent()->preview() : nullptr;
-        if (preview && paint.milliseconds() && !preview->isRerenderPending()
-            && !preview->textView()->textLayout()->isLayingOut() && isSourceWhole(view)) {
+        // The Source layout has no preview to wait for.
+        const bool isPreviewWhole = preview ? paint.milliseconds() && !preview->isRerenderPending()
+                && !preview->textView()->textLayout()->isLayingOut()
+                                            : view && view->editorContent()->editor();
+        if (isPreviewWhole && isSourceWhole(view)) {
             opening.whole = double(monotonicNs() - origin) / 1e6;
             break;
         }
@@ -195,14 +204,40 @@ QString ms(std::optional<double> value)
     return value ? QString::number(*value, 'f', 1) : QStringLiteral("over %1 s").arg(kGiveUpMilliseconds / 1000);
 }
 
-void rows(const QString& note, const QString& action, const Opening& opening)
+void rows(const QString& note, const QString& action, const Opening& opening, bool isSourceAlone = false)
 {
-    row(note, action + QStringLiteral(" to the preview's first screen painted"), ms(opening.firstScreen));
-    row(note, action + (isSideBySide ? QStringLiteral(" to the whole note in the preview and the source")
-                                     : QStringLiteral(" to the whole note in the preview, laid out")),
-        ms(opening.whole));
+    if (isSourceAlone) {
+        row(note, action + QStringLiteral(" to the whole note in the source"), ms(opening.whole));
+    } else {
+        row(note, action + QStringLiteral(" to the preview's first screen painted"), ms(opening.firstScreen));
+        row(note, action + (isSideBySide ? QStringLiteral(" to the whole note in the preview and the source")
+                                         : QStringLiteral(" to the whole note in the preview, laid out")),
+            ms(opening.whole));
+    }
     row(note, QStringLiteral("longest main-thread stall meanwhile (wall / its own CPU)"),
         QString::number(opening.longestStall, 'f', 1) + QStringLiteral(" / ") + QString::number(opening.longestStallCpu, 'f', 1));
+}
+
+// The longest main-thread stall from typing a few keys at the end of the
+// source's first paragraph until the edits have settled (preview, autosave).
+void typeIntoSource(const QString& note, NoteView* view)
+{
+    NoteMarkdownEditor* editor = view->editorContent()->editor();
+    if (!editor)
+        return;
+    MarkdownTextView* source = editor->textView();
+    source->setFocus();
+    QTest::keyClick(source, Qt::Key_End);
+    MainThreadWatch watch;
+    watch.start();
+    for (const char key : {'a', 'b', 'c', 'd', 'e'}) {
+        QTest::keyClick(source, key);
+        QTest::qWait(100);
+    }
+    QTest::qWait(1500);
+    watch.stop();
+    row(note, QStringLiteral("typing 5 keys into the source: longest main-thread stall (wall / its own CPU)"),
+        QString::number(watch.longestMs(), 'f', 1) + QStringLiteral(" / ") + QString::number(watch.longestCpuMs(), 'f', 1));
 }
 
 // The sidebar's row of the note, clicked as a user clicks it.
@@ -243,6 +278,9 @@ int main(int argc, char** argv)
     int first = 1;
     if (argc > 1 && QByteArray(argv[1]) == "--side-by-side") {
         isSideBySide = true;
+        first = 2;
+    } else if (argc > 1 && QByteArray(argv[1]) == "--source") {
+        isSourceLayout = true;
         first = 2;
     }
     if (argc == first + 4 && QByteArray(argv[first]) == "--start")
@@ -328,6 +366,12 @@ int main(int argc, char** argv)
             clickRow(view, path);
             return view;
         }));
+        if (isSourceLayout)
+            rows(note.name, QStringLiteral("then Edit"), timeOpening([&] {
+                view->toggleEditing(path);
+                return view;
+            }), true);
+        typeIntoSource(note.name, view);
         backToSmallNote();
         rows(note.name, QStringLiteral("NoteView::openNote"), timeOpening([&] {
             view->openNote(path, false);
