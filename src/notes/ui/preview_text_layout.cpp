@@ -29,12 +29,13 @@ constexpr qreal kEverything = std::numeric_limits<int>::max();
 
 }
 
-PreviewTextLayout::PreviewTextLayout(QTextDocument* document)
+PreviewTextLayout::PreviewTextLayout(QTextDocument* document, std::vector<int> blockLengths)
     : QAbstractTextDocumentLayout(document)
+    , m_blockLengths(std::move(blockLengths))
 {
     m_layOutRest.setInterval(0);
     connect(&m_layOutRest, &QTimer::timeout, this, &PreviewTextLayout::layOutSome);
-    relayOutAll();
+    // Nothing is laid out until the document takes this layout and says so.
 }
 
 QSizeF PreviewTextLayout::documentSize() const
@@ -64,13 +65,18 @@ void PreviewTextLayout::stop()
     m_layOutRest.stop();
 }
 
-void PreviewTextLayout::documentChanged(int from, int, int charsAdded)
+void PreviewTextLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
     if (m_isStopped)
         return;
     const qreal oldHeight = contentHeight();
     QTextDocument& text = *document();
     const qreal width = text.pageSize().width();
+    // The whole text reported as added is a new page size, text option, font
+    // or layout: nothing to do when it is the one laid out for.
+    const bool isAllText = from == 0 && charsRemoved == 0 && charsAdded == text.characterCount();
+    if (isAllText && width == m_width && isLaidOutFor(text))
+        return;
 
     const QTextBlock first = text.findBlock(from);
     const QTextBlock last = text.findBlock(std::min(from + charsAdded, text.characterCount() - 1));
@@ -94,7 +100,7 @@ void PreviewTextLayout::documentChanged(int from, int, int charsAdded)
     std::vector<qreal> heights;
     heights.reserve(std::size_t(newSpan));
     for (QTextBlock block = first;; block = block.next()) {
-        heights.push_back(laysOutNow ? layOutBlock(block) : estimatedHeight(block));
+        heights.push_back(laysOutNow ? layOutBlock(block) : estimatedHeight(block.length()));
         if (block == last)
             break;
     }
@@ -117,7 +123,9 @@ void PreviewTextLayout::setInsets(const QMarginsF& insets)
     if (insets == m_insets)
         return;
     m_insets = insets;
-    relayOutAll();
+    // Not before the document has this layout: it lays the text out then.
+    if (m_heights.size() > 0)
+        relayOutAll();
 }
 
 void PreviewTextLayout::relayOutAll()
@@ -127,11 +135,21 @@ void PreviewTextLayout::relayOutAll()
     const QFontMetricsF metrics(text.defaultFont());
     m_lineHeight = metrics.lineSpacing();
     m_characterWidth = metrics.averageCharWidth();
+    m_font = text.defaultFont();
+    m_textOption = text.defaultTextOption();
     const bool hasWidth = m_width > 0;
     std::vector<qreal> heights;
     heights.reserve(std::size_t(text.blockCount()));
-    for (QTextBlock block = text.begin(); block.isValid(); block = block.next())
-        heights.push_back(hasWidth ? estimatedHeight(block) : layOutBlock(block));
+    if (hasWidth && m_blockLengths.size() == std::size_t(text.blockCount())) {
+        for (const int length : m_blockLengths)
+            heights.push_back(estimatedHeight(length));
+    } else {
+        for (QTextBlock block = text.begin(); block.isValid(); block = block.next())
+            heights.push_back(hasWidth ? estimatedHeight(block.length()) : layOutBlock(block));
+    }
+    // Good for the text as it was given only.
+    if (hasWidth)
+        m_blockLengths = {};
     m_isLaidOut.assign(heights.size(), hasWidth ? 0 : 1);
     m_unlaidCount = hasWidth ? heights.size() : 0;
     m_firstUnlaid = 0;
@@ -163,13 +181,23 @@ bool PreviewTextLayout::ensureLaidOut(const QTextBlock& block) const
     return true;
 }
 
-qreal PreviewTextLayout::estimatedHeight(const QTextBlock& block) const
+qreal PreviewTextLayout::estimatedHeight(int blockLength) const
 {
     if (m_width <= 0)
         return 0;
     const qreal available = std::max<qreal>(1, m_width - m_insets.left() - m_insets.right());
-    const qreal lines = std::max<qreal>(1, std::ceil((block.length() - 1) * m_characterWidth / available));
+    const qreal lines = std::max<qreal>(1, std::ceil((blockLength - 1) * m_characterWidth / available));
     return lines * m_lineHeight;
+}
+
+bool PreviewTextLayout::isLaidOutFor(const QTextDocument& text) const
+{
+    const QTextOption& option = text.defaultTextOption();
+    return m_heights.size() == std::size_t(text.blockCount()) && text.defaultFont() == m_font
+        && option.alignment() == m_textOption.alignment() && option.wrapMode() == m_textOption.wrapMode()
+        && option.flags() == m_textOption.flags() && option.tabStopDistance() == m_textOption.tabStopDistance()
+        && option.tabs() == m_textOption.tabs() && option.textDirection() == m_textOption.textDirection()
+        && option.useDesignMetrics() == m_textOption.useDesignMetrics();
 }
 
 qreal PreviewTextLayout::layOutBlock(const QTextBlock& block) const

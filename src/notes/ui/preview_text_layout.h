@@ -3,6 +3,8 @@
 #include "notes/ui/block_heights.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFont>
+#include <QTextOption>
 #include <QMarginsF>
 #include <QTimer>
 
@@ -24,7 +26,9 @@ namespace qm {
 class PreviewTextLayout : public QAbstractTextDocumentLayout {
     Q_OBJECT
 public:
-    explicit PreviewTextLayout(QTextDocument* document);
+    // `blockLengths`, when given, are those of the document's blocks, so a
+    // long document need not be walked block by block to guess their heights.
+    explicit PreviewTextLayout(QTextDocument* document, std::vector<int> blockLengths = {});
 
     // Space around the text column; kept when the document is cleared.
     const QMarginsF& insets() const { return m_insets; }
@@ -55,7 +59,9 @@ private:
     // Lays out the block numbered `number` unless it is already; true when it did.
     bool ensureLaidOut(const QTextBlock& block) const;
     qreal layOutBlock(const QTextBlock& block) const;
-    qreal estimatedHeight(const QTextBlock& block) const;
+    qreal estimatedHeight(int blockLength) const;
+    // Whether what the heights were worked out for still holds.
+    bool isLaidOutFor(const QTextDocument& text) const;
     qreal contentHeight() const { return m_heights.total(); }
     void reportSize(qreal oldHeight);
     void startLayingOutRest();
@@ -63,6 +69,10 @@ private:
 
     qreal m_width = 0;
     QMarginsF m_insets;
+    QFont m_font;
+    QTextOption m_textOption;
+    // Until the heights are first worked out.
+    std::vector<int> m_blockLengths;
     // Per block number: height (laid out or guessed), and whether laid out.
     mutable BlockHeights m_heights;
     mutable std::vector<char> m_isLaidOut;

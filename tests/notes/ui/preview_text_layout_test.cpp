@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace qm {
 
 namespace {
@@ -187,6 +190,75 @@ TEST(PreviewTextLayout, ALongTextIsLaidOutFromItsTopAtOnceAndTheRestWhileTheEven
     for (qsizetype i = 1; i < rects.size(); ++i)
         ASSERT_EQ(rects[i].top(), rects[i - 1].bottom()) << "block " << i;
     EXPECT_EQ(laid.layout->documentSize().height(), rects.last().bottom() + 32);
+}
+
+}
+
+namespace qm {
+
+// Laying a document out again costs a walk over every block; it is done only
+// when what the blocks were laid out for changed.
+TEST(PreviewTextLayout, ANewPageOfTheSameWidthKeepsTheLayoutAndAnotherFontOrWidthRedoesIt)
+{
+    struct Case {
+        const char* name;
+        std::function<void(QTextDocument&)> change;
+        bool laysOutAgain;
+    };
+    const Case cases[] = {
+        {"the same width, a new height", [](QTextDocument& d) { d.setPageSize(QSizeF(400, 900)); }, false},
+        {"the same text option", [](QTextDocument& d) { d.setDefaultTextOption(QTextOption(d.defaultTextOption())); },
+         false},
+        {"another width", [](QTextDocument& d) { d.setPageSize(QSizeF(300, -1)); }, true},
+        {"another font", [](QTextDocument& d) {
+             QFont font = d.defaultFont();
+             font.setPointSizeF(font.pointSizeF() * 2);
+             d.setDefaultFont(font);
+         }, true},
+        {"another wrap mode", [](QTextDocument& d) {
+             QTextOption option = d.defaultTextOption();
+             option.setWrapMode(QTextOption::NoWrap);
+             d.setDefaultTextOption(option);
+         }, true},
+    };
+    // Long enough that laying it out again leaves most of it for later.
+    const QString markdown = (note + QStringLiteral("\n\n")).repeated(100);
+    for (const Case& c : cases) {
+        Laid laid(400);
+        NoteRichTextDocument::write(NoteMarkdownRenderer::renderAttributedString(markdown, Qt::black), laid.document);
+        ASSERT_EVENTUALLY(!laid.layout->isLayingOut());
+        const QList<QRectF> before = laid.blocks();
+        c.change(laid.document);
+        EXPECT_EQ(laid.layout->isLayingOut(), c.laysOutAgain) << c.name;
+        ASSERT_EVENTUALLY(!laid.layout->isLayingOut());
+        if (!c.laysOutAgain)
+            EXPECT_EQ(laid.blocks(), before) << c.name;
+        else
+            EXPECT_NE(laid.blocks(), before) << c.name;
+    }
+}
+
+// A document written elsewhere comes with its blocks' lengths, so it is not walked to guess their heights.
+TEST(PreviewTextLayout, TheBlockLengthsGivenStandInForTheDocumentsOwnUntilItChanges)
+{
+    QTextDocument document;
+    NoteRichTextDocument::write(NoteMarkdownRenderer::renderAttributedString(note, Qt::black), document);
+    document.setPageSize(QSizeF(400, -1));
+    std::vector<int> lengths;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        lengths.push_back(block.length());
+    auto* layout = new PreviewTextLayout(&document, lengths);
+    layout->setInsets(QMarginsF(40, 32, 40, 32));
+    document.setDocumentLayout(layout);
+    ASSERT_EVENTUALLY(!layout->isLayingOut());
+
+    Laid fresh(400);
+    NoteRichTextDocument::write(NoteMarkdownRenderer::renderAttributedString(note, Qt::black), fresh.document);
+    ASSERT_EVENTUALLY(!fresh.layout->isLayingOut());
+    QList<QRectF> rects;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        rects.append(layout->blockBoundingRect(block));
+    EXPECT_EQ(rects, fresh.blocks());
 }
 
 }
