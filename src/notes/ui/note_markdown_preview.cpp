@@ -6,7 +6,6 @@
 #include "notes/document/note_search_model.h"
 #include "notes/markdown/note_checklist_tick.h"
 #include "notes/markdown/note_rich_text_document.h"
-#include "notes/ui/background_slice.h"
 #include "notes/ui/note_text_view_requests.h"
 #include "notes/ui/preview_markdown_text_view.h"
 #include "state/theme_palette.h"
@@ -14,7 +13,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QDesktopServices>
-#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -33,12 +31,8 @@ constexpr qreal kVerticalInset = 32;
 // with the text, it holds the short words of a first-level heading whole.
 constexpr qreal kNarrowestTextColumn = 120;
 
-// A long rendering goes into the view a first screen at once, then in
-// background slices, in steps of this many units.
-constexpr qsizetype kFirstScreenUnits = 8 * 1024;
 // While a long note that replaced another is rendered, the view shows its start rendered alone.
 constexpr qsizetype kFirstScreenMarkdownUnits = 16 * 1024;
-constexpr qsizetype kFillStepUnits = 8 * 1024;
 
 constexpr char16_t kUncheckedBox = 0x2610;
 constexpr char16_t kCheckedBox = 0x2611;
@@ -69,8 +63,7 @@ NoteMarkdownPreview::NoteMarkdownPreview(NoteDocument& document, NoteEditorForma
     m_rerenderTimer.setInterval(defaultRerenderDelay);
     connect(&m_rerenderTimer, &QTimer::timeout, this, &NoteMarkdownPreview::startRerender);
     connect(&m_worker, &NoteRenderWorker::finished, this, &NoteMarkdownPreview::showRerender);
-    m_fillSlices.setInterval(0);
-    connect(&m_fillSlices, &QTimer::timeout, this, &NoteMarkdownPreview::fillSome);
+    connect(&m_builder, &PreviewDocumentBuilder::built, this, &NoteMarkdownPreview::showBuilt);
 
     connect(&m_document, &NoteDocument::revisionChanged, this, [this](int revision) {
         if (m_lastRevision != revision)
@@ -127,9 +120,13 @@ void NoteMarkdownPreview::setFontScale(double fontScale)
     if (!m_rendering)
         return;
     const auto keepPosition = [scroll, position] { scroll->setValue(int(position * scroll->maximum())); };
-    showRendering(false, false);
-    if (m_fill)
-        m_afterFill = [after = std::move(m_afterFill), keepPosition] {
+    // A rendering on its way in comes at the new size.
+    if (m_next)
+        startBuilding();
+    else
+        showRendering({m_rendering, m_renderedMarkdown, m_cuts}, false, false);
+    if (m_next)
+        m_next->after = [after = std::move(m_next->after), keepPosition] {
             after();
             keepPosition();
         };
@@ -152,6 +149,8 @@ void NoteMarkdownPreview::render()
     const bool isAnotherText = m_lastRevision != m_document.revision();
     m_lastRevision = m_document.revision();
     m_lastRenderedTextColor = m_textColor;
+    // What was on its way into the view is older than what comes now.
+    stopBuilding();
     if (m_document.text().size() > longestRenderedAtOnce) {
         m_isWholeRenderPending = true;
         if (isAnotherText)
@@ -160,17 +159,16 @@ void NoteMarkdownPreview::render()
         return;
     }
     m_isWholeRenderPending = false;
-    m_renderedMarkdown = m_document.snapshot();
-    auto rendering = std::make_shared<Rendering>(NoteMarkdownRenderer::render(m_renderedMarkdown, m_textColor));
-    m_cuts = RenderedLineCuts(rendering->string.string());
-    NoteRenderWorker::release(std::exchange(m_rendering, std::move(rendering)));
-    showRendering(true, true);
+    QString markdown = m_document.snapshot();
+    auto rendering = std::make_shared<Rendering>(NoteMarkdownRenderer::render(markdown, m_textColor));
+    RenderedLineCuts cuts(rendering->string.string());
+    showRendering({std::move(rendering), std::move(markdown), std::move(cuts)}, true, true);
 }
 
 void NoteMarkdownPreview::startWholeRender()
 {
     // One render at a time: a running one asks again when it is done.
-    m_worker.start(m_document.snapshot(), m_textColor, nullptr, m_generation);
+    m_isRenderAwaited |= m_worker.start(m_document.snapshot(), m_textColor, nullptr, m_generation);
 }
 
 void NoteMarkdownPreview::showFirstScreen()
@@ -183,11 +181,10 @@ void NoteMarkdownPreview::showFirstScreen()
         if (text[end - 1].isHighSurrogate())
             ++end;
     }
-    m_renderedMarkdown = text.left(end);
-    auto rendering = std::make_shared<Rendering>(NoteMarkdownRenderer::render(m_renderedMarkdown, m_textColor));
-    m_cuts = RenderedLineCuts(rendering->string.string());
-    NoteRenderWorker::release(std::exchange(m_rendering, std::move(rendering)));
-    stopFilling();
+    QString markdown = text.left(end);
+    auto rendering = std::make_shared<Rendering>(NoteMarkdownRenderer::render(markdown, m_textColor));
+    RenderedLineCuts cuts(rendering->string.string());
+    takeShown({std::move(rendering), std::move(markdown), std::move(cuts)});
     applyInsets();
     m_textView->prepareForNewContent();
     NoteRichTextDocument::write(m_rendering->string, *m_textView->document(), m_magnification);
@@ -218,80 +215,73 @@ void NoteMarkdownPreview::writeDocument()
     NoteRichTextDocument::write(m_rendering->string, *m_textView->document(), m_magnification);
 }
 
-void NoteMarkdownPreview::showRendering(bool keepScroll, bool announce)
+void NoteMarkdownPreview::takeShown(Shown shown)
 {
-    stopFilling();
-    if (m_rendering->string.length() <= longestRenderedAtOnce) {
+    stopBuilding();
+    NoteRenderWorker::release(std::exchange(m_rendering, std::move(shown.rendering)));
+    m_renderedMarkdown = std::move(shown.markdown);
+    m_cuts = std::move(shown.cuts);
+}
+
+void NoteMarkdownPreview::showRendering(Shown shown, bool keepScroll, bool announce)
+{
+    if (shown.rendering->string.length() <= longestRenderedAtOnce) {
+        takeShown(std::move(shown));
         keepingScrollAndCaret([this] { writeDocument(); }, keepScroll);
         if (announce)
             emit rendered();
         return;
     }
-    // A long one is written in slices; the view's content changes with each.
+    // A long one is written on a worker; the view keeps what it shows, and
+    // what it shows it from, until the new document takes its place.
     ++m_generation;
     const int caret = m_textView->textCursor().selectionStart();
     const int scroll = m_textView->verticalScrollBar()->value();
+    m_next = Next{std::move(shown), [this, caret, scroll, keepScroll, announce] {
+                      QTextCursor cursor(m_textView->document());
+                      cursor.setPosition(std::min(caret, m_textView->document()->characterCount() - 1));
+                      m_textView->setTextCursor(cursor);
+                      if (keepScroll) {
+                          m_textView->document()->documentLayout()->documentSize();
+                          m_textView->verticalScrollBar()->setValue(scroll);
+                      }
+                      if (announce)
+                          emit rendered();
+                  }};
+    startBuilding();
+}
+
+void NoteMarkdownPreview::startBuilding()
+{
     applyInsets();
-    m_textView->prepareForNewContent();
-    m_fill = std::make_unique<NoteRichTextDocument::Fill>(m_rendering->string, *m_textView->document(), m_magnification);
-    m_afterFill = [this, caret, scroll, keepScroll, announce] {
-        QTextCursor cursor(m_textView->document());
-        cursor.setPosition(std::min(caret, m_textView->document()->characterCount() - 1));
-        m_textView->setTextCursor(cursor);
-        if (keepScroll) {
-            m_textView->document()->documentLayout()->documentSize();
-            m_textView->verticalScrollBar()->setValue(scroll);
-        }
-        if (announce)
-            emit rendered();
-    };
-    // The first screen at once.
-    m_fill->step(kFirstScreenUnits);
-    QTextCursor start(m_textView->document());
-    m_textView->setTextCursor(start);
-    if (m_fill->isDone())
-        finishFilling();
-    else
-        m_fillSlices.start();
+    const QTextDocument& shownDocument = *m_textView->document();
+    const std::shared_ptr<Rendering>& rendering = m_next->shown.rendering;
+    m_builder.start({std::shared_ptr<const NoteAttributedString>(rendering, &rendering->string), m_magnification,
+                     shownDocument.defaultFont(), shownDocument.defaultTextOption(), shownDocument.documentMargin(),
+                     shownDocument.pageSize()});
 }
 
-void NoteMarkdownPreview::fillSome()
+void NoteMarkdownPreview::showBuilt(QTextDocument* document, const std::vector<int>& blockLengths)
 {
-    if (!m_fill)
-        return;
-    QElapsedTimer slice;
-    slice.start();
-    bool isDone = m_fill->isDone();
-    // A step takes about as long as the one before: none starts that would end past the slice.
-    qint64 stepTime = 0;
-    while (!isDone && slice.nsecsElapsed() + stepTime < kBackgroundSliceMilliseconds * 1'000'000) {
-        const qint64 stepStart = slice.nsecsElapsed();
-        isDone = m_fill->step(kFillStepUnits);
-        stepTime = slice.nsecsElapsed() - stepStart;
-    }
-    if (isDone)
-        finishFilling();
-}
-
-void NoteMarkdownPreview::finishFilling()
-{
-    while (m_fill && !m_fill->isDone())
-        m_fill->step(m_rendering->string.length());
-    m_fillSlices.stop();
-    m_fill.reset();
-    if (const std::function<void()> after = std::exchange(m_afterFill, nullptr))
-        after();
+    Next next = *std::exchange(m_next, std::nullopt);
+    takeShown(std::move(next.shown));
+    m_textView->showDocument(document, blockLengths);
+    next.after();
     applySearchRequest();
-    // Typing went on while it was written.
+    catchUp();
+}
+
+void NoteMarkdownPreview::catchUp()
+{
+    // Typing went on while the note was rendered or written, and nothing else will ask again.
     if (!m_rerenderTimer.isActive() && !m_isWholeRenderPending && m_document.text() != m_renderedMarkdown)
         startRerender();
 }
 
-void NoteMarkdownPreview::stopFilling()
+void NoteMarkdownPreview::stopBuilding()
 {
-    m_fillSlices.stop();
-    m_fill.reset();
-    m_afterFill = nullptr;
+    m_builder.cancel();
+    m_next.reset();
 }
 
 void NoteMarkdownPreview::keepingScrollAndCaret(const std::function<void()>& swap, bool keepScroll)
@@ -313,20 +303,20 @@ void NoteMarkdownPreview::keepingScrollAndCaret(const std::function<void()>& swa
 
 void NoteMarkdownPreview::startRerender()
 {
-    if (!m_lastRenderedTextColor || m_worker.isRunning() || m_isWholeRenderPending || m_fill)
+    if (!m_lastRenderedTextColor || m_isRenderAwaited || m_worker.isRunning() || m_isWholeRenderPending || m_next)
         return;
-    m_worker.start(m_document.snapshot(), *m_lastRenderedTextColor, m_rendering, m_generation);
+    m_isRenderAwaited |= m_worker.start(m_document.snapshot(), *m_lastRenderedTextColor, m_rendering, m_generation);
 }
 
 void NoteMarkdownPreview::showRerender(const NoteRenderWorker::Result& result)
 {
+    m_isRenderAwaited = false;
     // A render, tick or another re-render changed the view since this one started.
     if (result.generation == m_generation && m_isWholeRenderPending) {
         m_isWholeRenderPending = false;
-        NoteRenderWorker::release(std::exchange(m_rendering, std::const_pointer_cast<Rendering>(result.rendering)));
-        m_renderedMarkdown = result.markdown;
-        m_cuts = result.cuts;
-        showRendering(true, true);
+        showRendering({std::const_pointer_cast<Rendering>(result.rendering), result.markdown, result.cuts}, true, true);
+        if (!m_next)
+            catchUp();
         return;
     }
     if (result.generation == m_generation) {
@@ -348,18 +338,26 @@ void NoteMarkdownPreview::showRerender(const NoteRenderWorker::Result& result)
         startWholeRender();
         return;
     }
-    // Typing went on while it ran and nothing else will ask again.
-    if (!m_rerenderTimer.isActive() && m_document.text() != m_renderedMarkdown)
-        startRerender();
+    catchUp();
 }
 
 void NoteMarkdownPreview::toggleChecklistItem(TextRange line)
 {
+    // The tick goes into what is on screen; a document still being written
+    // from before it is written again from the note with the tick in it.
+    const bool wasBuilding = m_next.has_value();
+    stopBuilding();
+    tickChecklistItem(line);
+    if (wasBuilding) {
+        m_isWholeRenderPending = true;
+        startWholeRender();
+    }
+}
+
+void NoteMarkdownPreview::tickChecklistItem(TextRange line)
+{
     if (line.length <= 0 || !m_rendering)
         return;
-    // The line changes in the rendering, whole in the view.
-    if (m_fill)
-        finishFilling();
     QTextDocument& document = *m_textView->document();
     const NoteTextAttributes attributes = NoteRichTextDocument::attributesAt(document, line.location);
     const int prefix = attributes.visiblePrefixLength.value_or(0);
@@ -440,7 +438,7 @@ void NoteMarkdownPreview::toggleChecklistItem(TextRange line)
 std::optional<int> NoteMarkdownPreview::firstVisibleSourceLine() const
 {
     // While a long note is on its way into the view, what is shown is not yet the rendering.
-    if (!m_rendering || m_isWholeRenderPending || m_fill)
+    if (!m_rendering || m_isWholeRenderPending || m_next)
         return std::nullopt;
     return m_rendering->sourceLineAt(m_cuts.textPosition(m_textView->cursorForPosition(QPoint(0, 0)).position()));
 }
@@ -454,7 +452,7 @@ void NoteMarkdownPreview::openLink(const QString& destination)
 void NoteMarkdownPreview::applySearchRequest()
 {
     // A note on its way into the view is searched once it is whole.
-    if (m_isSecondary || m_isWholeRenderPending || m_fill)
+    if (m_isSecondary || m_isWholeRenderPending || m_next)
         return;
     if (const std::optional<NoteSearchRequest> request = newSearchRequest(m_search))
         NoteTextViewRequests::perform(m_search, *request, m_textView);

@@ -5,6 +5,7 @@
 #include "notes/markdown/note_rich_text_document.h"
 #include "notes/markdown/rendered_line_cuts.h"
 #include "notes/ui/note_text_view_host.h"
+#include "notes/ui/preview_document_builder.h"
 #include "state/theme_colors.h"
 
 #include <QTimer>
@@ -27,9 +28,9 @@ class PreviewMarkdownTextView;
 // text or the colors change, and 300 ms after the last edit in the source
 // editor, on a worker, swapping in only the lines that changed and keeping
 // the scroll position. A long note is rendered on the worker every time and
-// written into the view a stretch at a time, its first screen at once, while
-// the event loop runs; until then the view keeps the note as it was shown,
-// or, when the text was replaced (another note), shows its start. A tick on a checklist box changes that box in the
+// written into a document of its own on a worker, which then takes the
+// view's place; until then the view keeps the note as it was shown, or, when
+// the text was replaced (another note), shows its start. A tick on a checklist box changes that box in the
 // note's Markdown and nothing else. Links open only as web or mail
 // addresses. A preview beside the source editor leaves find and focus
 // requests to it.
@@ -66,10 +67,10 @@ public:
     std::function<void(const QUrl& url)> onOpenLink;
 
     void setRerenderDelay(std::chrono::milliseconds delay) { m_rerenderTimer.setInterval(delay); }
-    // A render is waiting for its delay or running, or the view is still being written.
+    // A render is waiting for its delay or running, or the view's next document is still being written.
     bool isRerenderPending() const
     {
-        return m_rerenderTimer.isActive() || m_worker.isRunning() || m_isWholeRenderPending || m_fill;
+        return m_rerenderTimer.isActive() || m_isRenderAwaited || m_isWholeRenderPending || m_next;
     }
 
     PreviewMarkdownTextView* textView() const { return m_textView; }
@@ -88,21 +89,36 @@ signals:
 private:
     using Rendering = NoteRenderWorker::Rendering;
 
+    // A rendering, the Markdown it came from and where a view cuts its long lines.
+    struct Shown {
+        std::shared_ptr<Rendering> rendering;
+        QString markdown;
+        RenderedLineCuts cuts;
+    };
+    // A long rendering on its way into the view, and what follows once it is in.
+    struct Next {
+        Shown shown;
+        std::function<void()> after;
+    };
+
     void render();
     void startWholeRender();
     void startRerender();
     void showRerender(const NoteRenderWorker::Result& result);
-    // Shows the rendering whole: at once when short, else a stretch at a
-    // time; then puts back the caret, and the scroll position with `keepScroll`.
-    void showRendering(bool keepScroll, bool announce);
-    void fillSome();
-    void finishFilling();
-    void stopFilling();
+    // Shows `shown` whole: at once when short, else once its document is
+    // built; then puts back the caret, and the scroll position with `keepScroll`.
+    void showRendering(Shown shown, bool keepScroll, bool announce);
+    void startBuilding();
+    void showBuilt(QTextDocument* document, const std::vector<int>& blockLengths);
+    void stopBuilding();
+    void catchUp();
+    void takeShown(Shown shown);
     // Until the rendering of a text that replaced another is ready, its start is shown.
     void showFirstScreen();
     void applyInsets();
     void writeDocument();
     void toggleChecklistItem(TextRange line);
+    void tickChecklistItem(TextRange line);
     void openLink(const QString& destination);
     void applySearchRequest();
     void applyFocusRequest() override;
@@ -131,10 +147,10 @@ private:
 
     // A render of the whole note on the worker is awaited.
     bool m_isWholeRenderPending = false;
-    // Writing a long rendering into the view, and what follows once it is in.
-    std::unique_ptr<NoteRichTextDocument::Fill> m_fill;
-    std::function<void()> m_afterFill;
-    QTimer m_fillSlices;
+    // A render on the worker has not come back yet, even when it is done there.
+    bool m_isRenderAwaited = false;
+    std::optional<Next> m_next;
+    PreviewDocumentBuilder m_builder;
 
     QTimer m_rerenderTimer;
     NoteRenderWorker m_worker;

@@ -51,20 +51,27 @@ void PreviewMarkdownTextView::prepareForNewContent()
 
 void PreviewMarkdownTextView::showNewDocument()
 {
-    QTextDocument* old = document();
-    // The text view's first document is its own, and goes when another is set.
-    const bool isOurs = old->parent() == this;
-    auto* fresh = new QTextDocument(this);
+    auto* fresh = new QTextDocument;
+    const QTextDocument* old = document();
     fresh->setDefaultFont(old->defaultFont());
     fresh->setDefaultTextOption(old->defaultTextOption());
     fresh->setDocumentMargin(old->documentMargin());
     fresh->setUndoRedoEnabled(false);
-    auto* layout = new PreviewTextLayout(fresh);
+    showDocument(fresh);
+}
+
+void PreviewMarkdownTextView::showDocument(QTextDocument* document, std::vector<int> blockLengths)
+{
+    QTextDocument* old = this->document();
+    // The text view's first document is its own, and goes when another is set.
+    const bool isOurs = old->parent() == this;
+    document->setParent(this);
+    auto* layout = new PreviewTextLayout(document, std::move(blockLengths));
     if (m_layout) {
         layout->setInsets(m_layout->insets());
         m_layout->stop();
     }
-    fresh->setDocumentLayout(layout);
+    document->setDocumentLayout(layout);
     m_layout = layout;
     // Blocks laid out above what is on screen leave it where it was.
     connect(m_layout, &PreviewTextLayout::heightChangedAbove, this, [this](qreal y, qreal change) {
@@ -72,7 +79,7 @@ void PreviewMarkdownTextView::showNewDocument()
         if (scroll->value() > 0 && scroll->value() >= y)
             scroll->setValue(scroll->value() + int(std::round(change)));
     });
-    setDocument(fresh);
+    setDocument(document);
     if (isOurs)
         m_retirement->retire(old);
 }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QTextBlock;
 
@@ -30,6 +31,10 @@ public:
 
     // Before the view is given a whole new content, which replaces all it shows.
     void prepareForNewContent();
+    // Shows `document`, which the view takes over, in place of the one it
+    // showed, which is let go of a stretch at a time. `blockLengths` as
+    // PreviewTextLayout takes them.
+    void showDocument(QTextDocument* document, std::vector<int> blockLengths = {});
 
     // The whole checklist line to tick or untick, line break included.
     std::function<void(TextRange line)> onToggleChecklist;

@@ -26,10 +26,13 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextFrame>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace qm {
 
@@ -537,12 +540,15 @@ TEST_F(NoteMarkdownPreviewTest, QuoteBandsAndDividersArePaintedInBothThemes)
 
 namespace {
 
-// A note too long to render and show while the window waits.
-QString longNote(const QString& title)
+// A note too long to render while the window waits. Of 2000 paragraphs its
+// rendering is still short enough to be shown at once; of 3000, it is not.
+constexpr int kShownAtOnce = 2000;
+constexpr int kWrittenOnAWorker = 3000;
+QString longNote(const QString& title, int paragraphs = kShownAtOnce)
 {
     return QStringLiteral("# %1\n\n").arg(title)
         + QStringLiteral("A paragraph of the long note, with **bold** and a [link](https://a.b).\n\n- [ ] an item\n\n")
-              .repeated(2000)
+              .repeated(paragraphs)
         + QStringLiteral("The end of %1").arg(title);
 }
 
@@ -621,6 +627,88 @@ TEST_F(NoteMarkdownPreviewTest, AShortNoteAfterALongOneIsShownAtOnceAndTheLongOn
     QTest::keyClick(view(), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(text(), QStringLiteral("# Short\n\n- [x] task\n"));
     EXPECT_GT(view()->textLayout()->documentSize().height(), 0);
+}
+
+TEST_F(NoteMarkdownPreviewTest, ALongNoteRenderedAgainStaysWholeOnScreenUntilItsNewDocumentTakesItsPlace)
+{
+    open(longNote(QStringLiteral("First"), kWrittenOnAWorker));
+    ASSERT_GT(renderedText(text()).size(), NoteMarkdownPreview::longestRenderedAtOnce);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(!preview->isRerenderPending(), 30000);
+    const QString whole = shown();
+    // What the view shows, on every pass of the event loop.
+    int halfWritten = 0;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] { halfWritten += shown() != whole; });
+    watch.start();
+    ThemeColors colors = ThemeColors::light();
+    colors.editorText = QColor(170, 20, 20);
+    preview->setColors(colors);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(!preview->isRerenderPending(), 30000);
+    watch.stop();
+    EXPECT_EQ(halfWritten, 0);
+    EXPECT_EQ(shown(), whole);
+    EXPECT_EQ(NoteRichTextDocument::attributesAt(*view()->document(), positionOf(QStringLiteral("The end"))).foreground,
+              colors.editorText);
+    EXPECT_EQ(renders->size(), 2);
+}
+
+// Whatever happens while a long note is still on its way into the view, in
+// any pass of the event loop, the view ends showing the note as it is, and
+// the note keeps every edit.
+TEST_F(NoteMarkdownPreviewTest, ATickTypingOrAnotherNoteWhileALongNoteIsOnItsWayInEndsShowingTheNoteAsItIs)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    };
+    int paragraphs = 0;
+    const Case cases[] = {
+        {"a tick on the last item",
+         [this] {
+             QTextCursor cursor(view()->document());
+             cursor.setPosition(int(shown().lastIndexOf(QStringLiteral("an item"))));
+             view()->setTextCursor(cursor);
+             view()->setFocus();
+             QTest::keyClick(view(), Qt::Key_Return, Qt::ControlModifier);
+             EXPECT_EQ(text().count(QStringLiteral("- [x] an item")), 1);
+         }},
+        {"typing in the source",
+         [this] {
+             QTest::keyClicks(editor->textView(), QStringLiteral("typed"));
+             EXPECT_TRUE(text().contains(QStringLiteral("typed")));
+         }},
+        {"another long note",
+         [this, &paragraphs] {
+             models.load(longNote(QStringLiteral("Second"), paragraphs));
+             preview->setDocumentID(NoteModels::noteB());
+             EXPECT_FALSE(shown().contains(QStringLiteral("First")));
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const int size : {kShownAtOnce, kWrittenOnAWorker}) {
+            for (const int passes : {0, 2, 10, 50}) {
+                SCOPED_TRACE(std::string(c.name) + " in " + std::to_string(size) + " paragraphs after "
+                             + std::to_string(passes) + " passes");
+                paragraphs = size;
+                open(longNote(QStringLiteral("First"), paragraphs), true);
+                addEditor();
+                ASSERT_EVENTUALLY_WITH_TIMEOUT(!preview->isRerenderPending(), 30000);
+                ASSERT_EVENTUALLY(!editor->textView()->isFilling());
+                preview->setRerenderDelay(std::chrono::milliseconds(0));
+                ThemeColors colors = ThemeColors::light();
+                colors.editorText = QColor(170, 20, 20);
+                preview->setColors(colors);
+                for (int pass = 0; pass < passes && preview->isRerenderPending(); ++pass)
+                    QCoreApplication::processEvents();
+                c.act();
+                ASSERT_EVENTUALLY_WITH_TIMEOUT(!preview->isRerenderPending(), 30000);
+                EXPECT_TRUE(NoteRichTextDocument::read(*view()->document()).string()
+                            == NoteMarkdownRenderer::render(text(), colors.editorText).string.string());
+                EXPECT_EQ(NoteRichTextDocument::attributesAt(*view()->document(), 0).foreground, colors.editorText);
+            }
+        }
+    }
 }
 
 TEST_F(NoteMarkdownPreviewTest, ALineTooLongToLayOutWholeIsCutOnScreenOnly)

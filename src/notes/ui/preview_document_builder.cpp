@@ -1,0 +1,113 @@
+#include "notes/ui/preview_document_builder.h"
+
+#include "notes/markdown/note_rich_text_document.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+namespace qm {
+
+// A built document until someone takes it; deleted with the last reference
+// otherwise, on whatever thread drops it, since it belongs to none.
+class PreviewDocumentBuilder::Built {
+public:
+    Built(QTextDocument* document, std::vector<int> blockLengths)
+        : blockLengths(std::move(blockLengths))
+        , m_document(document)
+    {
+    }
+    ~Built() { delete m_document; }
+    Built(const Built&) = delete;
+    Built& operator=(const Built&) = delete;
+
+    QTextDocument* take() { return std::exchange(m_document, nullptr); }
+
+    const std::vector<int> blockLengths;
+
+private:
+    QTextDocument* m_document;
+};
+
+PreviewDocumentBuilder::PreviewDocumentBuilder(QObject* parent)
+    : QObject(parent)
+{
+    connect(&m_watcher, &QFutureWatcherBase::finished, this, &PreviewDocumentBuilder::finish);
+}
+
+PreviewDocumentBuilder::~PreviewDocumentBuilder()
+{
+    m_watcher.disconnect(this);
+    // A build still running lets go of its document when it ends; one done but not handed over goes on a worker.
+    if (m_isRunning && m_watcher.isFinished())
+        letGo(m_watcher.result());
+}
+
+void PreviewDocumentBuilder::start(Request request)
+{
+    m_isWanted = true;
+    if (m_isRunning) {
+        m_next = std::move(request);
+        return;
+    }
+    launch(std::move(request));
+}
+
+void PreviewDocumentBuilder::cancel()
+{
+    m_isWanted = false;
+    m_next.reset();
+}
+
+void PreviewDocumentBuilder::launch(Request request)
+{
+    m_isRunning = true;
+    m_watcher.setFuture(QtConcurrent::run([request = std::move(request)] {
+        auto* document = new QTextDocument;
+        document->setUndoRedoEnabled(false);
+        document->setDefaultFont(request.defaultFont);
+        document->setDefaultTextOption(request.defaultTextOption);
+        document->setDocumentMargin(request.documentMargin);
+        document->setPageSize(request.pageSize);
+        NoteRichTextDocument::write(*request.string, *document, request.scale);
+        std::vector<int> blockLengths;
+        blockLengths.reserve(std::size_t(document->blockCount()));
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+            blockLengths.push_back(block.length());
+        // Free for the main thread to take it, or for any thread to delete it.
+        document->moveToThread(nullptr);
+        return std::make_shared<Built>(document, std::move(blockLengths));
+    }));
+}
+
+void PreviewDocumentBuilder::finish()
+{
+    // The watcher also reports the empty future it is given below.
+    if (!std::exchange(m_isRunning, false))
+        return;
+    std::shared_ptr<Built> result = m_watcher.result();
+    // The future's own reference goes now, on this thread, while `result` still holds the document.
+    m_watcher.setFuture({});
+    if (m_next) {
+        letGo(std::move(result));
+        launch(*std::exchange(m_next, std::nullopt));
+        return;
+    }
+    if (!std::exchange(m_isWanted, false)) {
+        letGo(std::move(result));
+        return;
+    }
+    QTextDocument* document = result->take();
+    document->moveToThread(QThread::currentThread());
+    emit built(document, result->blockLengths);
+}
+
+void PreviewDocumentBuilder::letGo(std::shared_ptr<Built> built)
+{
+    // Deleting a long document takes the main thread a quarter of a second.
+    QThreadPool::globalInstance()->start([built = std::move(built)]() mutable { built.reset(); });
+}
+
+}
