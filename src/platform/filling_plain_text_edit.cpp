@@ -1,7 +1,9 @@
 #include "platform/filling_plain_text_edit.h"
 
+#include "platform/text_document_retirement.h"
 #include "platform/view_text_fill.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -24,6 +26,22 @@ constexpr qsizetype kFillStepUnits = 64 * 1024;
 // lines goes in fewer units a step, so no step holds the window long.
 constexpr double kMostParagraphsPerStep = 2 * 1024;
 constexpr qsizetype kFewestStepUnits = 4 * 1024;
+
+// The layout of a document no view shows any more: nothing to place or draw.
+class InertTextLayout : public QAbstractTextDocumentLayout {
+public:
+    using QAbstractTextDocumentLayout::QAbstractTextDocumentLayout;
+
+    void draw(QPainter*, const PaintContext&) override {}
+    int hitTest(const QPointF&, Qt::HitTestAccuracy) const override { return -1; }
+    int pageCount() const override { return 0; }
+    QSizeF documentSize() const override { return {}; }
+    QRectF frameBoundingRect(QTextFrame*) const override { return {}; }
+    QRectF blockBoundingRect(const QTextBlock&) const override { return {}; }
+
+protected:
+    void documentChanged(int, int, int) override {}
+};
 
 bool isModifierKey(int key)
 {
@@ -55,7 +73,21 @@ FillingPlainTextEdit::FillingPlainTextEdit(QWidget* parent)
     connect(m_fillSlices, &QTimer::timeout, this, &FillingPlainTextEdit::fillSome);
 }
 
-FillingPlainTextEdit::~FillingPlainTextEdit() = default;
+FillingPlainTextEdit::~FillingPlainTextEdit()
+{
+    // A long text's document goes a stretch at a time, not with the view.
+    m_fill.reset();
+    // Handed back first, so nothing of it points at this view; those
+    // listening to the view are partly gone already.
+    QTextDocument* shown = document();
+    shown->setParent(nullptr);
+    blockSignals(true);
+    setDocument(nullptr);
+    // Retired first, so no one hears of it; Qt's plain-text layout would
+    // still answer to this view.
+    TextDocumentRetirement::ofApplication().retire(shown);
+    shown->setDocumentLayout(new InertTextLayout(shown));
+}
 
 bool FillingPlainTextEdit::fillText(QStringView fileText, const LineEndingMap& lineEndings,
                                     std::function<QTextBlockFormat()> nextSoftBreak, qsizetype caret)

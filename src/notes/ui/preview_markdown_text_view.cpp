@@ -2,7 +2,7 @@
 
 #include "notes/markdown/note_rich_text_document.h"
 #include "notes/ui/preview_text_layout.h"
-#include "notes/ui/text_document_retirement.h"
+#include "platform/text_document_retirement.h"
 #include "platform/soft_line_break.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -35,12 +35,27 @@ QTextCharFormat lineFormat(const QTextBlock& block)
 
 PreviewMarkdownTextView::PreviewMarkdownTextView(QWidget* parent)
     : QTextEdit(parent)
-    , m_retirement(new TextDocumentRetirement(this))
+    , m_retirement(&TextDocumentRetirement::ofApplication())
 {
     setReadOnly(true);
     setUndoRedoEnabled(false);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::LinksAccessibleByMouse);
     showNewDocument();
+}
+
+PreviewMarkdownTextView::~PreviewMarkdownTextView()
+{
+    // A long note's document goes a stretch at a time, not with the view.
+    QTextDocument* shown = document();
+    if (shown->parent() != this)
+        return;
+    m_layout->stop();
+    // Handed back first, so nothing of it points at this view; those
+    // listening to the view are partly gone already.
+    shown->setParent(nullptr);
+    blockSignals(true);
+    setDocument(nullptr);
+    m_retirement->retire(shown);
 }
 
 void PreviewMarkdownTextView::prepareForNewContent()

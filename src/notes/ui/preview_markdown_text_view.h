@@ -28,6 +28,7 @@ public:
     static constexpr int longestDocumentClearedAtOnce = 4096;
 
     explicit PreviewMarkdownTextView(QWidget* parent = nullptr);
+    ~PreviewMarkdownTextView() override;
 
     // Before the view is given a whole new content, which replaces all it shows.
     void prepareForNewContent();

@@ -8,6 +8,7 @@
 #include "notes/ui/note_markdown_preview.h"
 #include "notes/ui/preview_markdown_text_view.h"
 
+#include <QPointer>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTextBlock>
@@ -140,6 +141,26 @@ TEST_F(NoteEditorContentTest, AnotherNoteKeepsTheViewsAnotherLayoutReplacesThem)
     EXPECT_EQ(content.editor(), nullptr);
     set(true, false, NoteModels::noteB());
     EXPECT_NE(content.editor(), nullptr) << "a new editor";
+}
+
+TEST_F(NoteEditorContentTest, ALayoutChangeLetsGoOfTheOldViewsDocumentsWhileTheWindowGoesOnAndTheNoteKeepsItsText)
+{
+    // Long enough that deleting its documents with their views would hold the window.
+    const QString note = QStringLiteral("- [ ] a line of the note\n").repeated(20000);
+    models.load(note);
+    set(false, true);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(!content.editor()->textView()->isFilling() && !content.preview()->isRerenderPending(),
+                                   30000);
+    const QPointer<QTextDocument> source = content.editor()->textView()->document();
+    const QPointer<QTextDocument> preview = content.preview()->textView()->document();
+    ASSERT_GT(source->blockCount(), 20000);
+
+    set(true, false);
+    EXPECT_FALSE(preview.isNull()) << "not deleted with its view";
+    EXPECT_FALSE(source.isNull()) << "not deleted with its view";
+    ASSERT_EVENTUALLY(preview.isNull() && source.isNull());
+    EXPECT_EQ(models.document.text(), note) << "taking the old views apart edits nothing";
+    EXPECT_EQ(userEdits, 0);
 }
 
 TEST_F(NoteEditorContentTest, EditsInTheEditorReachTheWindow)

@@ -1,6 +1,8 @@
-#include "notes/ui/text_document_retirement.h"
+#include "platform/text_document_retirement.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -19,6 +21,15 @@ constexpr int kUnitsAtOnce = 16 * 1024;
 
 }
 
+TextDocumentRetirement& TextDocumentRetirement::ofApplication()
+{
+    // Made again for a new application object, as tests make.
+    static QPointer<TextDocumentRetirement> retirement;
+    if (!retirement)
+        retirement = new TextDocumentRetirement(QCoreApplication::instance());
+    return *retirement;
+}
+
 TextDocumentRetirement::TextDocumentRetirement(QObject* parent)
     : QObject(parent)
 {
@@ -28,6 +39,8 @@ TextDocumentRetirement::TextDocumentRetirement(QObject* parent)
 
 void TextDocumentRetirement::retire(QTextDocument* document)
 {
+    // Whoever listened to it hears nothing of it being taken apart.
+    document->disconnect();
     document->setParent(this);
     m_documents.push_back(document);
     m_slices.start();

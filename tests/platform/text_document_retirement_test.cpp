@@ -1,4 +1,4 @@
-#include "notes/ui/text_document_retirement.h"
+#include "platform/text_document_retirement.h"
 
 #include "support/eventually.h"
 

@@ -17,8 +17,13 @@ class TextDocumentRetirement : public QObject {
 public:
     explicit TextDocumentRetirement(QObject* parent = nullptr);
 
+    // The one that lasts as long as the application, for the documents of
+    // views that go away: deleted with its view, a long document would hold
+    // the window as long as it takes.
+    static TextDocumentRetirement& ofApplication();
+
     // Takes `document` over; nothing may show or edit it any more, and its
-    // layout must do nothing when it changes.
+    // layout must do nothing much when it changes (stopped, or its view gone).
     void retire(QTextDocument* document);
     bool isEmpty() const { return m_documents.empty(); }
 
