@@ -39,8 +39,11 @@ TextDocumentRetirement::TextDocumentRetirement(QObject* parent)
 
 void TextDocumentRetirement::retire(QTextDocument* document)
 {
-    // Whoever listened to it hears nothing of it being taken apart.
+    // Whoever listened to it hears nothing of it being taken apart, and
+    // nothing of it is kept for undo: an undo history of the whole text
+    // would make each stretch and the deletion as slow as deleting it at once.
     document->disconnect();
+    document->setUndoRedoEnabled(false);
     document->setParent(this);
     m_documents.push_back(document);
     m_slices.start();

@@ -2,7 +2,9 @@
 
 #include "support/eventually.h"
 
+#include <QCoreApplication>
 #include <QPointer>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -40,6 +42,23 @@ TEST(TextDocumentRetirement, DocumentsGoWhileTheEventLoopRunsAndWhatIsLeftGoesWi
         shortLived.retire(left);
     }
     EXPECT_TRUE(left.isNull());
+}
+
+TEST(TextDocumentRetirement, TakingADocumentApartKeepsNothingForUndo)
+{
+    // An editor's document, with the undo history it had.
+    auto* document = new QTextDocument;
+    document->setUndoRedoEnabled(true);
+    QTextCursor(document).insertText(QStringLiteral("a line\n").repeated(50'000));
+    const QPointer<QTextDocument> retired = document;
+
+    TextDocumentRetirement retirement;
+    retirement.retire(document);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(retired.isNull()) << "taken apart over several passes";
+    EXPECT_LT(retired->blockCount(), 50'000) << "a stretch is gone";
+    EXPECT_EQ(retired->availableUndoSteps(), 0);
+    ASSERT_EVENTUALLY(retired.isNull());
 }
 
 }
