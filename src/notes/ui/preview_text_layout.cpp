@@ -73,10 +73,17 @@ void PreviewTextLayout::documentChanged(int from, int charsRemoved, int charsAdd
     QTextDocument& text = *document();
     const qreal width = text.pageSize().width();
     // The whole text reported as added is a new page size, text option, font
-    // or layout: nothing to do when it is the one laid out for.
+    // or layout: when it is the one laid out for, the heights stand, and each
+    // block is laid out again from its formats as it shows and in the background.
     const bool isAllText = from == 0 && charsRemoved == 0 && charsAdded == text.characterCount();
-    if (isAllText && width == m_width && isLaidOutFor(text))
+    if (isAllText && width == m_width && isLaidOutFor(text)) {
+        m_isLaidOut.assign(m_isLaidOut.size(), 0);
+        m_unlaidCount = m_isLaidOut.size();
+        m_firstUnlaid = 0;
+        startLayingOutRest();
+        emit update(QRectF(0, 0, kEverything, kEverything));
         return;
+    }
 
     const QTextBlock first = text.findBlock(from);
     const QTextBlock last = text.findBlock(std::min(from + charsAdded, text.characterCount() - 1));

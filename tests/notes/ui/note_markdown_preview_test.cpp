@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QImage>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -707,6 +708,47 @@ TEST_F(NoteMarkdownPreviewTest, ATickTypingOrAnotherNoteWhileALongNoteIsOnItsWay
                             == NoteMarkdownRenderer::render(text(), colors.editorText).string.string());
                 EXPECT_EQ(NoteRichTextDocument::attributesAt(*view()->document(), 0).foreground, colors.editorText);
             }
+        }
+    }
+}
+
+// A theme changed while what was typed is still being rendered: the preview
+// ends in the new colors, whatever pass of the event loop the change comes in.
+TEST_F(NoteMarkdownPreviewTest, NewColorsWhileTypingIsRenderedEndInTheNewColors)
+{
+    const QString stars = QStringLiteral("# Stars\n\nThe start.\n\n") + QStringLiteral("*").repeated(1 << 20)
+        + QStringLiteral("\n\nThe end.\n");
+    for (const QString& note : {longNote(QStringLiteral("First"), kShownAtOnce),
+                                longNote(QStringLiteral("First"), kWrittenOnAWorker), stars}) {
+        for (const int passes : {0, 1, 2, 5, 10, 50, 1000}) {
+            SCOPED_TRACE(std::to_string(note.size()) + " units, colors after " + std::to_string(passes) + " passes");
+            open(note, true);
+            addEditor();
+            ASSERT_EVENTUALLY_WITH_TIMEOUT(!preview->isRerenderPending(), 30000);
+            ASSERT_EVENTUALLY(!editor->textView()->isFilling());
+            preview->setRerenderDelay(std::chrono::milliseconds(0));
+            QTextCursor middle(editor->textView()->document());
+            middle.setPosition(editor->textView()->document()->characterCount() / 2);
+            editor->textView()->setTextCursor(middle);
+            QTest::keyClicks(editor->textView(), QStringLiteral("Hi"));
+            for (int pass = 0; pass < passes; ++pass)
+                QCoreApplication::processEvents();
+            ThemeColors colors = ThemeColors::dark();
+            preview->setColors(colors);
+            ASSERT_EVENTUALLY_WITH_TIMEOUT(!preview->isRerenderPending(), 30000);
+            EXPECT_TRUE(NoteRichTextDocument::read(*view()->document()).string()
+                        == NoteMarkdownRenderer::render(text(), colors.editorText).string.string());
+            EXPECT_EQ(NoteRichTextDocument::attributesAt(*view()->document(), 0).foreground, colors.editorText);
+            EXPECT_EQ(NoteRichTextDocument::attributesAt(*view()->document(), positionOf(QStringLiteral("The end"))).foreground,
+                      colors.editorText);
+            // What is on screen is drawn in them too: nothing darker than the dark background.
+            const QImage screen = view()->viewport()->grab().toImage();
+            const int background = qGray(colors.editorBackground.rgb());
+            int darker = 0;
+            for (int y = 0; y < screen.height(); ++y)
+                for (int x = 0; x < screen.width(); ++x)
+                    darker += qGray(screen.pixel(x, y)) < background - 16;
+            EXPECT_EQ(darker, 0);
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -229,13 +230,39 @@ TEST(PreviewTextLayout, ANewPageOfTheSameWidthKeepsTheLayoutAndAnotherFontOrWidt
         ASSERT_EVENTUALLY(!laid.layout->isLayingOut());
         const QList<QRectF> before = laid.blocks();
         c.change(laid.document);
-        EXPECT_EQ(laid.layout->isLayingOut(), c.laysOutAgain) << c.name;
+        if (c.laysOutAgain)
+            EXPECT_TRUE(laid.layout->isLayingOut()) << c.name;
+        else
+            EXPECT_EQ(laid.blocks(), before) << c.name << ": nothing moves";
         ASSERT_EVENTUALLY(!laid.layout->isLayingOut());
         if (!c.laysOutAgain)
             EXPECT_EQ(laid.blocks(), before) << c.name;
         else
             EXPECT_NE(laid.blocks(), before) << c.name;
     }
+}
+
+// A theme's new colors write the same text again: each block is laid out
+// with its new formats, not left with none.
+TEST(PreviewTextLayout, TheSameTextWrittenAgainInOtherColorsIsLaidOutAgain)
+{
+    const QString markdown = (note + QStringLiteral("\n\n")).repeated(20);
+    Laid laid(400);
+    NoteRichTextDocument::write(NoteMarkdownRenderer::renderAttributedString(markdown, Qt::black), laid.document);
+    ASSERT_EVENTUALLY(!laid.layout->isLayingOut());
+    const QList<QRectF> before = laid.blocks();
+
+    NoteRichTextDocument::write(NoteMarkdownRenderer::renderAttributedString(markdown, Qt::white), laid.document);
+    ASSERT_EVENTUALLY(!laid.layout->isLayingOut());
+    for (QTextBlock block = laid.document.begin(); block.isValid(); block = block.next()) {
+        ASSERT_GT(block.layout()->lineCount(), 0) << "block " << block.blockNumber();
+        const QList<QTextLayout::FormatRange> formats = block.textFormats();
+        for (const QTextLayout::FormatRange& range : formats) {
+            if (range.format.hasProperty(QTextFormat::ForegroundBrush) && range.format.foreground().color() != Qt::transparent)
+                EXPECT_NE(range.format.foreground().color(), QColor(Qt::black)) << "block " << block.blockNumber();
+        }
+    }
+    EXPECT_EQ(laid.blocks(), before);
 }
 
 // A document written elsewhere comes with its blocks' lengths, so it is not walked to guess their heights.
