@@ -8,6 +8,7 @@
 #include "notes/markdown/note_rich_text_document.h"
 #include "notes/ui/note_text_view_requests.h"
 #include "notes/ui/preview_markdown_text_view.h"
+#include "notes/ui/preview_text_layout.h"
 #include "state/theme_palette.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -258,14 +259,16 @@ void NoteMarkdownPreview::startBuilding()
     const std::shared_ptr<Rendering>& rendering = m_next->shown.rendering;
     m_builder.start({std::shared_ptr<const NoteAttributedString>(rendering, &rendering->string), m_magnification,
                      shownDocument.defaultFont(), shownDocument.defaultTextOption(), shownDocument.documentMargin(),
-                     shownDocument.pageSize()});
+                     shownDocument.pageSize(),
+                     BlockHeightGuess::of(shownDocument.defaultFont(), shownDocument.pageSize().width(),
+                                          m_textView->textLayout()->insets())});
 }
 
-void NoteMarkdownPreview::showBuilt(QTextDocument* document, const std::vector<int>& blockLengths)
+void NoteMarkdownPreview::showBuilt(QTextDocument* document, const std::shared_ptr<GuessedBlocks>& blocks)
 {
     Next next = *std::exchange(m_next, std::nullopt);
     takeShown(std::move(next.shown));
-    m_textView->showDocument(document, blockLengths);
+    m_textView->showDocument(document, std::move(*blocks));
     next.after();
     applySearchRequest();
     catchUp();

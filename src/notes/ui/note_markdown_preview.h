@@ -109,7 +109,7 @@ private:
     // built; then puts back the caret, and the scroll position with `keepScroll`.
     void showRendering(Shown shown, bool keepScroll, bool announce);
     void startBuilding();
-    void showBuilt(QTextDocument* document, const std::vector<int>& blockLengths);
+    void showBuilt(QTextDocument* document, const std::shared_ptr<GuessedBlocks>& blocks);
     void stopBuilding();
     void catchUp();
     void takeShown(Shown shown);

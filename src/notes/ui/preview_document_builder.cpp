@@ -14,8 +14,8 @@ namespace qm {
 // otherwise, on whatever thread drops it, since it belongs to none.
 class PreviewDocumentBuilder::Built {
 public:
-    Built(QTextDocument* document, std::vector<int> blockLengths)
-        : blockLengths(std::move(blockLengths))
+    Built(QTextDocument* document, GuessedBlocks blocks)
+        : blocks(std::make_shared<GuessedBlocks>(std::move(blocks)))
         , m_document(document)
     {
     }
@@ -25,7 +25,7 @@ public:
 
     QTextDocument* take() { return std::exchange(m_document, nullptr); }
 
-    const std::vector<int> blockLengths;
+    const std::shared_ptr<GuessedBlocks> blocks;
 
 private:
     QTextDocument* m_document;
@@ -72,13 +72,19 @@ void PreviewDocumentBuilder::launch(Request request)
         document->setDocumentMargin(request.documentMargin);
         document->setPageSize(request.pageSize);
         NoteRichTextDocument::write(*request.string, *document, request.scale);
-        std::vector<int> blockLengths;
-        blockLengths.reserve(std::size_t(document->blockCount()));
-        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-            blockLengths.push_back(block.length());
+        // Long tables are made here too: fresh memory costs the main thread tens of milliseconds.
+        GuessedBlocks blocks{{}, request.heightGuess, {}};
+        blocks.lengths.reserve(std::size_t(document->blockCount()));
+        std::vector<qreal> heights;
+        heights.reserve(std::size_t(document->blockCount()));
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            blocks.lengths.push_back(block.length());
+            heights.push_back(request.heightGuess.height(block.length()));
+        }
+        blocks.heights.assign(std::move(heights));
         // Free for the main thread to take it, or for any thread to delete it.
         document->moveToThread(nullptr);
-        return std::make_shared<Built>(document, std::move(blockLengths));
+        return std::make_shared<Built>(document, std::move(blocks));
     }));
 }
 
@@ -101,7 +107,7 @@ void PreviewDocumentBuilder::finish()
     }
     QTextDocument* document = result->take();
     document->moveToThread(QThread::currentThread());
-    emit built(document, result->blockLengths);
+    emit built(document, result->blocks);
 }
 
 void PreviewDocumentBuilder::letGo(std::shared_ptr<Built> built)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "notes/markdown/note_attributed_string.h"
+#include "notes/ui/guessed_blocks.h"
 
 #include <QFont>
 #include <QFutureWatcher>
@@ -33,6 +34,8 @@ public:
         QTextOption defaultTextOption;
         qreal documentMargin = 0;
         QSizeF pageSize;
+        // How the blocks' heights are guessed for the view that takes the document.
+        BlockHeightGuess heightGuess;
     };
 
     explicit PreviewDocumentBuilder(QObject* parent = nullptr);
@@ -45,8 +48,9 @@ public:
 
 signals:
     // The document asked for last, on the main thread, without a parent: the
-    // receiver owns it. With the lengths of its blocks, counted on the worker.
-    void built(QTextDocument* document, const std::vector<int>& blockLengths);
+    // receiver owns it. With its blocks counted and their heights guessed on
+    // the worker, for the receiver to take.
+    void built(QTextDocument* document, std::shared_ptr<GuessedBlocks> blocks);
 
 private:
     class Built;

@@ -75,13 +75,13 @@ void PreviewMarkdownTextView::showNewDocument()
     showDocument(fresh);
 }
 
-void PreviewMarkdownTextView::showDocument(QTextDocument* document, std::vector<int> blockLengths)
+void PreviewMarkdownTextView::showDocument(QTextDocument* document, GuessedBlocks blocks)
 {
     QTextDocument* old = this->document();
     // The text view's first document is its own, and goes when another is set.
     const bool isOurs = old->parent() == this;
     document->setParent(this);
-    auto* layout = new PreviewTextLayout(document, std::move(blockLengths));
+    auto* layout = new PreviewTextLayout(document, std::move(blocks));
     if (m_layout) {
         layout->setInsets(m_layout->insets());
         m_layout->stop();

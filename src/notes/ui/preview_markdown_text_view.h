@@ -1,6 +1,7 @@
 #pragma once
 
 #include "notes/document/text_range.h"
+#include "notes/ui/guessed_blocks.h"
 
 #include <QTextEdit>
 
@@ -33,9 +34,9 @@ public:
     // Before the view is given a whole new content, which replaces all it shows.
     void prepareForNewContent();
     // Shows `document`, which the view takes over, in place of the one it
-    // showed, which is let go of a stretch at a time. `blockLengths` as
+    // showed, which is let go of a stretch at a time. `blocks` as
     // PreviewTextLayout takes them.
-    void showDocument(QTextDocument* document, std::vector<int> blockLengths = {});
+    void showDocument(QTextDocument* document, GuessedBlocks blocks = {});
 
     // The whole checklist line to tick or untick, line break included.
     std::function<void(TextRange line)> onToggleChecklist;

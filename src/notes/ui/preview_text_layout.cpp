@@ -3,7 +3,6 @@
 #include "notes/ui/background_slice.h"
 
 #include <QElapsedTimer>
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPalette>
 #include <QTextBlock>
@@ -11,7 +10,6 @@
 #include <QTextLayout>
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -29,9 +27,9 @@ constexpr qreal kEverything = std::numeric_limits<int>::max();
 
 }
 
-PreviewTextLayout::PreviewTextLayout(QTextDocument* document, std::vector<int> blockLengths)
+PreviewTextLayout::PreviewTextLayout(QTextDocument* document, GuessedBlocks blocks)
     : QAbstractTextDocumentLayout(document)
-    , m_blockLengths(std::move(blockLengths))
+    , m_given(std::move(blocks))
 {
     m_layOutRest.setInterval(0);
     connect(&m_layOutRest, &QTimer::timeout, this, &PreviewTextLayout::layOutSome);
@@ -107,7 +105,7 @@ void PreviewTextLayout::documentChanged(int from, int charsRemoved, int charsAdd
     std::vector<qreal> heights;
     heights.reserve(std::size_t(newSpan));
     for (QTextBlock block = first;; block = block.next()) {
-        heights.push_back(laysOutNow ? layOutBlock(block) : estimatedHeight(block.length()));
+        heights.push_back(laysOutNow ? layOutBlock(block) : m_guess.height(block.length()));
         if (block == last)
             break;
     }
@@ -139,28 +137,32 @@ void PreviewTextLayout::relayOutAll()
 {
     const qreal oldHeight = contentHeight();
     QTextDocument& text = *document();
-    const QFontMetricsF metrics(text.defaultFont());
-    m_lineHeight = metrics.lineSpacing();
-    m_characterWidth = metrics.averageCharWidth();
     m_font = text.defaultFont();
     m_textOption = text.defaultTextOption();
+    m_guess = BlockHeightGuess::of(m_font, m_width, m_insets);
     const bool hasWidth = m_width > 0;
-    std::vector<qreal> heights;
-    heights.reserve(std::size_t(text.blockCount()));
-    if (hasWidth && m_blockLengths.size() == std::size_t(text.blockCount())) {
-        for (const int length : m_blockLengths)
-            heights.push_back(estimatedHeight(length));
+    const auto blockCount = std::size_t(text.blockCount());
+    if (hasWidth && m_given.heights.size() == blockCount && m_given.guess == m_guess) {
+        // Guessed for this very page by whoever wrote the text.
+        m_heights = std::move(m_given.heights);
     } else {
-        for (QTextBlock block = text.begin(); block.isValid(); block = block.next())
-            heights.push_back(hasWidth ? estimatedHeight(block.length()) : layOutBlock(block));
+        std::vector<qreal> heights;
+        heights.reserve(blockCount);
+        if (hasWidth && m_given.lengths.size() == blockCount) {
+            for (const int length : m_given.lengths)
+                heights.push_back(m_guess.height(length));
+        } else {
+            for (QTextBlock block = text.begin(); block.isValid(); block = block.next())
+                heights.push_back(hasWidth ? m_guess.height(block.length()) : layOutBlock(block));
+        }
+        m_heights.assign(std::move(heights));
     }
     // Good for the text as it was given only.
     if (hasWidth)
-        m_blockLengths = {};
-    m_isLaidOut.assign(heights.size(), hasWidth ? 0 : 1);
-    m_unlaidCount = hasWidth ? heights.size() : 0;
+        m_given = {};
+    m_isLaidOut.assign(m_heights.size(), hasWidth ? 0 : 1);
+    m_unlaidCount = hasWidth ? m_heights.size() : 0;
     m_firstUnlaid = 0;
-    m_heights.assign(std::move(heights));
     // The top of the text at once: it is what a view shows first.
     for (QTextBlock block = text.begin(); hasWidth && block.isValid(); block = block.next()) {
         if (m_heights.top(std::size_t(block.blockNumber())) >= kFirstScreenHeight)
@@ -186,15 +188,6 @@ bool PreviewTextLayout::ensureLaidOut(const QTextBlock& block) const
     m_isLaidOut[n] = 1;
     --m_unlaidCount;
     return true;
-}
-
-qreal PreviewTextLayout::estimatedHeight(int blockLength) const
-{
-    if (m_width <= 0)
-        return 0;
-    const qreal available = std::max<qreal>(1, m_width - m_insets.left() - m_insets.right());
-    const qreal lines = std::max<qreal>(1, std::ceil((blockLength - 1) * m_characterWidth / available));
-    return lines * m_lineHeight;
 }
 
 bool PreviewTextLayout::isLaidOutFor(const QTextDocument& text) const

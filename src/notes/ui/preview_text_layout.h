@@ -1,6 +1,6 @@
 #pragma once
 
-#include "notes/ui/block_heights.h"
+#include "notes/ui/guessed_blocks.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
@@ -26,9 +26,9 @@ namespace qm {
 class PreviewTextLayout : public QAbstractTextDocumentLayout {
     Q_OBJECT
 public:
-    // `blockLengths`, when given, are those of the document's blocks, so a
-    // long document need not be walked block by block to guess their heights.
-    explicit PreviewTextLayout(QTextDocument* document, std::vector<int> blockLengths = {});
+    // `blocks`, when given, are the document's, so a long document need
+    // not be walked block by block to guess their heights.
+    explicit PreviewTextLayout(QTextDocument* document, GuessedBlocks blocks = {});
 
     // Space around the text column; kept when the document is cleared.
     const QMarginsF& insets() const { return m_insets; }
@@ -59,7 +59,6 @@ private:
     // Lays out the block numbered `number` unless it is already; true when it did.
     bool ensureLaidOut(const QTextBlock& block) const;
     qreal layOutBlock(const QTextBlock& block) const;
-    qreal estimatedHeight(int blockLength) const;
     // Whether what the heights were worked out for still holds.
     bool isLaidOutFor(const QTextDocument& text) const;
     qreal contentHeight() const { return m_heights.total(); }
@@ -72,7 +71,7 @@ private:
     QFont m_font;
     QTextOption m_textOption;
     // Until the heights are first worked out.
-    std::vector<int> m_blockLengths;
+    GuessedBlocks m_given;
     // Per block number: height (laid out or guessed), and whether laid out.
     mutable BlockHeights m_heights;
     mutable std::vector<char> m_isLaidOut;
@@ -82,8 +81,7 @@ private:
     // Laying out on demand changes the size; the change is reported after the call.
     mutable bool m_sizeChanged = false;
     QTimer m_layOutRest;
-    qreal m_lineHeight = 0;
-    qreal m_characterWidth = 0;
+    BlockHeightGuess m_guess;
     bool m_isStopped = false;
 };
 

@@ -25,7 +25,8 @@ PreviewDocumentBuilder::Request request(std::shared_ptr<const NoteAttributedStri
 {
     QFont font;
     font.setPointSizeF(15);
-    return {std::move(string), 1.5, font, QTextOption(Qt::AlignLeft), 7, QSizeF(420, -1)};
+    return {std::move(string), 1.5, font, QTextOption(Qt::AlignLeft), 7, QSizeF(420, -1),
+            BlockHeightGuess::of(font, 420, QMarginsF(20, 10, 20, 10))};
 }
 
 // What the builder hands over, each document owned here.
@@ -33,13 +34,13 @@ struct Received {
     explicit Received(PreviewDocumentBuilder& builder)
     {
         QObject::connect(&builder, &PreviewDocumentBuilder::built,
-                         [this](QTextDocument* document, const std::vector<int>& lengths) {
+                         [this](QTextDocument* document, const std::shared_ptr<GuessedBlocks>& guessed) {
                              documents.emplace_back(document);
-                             blockLengths.push_back(lengths);
+                             blocks.push_back(std::move(*guessed));
                          });
     }
     std::vector<std::unique_ptr<QTextDocument>> documents;
-    std::vector<std::vector<int>> blockLengths;
+    std::vector<GuessedBlocks> blocks;
 };
 
 }
@@ -68,8 +69,19 @@ TEST(PreviewDocumentBuilder, BuildsWhatTheMainThreadWouldWriteAndHandsItOverTher
     std::vector<int> lengths;
     for (QTextBlock block = built.begin(); block.isValid(); block = block.next())
         lengths.push_back(block.length());
-    EXPECT_EQ(received.blockLengths.front(), lengths);
+    const GuessedBlocks& guessed = received.blocks.front();
+    EXPECT_EQ(guessed.lengths, lengths);
     EXPECT_GT(lengths.size(), 4u) << "the long line is cut";
+    // Each block's height guessed as the view that asked guesses it.
+    const BlockHeightGuess guess = request(string).heightGuess;
+    EXPECT_EQ(guessed.guess, guess);
+    ASSERT_EQ(guessed.heights.size(), lengths.size());
+    qreal total = 0;
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+        EXPECT_EQ(guessed.heights.height(i), guess.height(lengths[i])) << "block " << i;
+        EXPECT_EQ(guessed.heights.top(i), total) << "block " << i;
+        total += guess.height(lengths[i]);
+    }
 }
 
 TEST(PreviewDocumentBuilder, OnlyTheLastAskedForIsHandedOverAndACancelledOneNever)

@@ -258,8 +258,9 @@ TEST(PreviewTextLayout, TheSameTextWrittenAgainInOtherColorsIsLaidOutAgain)
         ASSERT_GT(block.layout()->lineCount(), 0) << "block " << block.blockNumber();
         const QList<QTextLayout::FormatRange> formats = block.textFormats();
         for (const QTextLayout::FormatRange& range : formats) {
-            if (range.format.hasProperty(QTextFormat::ForegroundBrush) && range.format.foreground().color() != Qt::transparent)
+            if (range.format.hasProperty(QTextFormat::ForegroundBrush) && range.format.foreground().color() != Qt::transparent) {
                 EXPECT_NE(range.format.foreground().color(), QColor(Qt::black)) << "block " << block.blockNumber();
+            }
         }
     }
     EXPECT_EQ(laid.blocks(), before);
@@ -274,7 +275,7 @@ TEST(PreviewTextLayout, TheBlockLengthsGivenStandInForTheDocumentsOwnUntilItChan
     std::vector<int> lengths;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         lengths.push_back(block.length());
-    auto* layout = new PreviewTextLayout(&document, lengths);
+    auto* layout = new PreviewTextLayout(&document, {lengths, {}, {}});
     layout->setInsets(QMarginsF(40, 32, 40, 32));
     document.setDocumentLayout(layout);
     ASSERT_EVENTUALLY(!layout->isLayingOut());
@@ -286,6 +287,42 @@ TEST(PreviewTextLayout, TheBlockLengthsGivenStandInForTheDocumentsOwnUntilItChan
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         rects.append(layout->blockBoundingRect(block));
     EXPECT_EQ(rects, fresh.blocks());
+}
+
+// Heights guessed by whoever wrote the document are taken over as they are,
+// but only when guessed for this very page; otherwise they are guessed again.
+TEST(PreviewTextLayout, HeightsGuessedElsewhereAreTakenOnlyForTheSamePage)
+{
+    const QString markdown = QStringLiteral("a line of the note\n\n").repeated(400);
+    const QMarginsF insets(40, 32, 40, 32);
+    constexpr qreal kGivenHeight = 1000;
+    struct Case {
+        const char* name;
+        qreal guessedForWidth;
+        int extraBlocks;
+        bool isTaken;
+    };
+    for (const Case& c : {Case{"the same page", 400, 0, true}, Case{"another width", 300, 0, false},
+                          Case{"another count of blocks", 400, 1, false}}) {
+        SCOPED_TRACE(c.name);
+        QTextDocument document;
+        NoteRichTextDocument::write(NoteMarkdownRenderer::renderAttributedString(markdown, Qt::black), document);
+        document.setPageSize(QSizeF(400, -1));
+        const std::size_t count = std::size_t(document.blockCount() + c.extraBlocks);
+        GuessedBlocks given{std::vector<int>(count, 20), BlockHeightGuess::of(document.defaultFont(), c.guessedForWidth, insets), {}};
+        given.heights.assign(std::vector<qreal>(count, kGivenHeight));
+        auto* layout = new PreviewTextLayout(&document, std::move(given));
+        layout->setInsets(insets);
+        document.setDocumentLayout(layout);
+        // The last block is laid out only in the background: its height is still the guess.
+        const QRectF last = layout->blockBoundingRect(document.lastBlock());
+        const qreal lastTop = last.top() - insets.top();
+        if (c.isTaken) {
+            EXPECT_GT(lastTop, kGivenHeight * qreal(count) / 2);
+        } else {
+            EXPECT_LT(lastTop, kGivenHeight * qreal(count) / 20);
+        }
+    }
 }
 
 }
