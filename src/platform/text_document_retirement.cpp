@@ -1,11 +1,14 @@
 #include "platform/text_document_retirement.h"
 
+#include "platform/inert_text_layout.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -59,7 +62,7 @@ void TextDocumentRetirement::removeSome()
         const int length = document->characterCount();
         if (count <= 1 || (count <= kBlocksAtOnce && length <= kUnitsAtOnce)) {
             m_documents.pop_back();
-            delete document;
+            deleteOnWorker(document);
             continue;
         }
         // From the end, so no block left has to move; at least the last block.
@@ -73,6 +76,18 @@ void TextDocumentRetirement::removeSome()
     }
     if (m_documents.empty())
         m_slices.stop();
+}
+
+void TextDocumentRetirement::deleteOnWorker(QTextDocument* document)
+{
+    // What is left still holds a format for every run the text ever had, and
+    // freeing a long note's formats takes tens of milliseconds. Its layout
+    // may keep timers on this thread: an inert one takes its place first.
+    // Nothing else in it is tied to this thread, and nobody listens to it.
+    document->setDocumentLayout(new InertTextLayout(document));
+    document->setParent(nullptr);
+    document->moveToThread(nullptr);
+    QThreadPool::globalInstance()->start([document] { delete document; });
 }
 
 }

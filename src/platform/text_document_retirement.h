@@ -29,6 +29,7 @@ public:
 
 private:
     void removeSome();
+    static void deleteOnWorker(QTextDocument* document);
 
     // Each a child of this object until it is deleted.
     std::vector<QTextDocument*> m_documents;

@@ -4,11 +4,14 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTextCharFormat>
+#include <QThread>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 namespace qm {
@@ -59,6 +62,26 @@ TEST(TextDocumentRetirement, TakingADocumentApartKeepsNothingForUndo)
     EXPECT_LT(retired->blockCount(), 50'000) << "a stretch is gone";
     EXPECT_EQ(retired->availableUndoSteps(), 0);
     ASSERT_EVENTUALLY(retired.isNull());
+}
+
+// Freeing the formats of every run a long note had takes tens of
+// milliseconds: the last of a document goes on a worker.
+TEST(TextDocumentRetirement, TheLastOfADocumentIsFreedOffTheMainThread)
+{
+    auto* document = new QTextDocument;
+    QTextCursor cursor(document);
+    for (int i = 0; i < 2000; ++i) {
+        QTextCharFormat format;
+        format.setProperty(QTextFormat::UserProperty, i);
+        cursor.insertText(QStringLiteral("a run\n"), format);
+    }
+    TextDocumentRetirement retirement;
+    retirement.retire(document);
+    std::atomic<QThread*> freedOn = nullptr;
+    QObject::connect(document, &QObject::destroyed, [&freedOn] { freedOn = QThread::currentThread(); });
+    ASSERT_EVENTUALLY(freedOn.load() != nullptr);
+    EXPECT_NE(freedOn.load(), QThread::currentThread());
+    EXPECT_TRUE(retirement.isEmpty());
 }
 
 }
