@@ -4,10 +4,12 @@
 #include "platform/view_text_fill.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPlainTextDocumentLayout>
 #include <QTimer>
 
 #include <algorithm>
@@ -89,11 +91,51 @@ FillingPlainTextEdit::~FillingPlainTextEdit()
     shown->setDocumentLayout(new InertTextLayout(shown));
 }
 
+QPlainTextDocumentLayout* FillingPlainTextEdit::makeDocumentLayout(QTextDocument* document)
+{
+    return new QPlainTextDocumentLayout(document);
+}
+
+void FillingPlainTextEdit::clearForNewText()
+{
+    const QTextDocument* shown = document();
+    if (shown->blockCount() > mostParagraphsClearedAtOnce || shown->characterCount() > mostUnitsClearedAtOnce)
+        replaceDocument();
+    else
+        setPlainText(QString());
+}
+
+void FillingPlainTextEdit::replaceDocument()
+{
+    QTextDocument* old = document();
+    auto* fresh = new QTextDocument(this);
+    fresh->setDocumentLayout(makeDocumentLayout(fresh));
+    fresh->setDefaultFont(old->defaultFont());
+    fresh->setDefaultTextOption(old->defaultTextOption());
+    fresh->setDefaultCursorMoveStyle(old->defaultCursorMoveStyle());
+    fresh->setDocumentMargin(old->documentMargin());
+    fresh->setMaximumBlockCount(old->maximumBlockCount());
+    fresh->setUndoRedoEnabled(old->isUndoRedoEnabled());
+    // Qt would delete the first document, its own, when another is set.
+    old->setParent(nullptr);
+    setDocument(fresh);
+    // Assistive technology hears the old text go, as when it is cleared.
+    if (QAccessible::isActive()) {
+        QAccessibleTextRemoveEvent removed(this, 0, QString(old->characterCount() - 1, u' '));
+        QAccessible::updateAccessibility(&removed);
+    }
+    // It keeps its layout, which answers to no view now that the view lives
+    // on with another: a new one would forget every paragraph's lines at
+    // once, as long as clearing takes.
+    TextDocumentRetirement::ofApplication().retire(old);
+    emit documentReplaced();
+}
+
 bool FillingPlainTextEdit::fillText(QStringView fileText, const LineEndingMap& lineEndings,
                                     std::function<QTextBlockFormat()> nextSoftBreak, qsizetype caret)
 {
     stopFilling();
-    setPlainText(QString());
+    clearForNewText();
     document()->setUndoRedoEnabled(false);
     m_fill = std::make_unique<ViewTextFill>(document(), fileText, lineEndings, std::move(nextSoftBreak));
     const qsizetype paragraphs = lineEndings.lineCount() + qsizetype(lineEndings.softBreaks().size());

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class QPlainTextDocumentLayout;
 class QTimer;
 
 namespace qm {
@@ -21,11 +22,19 @@ class ViewTextFill;
 // A key, an input method's text, a paste (also by the middle button or the
 // menus) or the context menu meanwhile fills in the rest first, so every
 // edit acts on the whole text and nothing typed is lost.
+//
+// A long text is not emptied for the next one either: Qt takes a tenth of a
+// second to clear a million paragraphs, so the view takes a fresh document
+// and lets go of the old one a stretch at a time (documentReplaced()).
 class FillingPlainTextEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
     // Texts of more paragraphs than this are filled in while the event loop runs.
     static constexpr qsizetype mostParagraphsFilledAtOnce = 20000;
+    // A text of more paragraphs or units than these is not cleared for the
+    // next one: its document is let go of while the event loop runs.
+    static constexpr int mostParagraphsClearedAtOnce = int(mostParagraphsFilledAtOnce);
+    static constexpr int mostUnitsClearedAtOnce = 4 * 1024 * 1024;
 
     explicit FillingPlainTextEdit(QWidget* parent = nullptr);
     ~FillingPlainTextEdit() override;
@@ -65,8 +74,15 @@ public slots:
 signals:
     // The text is whole and the view as editable as before; undo starts here.
     void fillFinished();
+    // The view shows another document, empty and set up as the one before;
+    // what followed that one's changes follows this one's now.
+    void documentReplaced();
 
 protected:
+    // The layout of a document the view shows: Qt's plain-text layout unless
+    // the view needs another.
+    virtual QPlainTextDocumentLayout* makeDocumentLayout(QTextDocument* document);
+
     bool event(QEvent* event) override;
     // The menu's Select All and Copy act on all of the text.
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -74,6 +90,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Empties the view for a new text: a long one's document is let go of, not cleared.
+    void clearForNewText();
+    void replaceDocument();
     // Fills the document further for a slice of time, then lets the event loop run.
     void fillSome();
     void endFill();

@@ -15,6 +15,8 @@ namespace qm {
 SoftBreakPlainTextEdit::SoftBreakPlainTextEdit(QWidget* parent)
     : FillingPlainTextEdit(parent)
 {
+    // What was edited in the document before is nothing to tidy in the next.
+    connect(this, &FillingPlainTextEdit::documentReplaced, this, [this] { m_editedStretch.reset(); });
 }
 
 SoftBreakPlainTextEdit::~SoftBreakPlainTextEdit() = default;

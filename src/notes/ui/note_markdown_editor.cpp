@@ -69,8 +69,12 @@ NoteMarkdownEditor::NoteMarkdownEditor(NoteDocument& document, NoteEditorFormatt
     };
 
     m_textView->installEventFilter(this);
-    connect(m_textView->document(), &QTextDocument::contentsChange, this,
-            &NoteMarkdownEditor::textViewContentsChanged);
+    const auto followTextViewDocument = [this] {
+        connect(m_textView->document(), &QTextDocument::contentsChange, this,
+                &NoteMarkdownEditor::textViewContentsChanged);
+    };
+    followTextViewDocument();
+    connect(m_textView, &FillingPlainTextEdit::documentReplaced, this, followTextViewDocument);
     connect(&m_document, &NoteDocument::revisionChanged, this, [this](int revision) {
         if (m_lastRevision != revision)
             load();

@@ -30,7 +30,7 @@ HighlightedSyntaxEditor::HighlightedSyntaxEditor(QWidget* parent)
 {
     // Set before anything else uses the document.
     auto* textDocument = new QTextDocument(this);
-    textDocument->setDocumentLayout(new WrappedPlainTextLayout(textDocument));
+    textDocument->setDocumentLayout(makeDocumentLayout(textDocument));
     setDocument(textDocument);
     setFrameShape(QFrame::NoFrame);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -44,6 +44,10 @@ HighlightedSyntaxEditor::HighlightedSyntaxEditor(QWidget* parent)
     m_ruler = new LineNumberRulerView(this);
     connect(m_ruler, &LineNumberRulerView::ruleThicknessChanged, this, &HighlightedSyntaxEditor::layoutRuler);
     connect(document(), &QTextDocument::contentsChange, this, &HighlightedSyntaxEditor::documentContentsChanged);
+    connect(this, &FillingPlainTextEdit::documentReplaced, this, [this] {
+        m_coloring->setDocument(document());
+        connect(document(), &QTextDocument::contentsChange, this, &HighlightedSyntaxEditor::documentContentsChanged);
+    });
     connect(this, &FillingPlainTextEdit::fillFinished, this, [this] {
         if (movedCaretSinceFill())
             m_pendingSelectionLength = -1;
@@ -175,6 +179,11 @@ void HighlightedSyntaxEditor::applyEdit(const LineEndingMap::FileEdit& edit)
     m_isPublishingEdit = true;
     m_fileText = onTextEdited(edit.start, edit.removed, edit.inserted);
     m_isPublishingEdit = false;
+}
+
+QPlainTextDocumentLayout* HighlightedSyntaxEditor::makeDocumentLayout(QTextDocument* document)
+{
+    return new WrappedPlainTextLayout(document);
 }
 
 void HighlightedSyntaxEditor::colorVisibleLines()

@@ -78,6 +78,7 @@ protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    QPlainTextDocumentLayout* makeDocumentLayout(QTextDocument* document) override;
     qsizetype viewedFileSize() const override { return m_fileText.size(); }
     QStringView viewedFileText(qsizetype position, qsizetype length) const override
     {

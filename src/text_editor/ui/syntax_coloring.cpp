@@ -370,6 +370,13 @@ void SyntaxColoring::lex(const SyntaxCheckpoint& from, SyntaxSink& sink) const
     SyntaxLexer::lexTail(m_language, tail, tailStart, from, sink);
 }
 
+void SyntaxColoring::setDocument(QTextDocument* document)
+{
+    m_document = document;
+    // Nothing of the text is shown in it yet.
+    textReplaced(0);
+}
+
 void SyntaxColoring::textReplaced(qsizetype shownLength)
 {
     m_shownLength = shownLength;

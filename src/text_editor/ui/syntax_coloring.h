@@ -43,6 +43,9 @@ public:
     SyntaxColoring(QTextDocument*, TextBuffer&&, const LineEndingMap&, QObject* = nullptr) = delete;
     ~SyntaxColoring() override;
 
+    // The view shows another document, to be filled (see textReplaced()).
+    void setDocument(QTextDocument* document);
+
     SyntaxLanguage language() const { return m_language; }
     void setLanguage(SyntaxLanguage language);
     void setColors(const ThemeColors& colors);

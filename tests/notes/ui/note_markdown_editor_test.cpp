@@ -5,6 +5,7 @@
 #include "notes/ui/note_text_view_accessible.h"
 #include "platform/line_ending_map.h"
 #include "platform/soft_line_break.h"
+#include "platform/text_document_retirement.h"
 #include "state/pane_activity.h"
 #include "support/eventually.h"
 
@@ -13,6 +14,7 @@
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QTest>
@@ -503,6 +505,63 @@ TEST_F(LongNoteEditorTest, AnotherTextDuringTheFillReplacesIt)
         EXPECT_TRUE(text() == next);
         EXPECT_TRUE(models.userEdits.isEmpty());
         EXPECT_FALSE(view()->document()->isUndoAvailable());
+    }
+}
+
+// Leaving a long note does not clear its document on the spot: the view
+// shows the next text in a fresh one, and only that one's edits reach the note.
+TEST_F(LongNoteEditorTest, TheNextTextAfterALongNoteTakesAFreshDocumentThatEditsFollow)
+{
+    const QString note = longNote();
+    const QString next = QStringLiteral("# Next\n- [ ] one");
+    struct Case {
+        const char* name;
+        QString first;
+        bool anotherNote;
+        bool isLetGo;
+    };
+    const Case cases[] = {
+        {"another note after a long one", note, true, true},
+        {"a long note reloaded short", note, false, true},
+        {"another note after a short one", QStringLiteral("short"), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.first);
+        ASSERT_EVENTUALLY(!view()->isFilling());
+        QTest::keyClicks(view(), QStringLiteral("typed "));
+        ASSERT_TRUE(text() == QStringLiteral("typed ") + c.first);
+        const QPointer<QTextDocument> first = view()->document();
+        const QFont font = first->defaultFont();
+        const qreal margin = first->documentMargin();
+        models.userEdits.clear();
+
+        models.load(next);
+        if (c.anotherNote)
+            editor->setDocumentID(NoteModels::noteB());
+        EXPECT_EQ(view()->document() != first.data(), c.isLetGo);
+        if (c.isLetGo) {
+            ASSERT_FALSE(first.isNull());
+            EXPECT_EQ(first->parent(), &TextDocumentRetirement::ofApplication());
+        }
+        EXPECT_EQ(shownText(), viewTextOf(next));
+        EXPECT_EQ(view()->document()->defaultFont(), font);
+        EXPECT_EQ(view()->document()->documentMargin(), margin);
+        EXPECT_FALSE(view()->document()->isUndoAvailable());
+
+        caretAtEnd();
+        QTest::keyClick(view(), Qt::Key_Return);
+        QTest::keyClicks(view(), QStringLiteral("two"));
+        EXPECT_TRUE(text() == next + QStringLiteral("\n- [ ] two")) << text().toStdString();
+        QApplication::clipboard()->setText(QStringLiteral(" pasted"));
+        view()->paste();
+        EXPECT_TRUE(text() == next + QStringLiteral("\n- [ ] two pasted")) << text().toStdString();
+        EXPECT_EQ(models.lastEditSource(), NoteDocument::EditSource::editor);
+        for (int undos = 0; undos < 10 && view()->document()->isUndoAvailable(); ++undos)
+            undo();
+        EXPECT_TRUE(text() == next) << "undo goes back to the new text, no further: " << text().toStdString();
+        EXPECT_EQ(shownText(), viewTextOf(next));
+        ASSERT_EVENTUALLY(first.isNull() || !c.isLetGo);
     }
 }
 

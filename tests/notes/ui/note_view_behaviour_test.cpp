@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTextBlock>
 #include <QThreadPool>
 #include <QTextCursor>
@@ -508,6 +509,29 @@ TEST_F(NoteViewLongSource, AnotherTabDuringTheFillShowsItsNoteAndSavesNothing)
     clickTab(QStringLiteral("long"));
     ASSERT_EVENTUALLY(!source()->isFilling());
     EXPECT_EQ(source()->document()->blockCount(), longText.count('\n') + 1);
+    EXPECT_FALSE(model->hasUnsavedChanges());
+}
+
+// The long note's document is let go of while the event loop runs, not
+// emptied for the next note; what is typed then goes into the next note alone.
+TEST_F(NoteViewLongSource, KeysAfterLeavingTheLongNoteAreSavedInTheNextNoteOnly)
+{
+    openLongNote();
+    ASSERT_EVENTUALLY(!source()->isFilling());
+    const QPointer<QTextDocument> longDocument = source()->document();
+    clickTab(QStringLiteral("a"));
+    EXPECT_NE(source()->document(), longDocument.data());
+    EXPECT_EQ(source()->toPlainText(), QStringLiteral("short"));
+    source()->setFocus();
+    QTest::keyClick(source(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(source(), QStringLiteral("er"));
+    EXPECT_EQ(model->document().text(), QStringLiteral("shorter"));
+
+    clickTab(QStringLiteral("long"));
+    EXPECT_EQ(TestFiles::read(path(QStringLiteral("a.md"))), "shorter");
+    EXPECT_EQ(TestFiles::read(path(QStringLiteral("long.md"))), longText);
+    ASSERT_EVENTUALLY(longDocument.isNull());
+    ASSERT_EVENTUALLY(!source()->isFilling());
     EXPECT_FALSE(model->hasUnsavedChanges());
 }
 

@@ -1,6 +1,8 @@
 #include "platform/line_ending_map.h"
 #include "platform/soft_line_break.h"
+#include "platform/text_document_retirement.h"
 #include "state/pane_activity.h"
+#include "support/eventually.h"
 #include "support/qt_printers.h"
 #include "text_editor/syntax/syntax_language.h"
 #include "text_editor/syntax/syntax_lexer.h"
@@ -9,10 +11,12 @@
 #include "text_editor/ui/line_number_ruler_view.h"
 #include "text_editor/ui/syntax_coloring.h"
 #include "text_editor/ui/syntax_role_color.h"
+#include "text_editor/ui/wrapped_plain_text_layout.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTest>
@@ -680,6 +684,60 @@ TEST(HighlightedSyntaxEditor, AnotherTextTakesTheViewAndACaretPutWhileFillingSta
     EXPECT_EQ(e.editor.fileText(), QStringLiteral("other"));
     EXPECT_EQ(e.editor.document()->toPlainText(), QStringLiteral("other"));
     EXPECT_FALSE(e.editor.isReadOnly());
+}
+
+// A many-lined text is not cleared for the next one: the next goes into a
+// fresh document set up as the one before, which edits, colors and line
+// numbers follow, while the old one is let go of a stretch at a time.
+TEST(HighlightedSyntaxEditor, TheNextTextAfterAManyLinedOneTakesAFreshDocumentThatEditsFollow)
+{
+    Editor e;
+    e.show();
+    e.setText(manyLinedText(int(HighlightedSyntaxEditor::mostParagraphsFilledAtOnce) + 5000), QStringLiteral("json"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !e.editor.isFilling(); }, 60000));
+    const QPointer<QTextDocument> first = e.editor.document();
+    const QTextOption option = first->defaultTextOption();
+    const QFont font = first->defaultFont();
+    const qreal margin = first->documentMargin();
+
+    const QString next = QStringLiteral("{\"a\": 1,\r\n \"b\": \"two\"}\n");
+    e.setText(next, QStringLiteral("json"));
+    HighlightedSyntaxEditor& editor = e.editor;
+    QTextDocument* document = editor.document();
+    ASSERT_NE(document, first.data());
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first->parent(), &TextDocumentRetirement::ofApplication());
+    EXPECT_TRUE(qobject_cast<WrappedPlainTextLayout*>(document->documentLayout()));
+    EXPECT_EQ(document->defaultTextOption().tabStopDistance(), option.tabStopDistance());
+    EXPECT_EQ(document->defaultTextOption().wrapMode(), option.wrapMode());
+    EXPECT_EQ(document->defaultFont(), font);
+    EXPECT_EQ(document->documentMargin(), margin);
+    EXPECT_FALSE(editor.isReadOnly());
+    EXPECT_FALSE(document->isUndoAvailable());
+    EXPECT_EQ(editor.lineCount(), 3);
+    editor.coloring().finishLexing();
+    expectColorsOfAWholePass(editor, QStringLiteral("json"));
+
+    // A new line after the first: typed, pasted, undone.
+    QTextCursor caret(document);
+    caret.setPosition(int(QStringView(next).indexOf(QLatin1Char('\r'))));
+    editor.setTextCursor(caret);
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QTest::keyClicks(&editor, QStringLiteral(" \"c\": "));
+    QGuiApplication::clipboard()->setText(QStringLiteral("\"three\","));
+    QMetaObject::invokeMethod(&editor, "paste");
+    const QString edited = QStringLiteral("{\"a\": 1,\r\n \"c\": \"three\",\r\n \"b\": \"two\"}\n");
+    EXPECT_TRUE(editor.fileText() == edited) << editor.fileText().toString().toStdString();
+    EXPECT_TRUE(e.bound == edited);
+    EXPECT_EQ(editor.lineCount(), 4);
+    EXPECT_EQ(editor.lineNumber(document->lastBlock()), 4);
+    editor.coloring().finishLexing();
+    expectColorsOfAWholePass(editor, QStringLiteral("json"));
+    for (int undos = 0; undos < 10 && document->isUndoAvailable(); ++undos)
+        QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(editor.fileText() == next) << "undo goes back to the new text, no further";
+    EXPECT_EQ(editor.lineCount(), 3);
+    ASSERT_EVENTUALLY(first.isNull());
 }
 
 TEST(HighlightedSyntaxEditor, SelectAllWhileFillingSelectsAllOfTheText)
