@@ -1,9 +1,9 @@
 #include "platform/filling_plain_text_edit.h"
 
+#include "platform/inert_text_layout.h"
 #include "platform/text_document_retirement.h"
 #include "platform/view_text_fill.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
@@ -28,22 +28,6 @@ constexpr qsizetype kFillStepUnits = 64 * 1024;
 // lines goes in fewer units a step, so no step holds the window long.
 constexpr double kMostParagraphsPerStep = 2 * 1024;
 constexpr qsizetype kFewestStepUnits = 4 * 1024;
-
-// The layout of a document no view shows any more: nothing to place or draw.
-class InertTextLayout : public QAbstractTextDocumentLayout {
-public:
-    using QAbstractTextDocumentLayout::QAbstractTextDocumentLayout;
-
-    void draw(QPainter*, const PaintContext&) override {}
-    int hitTest(const QPointF&, Qt::HitTestAccuracy) const override { return -1; }
-    int pageCount() const override { return 0; }
-    QSizeF documentSize() const override { return {}; }
-    QRectF frameBoundingRect(QTextFrame*) const override { return {}; }
-    QRectF blockBoundingRect(const QTextBlock&) const override { return {}; }
-
-protected:
-    void documentChanged(int, int, int) override {}
-};
 
 bool isModifierKey(int key)
 {
