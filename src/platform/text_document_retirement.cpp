@@ -17,9 +17,10 @@ namespace qm {
 namespace {
 
 // Each pass of the event loop removes blocks for about this long, at most
-// this many at a time, and only as many long ones as hold this many units.
-constexpr qint64 kSliceMilliseconds = 10;
-constexpr int kBlocksAtOnce = 2048;
+// this many at a time, and only as many long ones as hold this many units:
+// little enough that a key or a save in the same pass still fits in a frame.
+constexpr qint64 kSliceMilliseconds = 4;
+constexpr int kBlocksAtOnce = 512;
 constexpr int kUnitsAtOnce = 16 * 1024;
 
 }
