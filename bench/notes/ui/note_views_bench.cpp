@@ -240,7 +240,11 @@ void BM_AutosaveOfATypedKey(benchmark::State& state)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     MainThreadWatch watch;
     qsizetype position = document.text().size() / 2;
+    // Autosaves come at least the autosave delay apart, as each waits for a
+    // pause in typing: what the last one left running has that long.
+    const int pause = int(NotesWorkspaceModel::Options().autosaveDelay.count());
     for (auto _ : state) {
+        QTest::qWait(pause);
         // The edit itself is not what is measured here.
         QString edited = document.text();
         edited.insert(position++, QLatin1Char('a'));
