@@ -27,6 +27,34 @@ constexpr int kTextInset = 12;
 // few its lines: Qt takes about a tenth of a second per MiB of prose.
 constexpr qsizetype kMostUnitsFilledAtOnce = 512 * 1024;
 
+// Where `offset` of the text as `edit` wrote it lies in the note: each line
+// break the edit wrote goes into the note as `newLine`, the break typed
+// lines get, which may be longer or shorter than the one written.
+qsizetype noteOffsetAfter(const TextEdit& edit, qsizetype offset, const QString& newLine)
+{
+    std::vector<const TextReplacement*> inOrder;
+    for (const TextReplacement& replacement : edit.replacements)
+        inOrder.push_back(&replacement);
+    std::sort(inOrder.begin(), inOrder.end(),
+              [](const TextReplacement* a, const TextReplacement* b) { return a->range.location < b->range.location; });
+    // How far the edit moved what follows each replacement, and the units the note's breaks add to it.
+    qsizetype moved = 0;
+    qsizetype added = 0;
+    for (const TextReplacement* replacement : inOrder) {
+        const qsizetype start = replacement->range.location + moved;
+        if (start >= offset)
+            break;
+        const QStringView written = QStringView(replacement->text).left(std::min(replacement->text.size(), offset - start));
+        for (qsizetype at = LineEndingMap::nextLineBreak(written, 0); at < written.size();) {
+            const qsizetype length = LineEndingMap::lineBreakLength(written, at);
+            added += newLine.size() - length;
+            at = LineEndingMap::nextLineBreak(written, at + length);
+        }
+        moved += replacement->text.size() - replacement->range.length;
+    }
+    return offset + added;
+}
+
 }
 
 NoteMarkdownEditor::NoteMarkdownEditor(NoteDocument& document, NoteEditorFormatting& formatting,
@@ -228,7 +256,9 @@ bool NoteMarkdownEditor::perform(const std::function<std::optional<TextEdit>(QSt
         cursor.insertText(LineEndingMap::viewText(edit->replacements[qsizetype(i)].text));
     }
     cursor.endEditBlock();
-    m_textView->selectFileText({edit->selection.location, edit->selection.end()});
+    const QString& newLine = lineEndings.newLine();
+    m_textView->selectFileText({noteOffsetAfter(*edit, edit->selection.location, newLine),
+                                noteOffsetAfter(*edit, edit->selection.end(), newLine)});
     m_textView->ensureCursorVisible();
     return true;
 }

@@ -178,6 +178,37 @@ TEST_F(NoteMarkdownEditorTest, ReturnContinuesAChecklist)
     EXPECT_EQ(text(), QStringLiteral("- [x] task\nplain\n\n"));
 }
 
+// An edit that writes line breaks into a CR LF note writes them as CR LF,
+// and the caret goes where the edit put it, so what is typed next lands there.
+TEST_F(NoteMarkdownEditorTest, EditsWritingLineBreaksInACrLfNoteLeaveTheCaretWhereTheyPutIt)
+{
+    struct Case {
+        const char* name;
+        QString note;
+        int caret;
+        std::function<void()> edit;
+        QString after;
+    };
+    const Case cases[] = {
+        {"Return continuing a checklist", QStringLiteral("- [ ] one\r\nend"), 9,
+         [this] { QTest::keyClick(view(), Qt::Key_Return); }, QStringLiteral("- [ ] one\r\n- [ ] typed\r\nend")},
+        {"a separator", QStringLiteral("a\r\nb"), 1,
+         [this] {
+             models.formatting.post(NoteModels::noteA(),
+                                    NoteFormattingAction::of(NoteFormattingAction::Kind::separator));
+         },
+         QStringLiteral("---\r\n\r\ntypeda\r\nb")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.note);
+        select(c.caret);
+        c.edit();
+        QTest::keyClicks(view(), QStringLiteral("typed"));
+        EXPECT_EQ(text().toStdString(), c.after.toStdString());
+    }
+}
+
 TEST_F(NoteMarkdownEditorTest, BoldAndItalicKeysWrapTheSelectionAsOneUndoableStep)
 {
     open(QStringLiteral("say word"));
