@@ -2,6 +2,7 @@
 
 #include "platform/inert_text_layout.h"
 #include "platform/text_document_retirement.h"
+#include "platform/text_document_settings.h"
 #include "platform/view_text_fill.h"
 
 #include <QAccessible>
@@ -94,12 +95,7 @@ void FillingPlainTextEdit::replaceDocument()
     QTextDocument* old = document();
     auto* fresh = new QTextDocument(this);
     fresh->setDocumentLayout(makeDocumentLayout(fresh));
-    fresh->setDefaultFont(old->defaultFont());
-    fresh->setDefaultTextOption(old->defaultTextOption());
-    fresh->setDefaultCursorMoveStyle(old->defaultCursorMoveStyle());
-    fresh->setDocumentMargin(old->documentMargin());
-    fresh->setMaximumBlockCount(old->maximumBlockCount());
-    fresh->setUndoRedoEnabled(old->isUndoRedoEnabled());
+    copyTextDocumentSettings(*old, *fresh);
     // Qt would delete the first document, its own, when another is set.
     old->setParent(nullptr);
     setDocument(fresh);

@@ -24,4 +24,15 @@ qreal BlockHeightGuess::height(int blockLength) const
     return lines * lineHeight;
 }
 
+BlockHeights BlockHeightGuess::heightsOf(const std::vector<int>& blockLengths) const
+{
+    std::vector<qreal> heights;
+    heights.reserve(blockLengths.size());
+    for (const int length : blockLengths)
+        heights.push_back(height(length));
+    BlockHeights stacked;
+    stacked.assign(std::move(heights));
+    return stacked;
+}
+
 }

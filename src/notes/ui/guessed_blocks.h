@@ -18,6 +18,8 @@ struct BlockHeightGuess {
     static BlockHeightGuess of(const QFont& font, qreal pageWidth, const QMarginsF& insets);
 
     qreal height(int blockLength) const;
+    // The guessed heights of blocks of these lengths, stacked.
+    BlockHeights heightsOf(const std::vector<int>& blockLengths) const;
 
     friend bool operator==(const BlockHeightGuess&, const BlockHeightGuess&) = default;
 

@@ -75,13 +75,9 @@ void PreviewDocumentBuilder::launch(Request request)
         // Long tables are made here too: fresh memory costs the main thread tens of milliseconds.
         GuessedBlocks blocks{{}, request.heightGuess, {}};
         blocks.lengths.reserve(std::size_t(document->blockCount()));
-        std::vector<qreal> heights;
-        heights.reserve(std::size_t(document->blockCount()));
-        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
             blocks.lengths.push_back(block.length());
-            heights.push_back(request.heightGuess.height(block.length()));
-        }
-        blocks.heights.assign(std::move(heights));
+        blocks.heights = request.heightGuess.heightsOf(blocks.lengths);
         // Free for the main thread to take it, or for any thread to delete it.
         document->moveToThread(nullptr);
         return std::make_shared<Built>(document, std::move(blocks));

@@ -3,6 +3,7 @@
 #include "notes/markdown/note_rich_text_document.h"
 #include "notes/ui/preview_text_layout.h"
 #include "platform/text_document_retirement.h"
+#include "platform/text_document_settings.h"
 #include "platform/soft_line_break.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -67,10 +68,7 @@ void PreviewMarkdownTextView::prepareForNewContent()
 void PreviewMarkdownTextView::showNewDocument()
 {
     auto* fresh = new QTextDocument;
-    const QTextDocument* old = document();
-    fresh->setDefaultFont(old->defaultFont());
-    fresh->setDefaultTextOption(old->defaultTextOption());
-    fresh->setDocumentMargin(old->documentMargin());
+    copyTextDocumentSettings(*document(), *fresh);
     fresh->setUndoRedoEnabled(false);
     showDocument(fresh);
 }

@@ -145,16 +145,13 @@ void PreviewTextLayout::relayOutAll()
     if (hasWidth && m_given.heights.size() == blockCount && m_given.guess == m_guess) {
         // Guessed for this very page by whoever wrote the text.
         m_heights = std::move(m_given.heights);
+    } else if (hasWidth && m_given.lengths.size() == blockCount) {
+        m_heights = m_guess.heightsOf(m_given.lengths);
     } else {
         std::vector<qreal> heights;
         heights.reserve(blockCount);
-        if (hasWidth && m_given.lengths.size() == blockCount) {
-            for (const int length : m_given.lengths)
-                heights.push_back(m_guess.height(length));
-        } else {
-            for (QTextBlock block = text.begin(); block.isValid(); block = block.next())
-                heights.push_back(hasWidth ? m_guess.height(block.length()) : layOutBlock(block));
-        }
+        for (QTextBlock block = text.begin(); block.isValid(); block = block.next())
+            heights.push_back(hasWidth ? m_guess.height(block.length()) : layOutBlock(block));
         m_heights.assign(std::move(heights));
     }
     // Good for the text as it was given only.

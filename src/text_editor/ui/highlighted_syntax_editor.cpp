@@ -43,10 +43,13 @@ HighlightedSyntaxEditor::HighlightedSyntaxEditor(QWidget* parent)
     m_coloring = new SyntaxColoring(document(), m_fileText, lineEndings(), this);
     m_ruler = new LineNumberRulerView(this);
     connect(m_ruler, &LineNumberRulerView::ruleThicknessChanged, this, &HighlightedSyntaxEditor::layoutRuler);
-    connect(document(), &QTextDocument::contentsChange, this, &HighlightedSyntaxEditor::documentContentsChanged);
-    connect(this, &FillingPlainTextEdit::documentReplaced, this, [this] {
-        m_coloring->setDocument(document());
+    const auto followDocument = [this] {
         connect(document(), &QTextDocument::contentsChange, this, &HighlightedSyntaxEditor::documentContentsChanged);
+    };
+    followDocument();
+    connect(this, &FillingPlainTextEdit::documentReplaced, this, [this, followDocument] {
+        m_coloring->setDocument(document());
+        followDocument();
     });
     connect(this, &FillingPlainTextEdit::fillFinished, this, [this] {
         if (movedCaretSinceFill())
