@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextDocumentLayout>
+#include <QTextBlock>
 #include <QTimer>
 
 #include <algorithm>
@@ -29,6 +30,26 @@ constexpr qsizetype kFillStepUnits = 64 * 1024;
 // lines goes in fewer units a step, so no step holds the window long.
 constexpr double kMostParagraphsPerStep = 2 * 1024;
 constexpr qsizetype kFewestStepUnits = 4 * 1024;
+
+// What a key does that may go in while the text fills in.
+enum class TypedKey { none, text, backspace, deletion };
+
+TypedKey typedKeyOf(const QKeyEvent& key)
+{
+    if (key.key() == Qt::Key_Backspace && !(key.modifiers() & ~Qt::ShiftModifier))
+        return TypedKey::backspace;
+    if (key.matches(QKeySequence::Delete))
+        return TypedKey::deletion;
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) || key.text().isEmpty())
+        return TypedKey::none;
+    // Characters only: a tab or a line break may mean more to the view.
+    for (const char32_t character : key.text().toUcs4()) {
+        const QChar::Category category = QChar::category(character);
+        if (!QChar::isPrint(character) || category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
+            return TypedKey::none;
+    }
+    return TypedKey::text;
+}
 
 bool isModifierKey(int key)
 {
@@ -116,6 +137,8 @@ bool FillingPlainTextEdit::fillText(QStringView fileText, const LineEndingMap& l
 {
     stopFilling();
     clearForNewText();
+    m_typedWhileFilling.clear();
+    m_canRetypeForUndo = true;
     document()->setUndoRedoEnabled(false);
     m_fill = std::make_unique<ViewTextFill>(document(), fileText, lineEndings, std::move(nextSoftBreak));
     const qsizetype paragraphs = lineEndings.lineCount() + qsizetype(lineEndings.softBreaks().size());
@@ -169,8 +192,90 @@ void FillingPlainTextEdit::fillSome()
 
 void FillingPlainTextEdit::endFill()
 {
+    // While the fill is still there, so the owner follows none of it.
+    if (m_canRetypeForUndo && !m_typedWhileFilling.empty())
+        retypeForUndo();
+    m_typedWhileFilling.clear();
     m_fill.reset();
     document()->setUndoRedoEnabled(true);
+}
+
+bool FillingPlainTextEdit::typeWhileFilling(const QKeyEvent& key)
+{
+    // Soft breaks come and go with edits of long lines, beyond one paragraph.
+    if (!m_allowsTypingWhileFilling || m_wasReadOnly || m_fill->hasSoftBreaks())
+        return false;
+    const TypedKey typed = typedKeyOf(key);
+    if (typed == TypedKey::none)
+        return false;
+    QTextCursor cursor = textCursor();
+    const QTextBlock paragraph = cursor.block();
+    if (document()->findBlock(cursor.anchor()) != paragraph || !paragraph.next().isValid())
+        return false;
+    if (!cursor.hasSelection()
+        && ((typed == TypedKey::backspace && cursor.atBlockStart()) || (typed == TypedKey::deletion && cursor.atBlockEnd())))
+        return false;
+
+    const int start = paragraph.position();
+    const QString before = paragraph.text();
+    const int paragraphs = document()->blockCount();
+    m_isTypingWhileFilling = true;
+    switch (typed) {
+    case TypedKey::text:
+        cursor.insertText(key.text());
+        break;
+    case TypedKey::backspace:
+        cursor.deletePreviousChar();
+        break;
+    case TypedKey::deletion:
+        cursor.deleteChar();
+        break;
+    case TypedKey::none:
+        break;
+    }
+    m_isTypingWhileFilling = false;
+    setTextCursor(cursor);
+    ensureCursorVisible();
+
+    // Undo is off while the text fills in: the edit is kept to be done again once it is whole.
+    const QTextBlock edited = document()->findBlock(start);
+    if (document()->blockCount() != paragraphs || edited.position() != start) {
+        m_canRetypeForUndo = false;
+        return true;
+    }
+    const QString after = edited.text();
+    qsizetype same = 0;
+    while (same < before.size() && same < after.size() && before[same] == after[same])
+        ++same;
+    qsizetype sameAtEnd = 0;
+    while (sameAtEnd < before.size() - same && sameAtEnd < after.size() - same
+           && before[before.size() - 1 - sameAtEnd] == after[after.size() - 1 - sameAtEnd])
+        ++sameAtEnd;
+    if (before.size() != after.size() || same != before.size())
+        m_typedWhileFilling.push_back({start + int(same), before.mid(same, before.size() - same - sameAtEnd),
+                                       after.mid(same, after.size() - same - sameAtEnd)});
+    return true;
+}
+
+void FillingPlainTextEdit::retypeForUndo()
+{
+    const int anchor = textCursor().anchor();
+    const int position = textCursor().position();
+    QTextCursor edit(document());
+    const auto replace = [&edit](int at, qsizetype length, const QString& text) {
+        edit.setPosition(at);
+        edit.setPosition(at + int(length), QTextCursor::KeepAnchor);
+        edit.insertText(text);
+    };
+    for (auto typed = m_typedWhileFilling.rbegin(); typed != m_typedWhileFilling.rend(); ++typed)
+        replace(typed->position, typed->added.size(), typed->removed);
+    document()->setUndoRedoEnabled(true);
+    for (const TypedEdit& typed : m_typedWhileFilling)
+        replace(typed.position, typed.removed.size(), typed.added);
+    QTextCursor caret(document());
+    caret.setPosition(anchor);
+    caret.setPosition(position, QTextCursor::KeepAnchor);
+    setTextCursor(caret);
 }
 
 void FillingPlainTextEdit::finishFilling()
@@ -185,10 +290,15 @@ void FillingPlainTextEdit::stopFilling()
         return;
     m_fillSlices->stop();
     m_fill.reset();
+    m_typedWhileFilling.clear();
     setReadOnly(m_wasReadOnly);
 }
 
 qsizetype FillingPlainTextEdit::filledLength() const { return m_fill ? m_fill->filledLength() : 0; }
+
+QStringView FillingPlainTextEdit::fileTextToCome() const { return m_fill ? m_fill->fileTextToCome() : QStringView(); }
+
+qsizetype FillingPlainTextEdit::viewLengthToCome() const { return m_fill ? m_fill->viewLengthToCome() : 0; }
 
 bool FillingPlainTextEdit::movedCaretSinceFill() const
 {
@@ -216,9 +326,18 @@ void FillingPlainTextEdit::paste()
 bool FillingPlainTextEdit::event(QEvent* event)
 {
     // A key acts on the whole text, never on the part shown so far: the rest
-    // comes in first. A modifier alone waits for the key it goes with.
-    if (m_fill && event->type() == QEvent::KeyPress && !isModifierKey(static_cast<QKeyEvent*>(event)->key()))
-        finishFilling();
+    // comes in first, unless the key needs nothing of it. A modifier alone
+    // waits for the key it goes with.
+    if (m_fill && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!isModifierKey(key->key())) {
+            if (typeWhileFilling(*key)) {
+                event->accept();
+                return true;
+            }
+            finishFilling();
+        }
+    }
     return QPlainTextEdit::event(event);
 }
 

@@ -8,7 +8,9 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+class QKeyEvent;
 class QPlainTextDocumentLayout;
 class QTimer;
 
@@ -21,7 +23,9 @@ class ViewTextFill;
 // shown a screen first, read-only, and filled in while the event loop runs.
 // A key, an input method's text, a paste (also by the middle button or the
 // menus) or the context menu meanwhile fills in the rest first, so every
-// edit acts on the whole text and nothing typed is lost.
+// edit acts on the whole text and nothing typed is lost. A view may let
+// typing within a paragraph shown go in at once instead (see
+// setTypingWhileFilling()): it needs nothing of the rest.
 //
 // A long text is not emptied for the next one either: Qt takes a tenth of a
 // second to clear a million paragraphs, so the view takes a fresh document
@@ -64,6 +68,18 @@ public:
     // Whether the user moved the caret or selected since the last fill started.
     bool movedCaretSinceFill() const;
 
+    // Lets typed characters, Backspace and Delete that change one paragraph
+    // of the part shown (not the last, where the fill goes on) go in while
+    // the rest fills in, for a view whose fill reads a text its edits leave
+    // as it is. Its owner follows them as any change of the document, while
+    // isTypingWhileFilling(); once the text is whole they are undone and done
+    // again, so that undo takes them back as if typed after the fill.
+    void setTypingWhileFilling(bool allowed) { m_allowsTypingWhileFilling = allowed; }
+    bool isTypingWhileFilling() const { return m_isTypingWhileFilling; }
+    // What the fill has still to add: the file's text, and its length in the view.
+    QStringView fileTextToCome() const;
+    qsizetype viewLengthToCome() const;
+
 public slots:
     // All of the text, not the part shown so far.
     void selectAll();
@@ -96,6 +112,17 @@ private:
     // Fills the document further for a slice of time, then lets the event loop run.
     void fillSome();
     void endFill();
+    // Puts a key into the part shown, if it may go in while the text fills in.
+    bool typeWhileFilling(const QKeyEvent& key);
+    // Does the edits typed during the fill again, this time for undo.
+    void retypeForUndo();
+
+    // An edit typed during the fill: `removed` replaced by `added` at view `position`.
+    struct TypedEdit {
+        int position = 0;
+        QString removed;
+        QString added;
+    };
 
     std::unique_ptr<ViewTextFill> m_fill;
     QTimer* m_fillSlices = nullptr;
@@ -104,6 +131,11 @@ private:
     qsizetype m_stepUnits = 0;
     bool m_wasReadOnly = false;
     int m_caretAtFillStart = 0;
+    bool m_allowsTypingWhileFilling = false;
+    bool m_isTypingWhileFilling = false;
+    std::vector<TypedEdit> m_typedWhileFilling;
+    // False once an edit typed during the fill could not be recorded: undo then starts after the fill.
+    bool m_canRetypeForUndo = true;
 };
 
 }

@@ -37,12 +37,13 @@ QTextBlockFormat SoftBreakPlainTextEdit::nextSoftBreakFormat() { return SoftLine
 std::optional<SoftBreakPlainTextEdit::FollowedChange> SoftBreakPlainTextEdit::followChange(int position, int removed,
                                                                                            int added)
 {
-    // A view that shows part of its text has nothing to say about the file's.
-    if (m_isMarkingSoftBreaks || isFilling())
+    // A view that shows part of its text has nothing to say about the file's,
+    // but for what is typed into that part.
+    if (m_isMarkingSoftBreaks || (isFilling() && !isTypingWhileFilling()))
         return std::nullopt;
     const qsizetype fileSize = viewedFileSize();
-    std::optional<TextDocumentChange> change =
-        textDocumentChange(*document(), m_lineEndings.viewLength(fileSize), position, removed, added);
+    std::optional<TextDocumentChange> change = textDocumentChange(
+        *document(), m_lineEndings.viewLength(fileSize) - viewLengthToCome(), position, removed, added);
     if (!change) {
         // Rebuilds the file's text from the view when an edit could not be followed.
         ShownText shown = shownText();
@@ -197,6 +198,7 @@ SoftBreakPlainTextEdit::ShownText SoftBreakPlainTextEdit::shownText() const
         }
         shown.text += block.text();
     }
+    shown.text += fileTextToCome();
     return shown;
 }
 

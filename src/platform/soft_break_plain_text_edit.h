@@ -47,8 +47,9 @@ public:
     // The view position of a place in the file's text, after a soft break there.
     qsizetype viewPositionOf(qsizetype fileOffset) const;
 
-    // The file's text as the view shows it: each real break the map's usual
-    // one, soft breaks nothing; and the offsets of the soft breaks in it.
+    // The file's text as the view shows it (and what it has still to fill
+    // in): each real break the map's usual one, soft breaks nothing; and the
+    // offsets of the soft breaks in it.
     struct ShownText {
         QString text;
         std::vector<qsizetype> softBreaks;

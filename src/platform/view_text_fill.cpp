@@ -10,22 +10,24 @@ ViewTextFill::ViewTextFill(QTextDocument* document, QStringView fileText, const 
                            std::function<QTextBlockFormat()> nextSoftBreak)
     : m_cursor(document)
     , m_fileText(fileText)
-    , m_lineEndings(lineEndings)
-    , m_softBreaks(lineEndings.softBreaks())
     , m_nextSoftBreakFormat(std::move(nextSoftBreak))
+    , m_viewLength(lineEndings.viewLength(fileText.size()))
 {
+    m_softBreaks.reserve(lineEndings.softBreaks().size());
+    for (const qsizetype viewPosition : lineEndings.softBreaks())
+        m_softBreaks.push_back(lineEndings.fileOffset(viewPosition));
     m_cursor.movePosition(QTextCursor::End);
 }
 
 bool ViewTextFill::fillStep(qsizetype units)
 {
+    const int lengthBefore = m_cursor.document()->characterCount();
     m_cursor.beginEditBlock();
     const QStringView fileText = m_fileText;
     const qsizetype stepEnd = std::min(fileText.size(), m_filled + std::max<qsizetype>(units, 1));
     while (!isDone() && m_filled < stepEnd) {
         const bool atSoftBreak = m_nextSoftBreak < m_softBreaks.size();
-        const qsizetype stretchEnd =
-            atSoftBreak ? m_lineEndings.fileOffset(m_softBreaks[m_nextSoftBreak]) : fileText.size();
+        const qsizetype stretchEnd = atSoftBreak ? m_softBreaks[m_nextSoftBreak] : fileText.size();
         qsizetype to = stretchEnd;
         if (stepEnd < stretchEnd) {
             // A step ends after a whole line break (never between CR and LF).
@@ -42,6 +44,7 @@ bool ViewTextFill::fillStep(qsizetype units)
         }
     }
     m_cursor.endEditBlock();
+    m_viewFilled += m_cursor.document()->characterCount() - lengthBefore;
     return isDone();
 }
 

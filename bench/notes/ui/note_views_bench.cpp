@@ -196,7 +196,7 @@ void BM_TypingWhileThePreviewOpens(benchmark::State& state)
 }
 
 // One key typed as soon as the note is shown, while the source editor fills
-// in a long note (the key fills in the rest first), painted.
+// in a long note (a typed character goes into the part shown), painted.
 void BM_FirstKeyWhileTheSourceFills(benchmark::State& state)
 {
     Views views(noteOf(state.range(0)), true, true, false);
@@ -206,6 +206,7 @@ void BM_FirstKeyWhileTheSourceFills(benchmark::State& state)
         QTest::keyClick(view, Qt::Key_A);
         view->viewport()->repaint();
     }
+    state.counters["sourceStillFilling"] = view->isFilling();
     reportNote(state);
 }
 

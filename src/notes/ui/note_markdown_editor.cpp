@@ -75,6 +75,8 @@ NoteMarkdownEditor::NoteMarkdownEditor(NoteDocument& document, NoteEditorFormatt
     m_textView->setUndoRedoEnabled(true);
     m_textView->document()->setDocumentMargin(kTextInset);
     m_textView->setMostUnitsFilledAtOnce(kMostUnitsFilledAtOnce);
+    // The fill reads a snapshot of the note, which typing leaves as it is.
+    m_textView->setTypingWhileFilling(true);
     connect(m_textView, &FillingPlainTextEdit::fillFinished, this, &NoteMarkdownEditor::textFilled);
     m_textView->noteText = [this]() -> QStringView { return m_document.text(); };
 

@@ -466,12 +466,12 @@ TEST_F(LongNoteEditorTest, EditsDuringTheFillActOnTheWholeNote)
         QString after;
     };
     const Case cases[] = {
-        {"a key at the caret",
+        {"Backspace joining two lines",
          [this] {
-             select(3);
-             QTest::keyClicks(view(), QStringLiteral("x"));
+             select(17);
+             QTest::keyClick(view(), Qt::Key_Backspace);
          },
-         QString(note).insert(3, QLatin1Char('x'))},
+         QString(note).remove(16, 2)},
         {"a paste", [this] {
              select(0);
              QApplication::clipboard()->setText(QStringLiteral("pasted "));
@@ -505,6 +505,66 @@ TEST_F(LongNoteEditorTest, EditsDuringTheFillActOnTheWholeNote)
         EXPECT_TRUE(text() == c.after);
         EXPECT_EQ(shownText(), viewTextOf(c.after));
         EXPECT_FALSE(view()->isReadOnly());
+    }
+}
+
+// Typing within a line of the first screen needs nothing of the rest: it
+// goes in at once, the note takes it, and once the note is whole undo takes
+// it back without reaching into what the fill added.
+TEST_F(LongNoteEditorTest, TypingWhileTheNoteFillsGoesInAtOnceAndIsUndoneOnceWhole)
+{
+    const QString note = longNote();
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+        QString after;
+    };
+    const Case cases[] = {
+        {"characters at the caret",
+         [this] {
+             select(3);
+             QTest::keyClicks(view(), QStringLiteral("x"));
+             QKeyEvent accented(QEvent::KeyPress, Qt::Key_Eacute, Qt::NoModifier, QStringLiteral("é"));
+             QApplication::sendEvent(view(), &accented);
+         },
+         QString(note).insert(3, QStringLiteral("xé"))},
+        {"Backspace and Delete within a line",
+         [this] {
+             select(8);
+             QTest::keyClick(view(), Qt::Key_Backspace);
+             QTest::keyClick(view(), Qt::Key_Delete);
+         },
+         QString(note).remove(7, 2)},
+        {"a selection typed over",
+         [this] {
+             select(6, 10);
+             QTest::keyClicks(view(), QStringLiteral("z"));
+         },
+         QString(note).replace(6, 4, QStringLiteral("z"))},
+        {"in a later line, twice",
+         [this] {
+             select(17 * 3 + 2);
+             QTest::keyClicks(view(), QStringLiteral("aa"));
+             select(17 * 3 + 1);
+             QTest::keyClicks(view(), QStringLiteral("a"));
+         },
+         QString(note).insert(18 * 3 + 2, QStringLiteral("aa")).insert(18 * 3 + 1, QLatin1Char('a'))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openFilling(note);
+        c.edit();
+        EXPECT_TRUE(view()->isFilling()) << "the keys did not wait for the rest";
+        EXPECT_TRUE(text() == c.after);
+        ASSERT_EVENTUALLY(!view()->isFilling());
+        EXPECT_TRUE(text() == c.after);
+        EXPECT_TRUE(shownText() == viewTextOf(c.after));
+        EXPECT_FALSE(view()->isReadOnly());
+
+        while (view()->document()->isUndoAvailable())
+            undo();
+        EXPECT_TRUE(text() == note);
+        EXPECT_TRUE(shownText() == viewTextOf(note));
     }
 }
 

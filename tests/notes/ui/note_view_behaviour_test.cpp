@@ -491,7 +491,7 @@ TEST_F(NoteViewLongSource, AKeyDuringTheFillIsSavedWithTheWholeNote)
 {
     openLongNote();
     QTest::keyClick(source(), Qt::Key_Exclam, Qt::ShiftModifier);
-    EXPECT_FALSE(source()->isFilling());
+    EXPECT_TRUE(source()->isFilling()) << "the key did not wait for the rest";
     view->openNote(path(QStringLiteral("a.md")), false);
     EXPECT_EQ(TestFiles::read(path(QStringLiteral("long.md"))), "!" + longText);
 }
