@@ -79,6 +79,12 @@ bool isGraphemeExtender(char32_t c)
 QList<QStringView> splitOnWhitespace(QStringView text)
 {
     QList<QStringView> pieces;
+    forEachPieceBetweenWhitespace(text, [&](QStringView piece) { pieces.append(piece); });
+    return pieces;
+}
+
+void forEachPieceBetweenWhitespace(QStringView text, const std::function<void(QStringView)>& visit)
+{
     qsizetype pieceStart = 0;
     qsizetype index = 0;
     while (index < text.size()) {
@@ -90,13 +96,12 @@ QList<QStringView> splitOnWhitespace(QStringView text)
             continue;
         }
         if (index > pieceStart)
-            pieces.append(text.mid(pieceStart, index - pieceStart));
+            visit(text.mid(pieceStart, index - pieceStart));
         index += separator;
         pieceStart = index;
     }
     if (index > pieceStart)
-        pieces.append(text.mid(pieceStart, index - pieceStart));
-    return pieces;
+        visit(text.mid(pieceStart, index - pieceStart));
 }
 
 qsizetype wordCount(QStringView text)

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QStringView>
 
+#include <functional>
+
 namespace qm {
 
 // Unicode text helpers shared by the note statistics and the text editor's
@@ -20,6 +22,9 @@ bool isGraphemeExtender(char32_t codePoint);
 // Pieces of `text` between runs of whitespace characters; empty pieces are
 // left out. The views point into `text`, which must outlive them.
 QList<QStringView> splitOnWhitespace(QStringView text);
+// Calls `visit` with each of those pieces in turn, without keeping them: a
+// long text's list of pieces is a big allocation for a count.
+void forEachPieceBetweenWhitespace(QStringView text, const std::function<void(QStringView)>& visit);
 
 // splitOnWhitespace(text).size(), without making the pieces.
 qsizetype wordCount(QStringView text);

@@ -69,10 +69,10 @@ qsizetype NoteTextStatistics::countWords(const QString& text)
         prose.replace(checklistBoxExpression(), QStringLiteral("\\1"));
 
     qsizetype words = 0;
-    for (const QStringView piece : splitOnWhitespace(prose)) {
+    UnicodeText::forEachPieceBetweenWhitespace(prose, [&](QStringView piece) {
         if (containsLetterOrNumber(piece))
             ++words;
-    }
+    });
     return words;
 }
 
