@@ -20,8 +20,12 @@ namespace {
 
 // After the width or the whole text changes, the blocks down to this height are laid out at once.
 constexpr qreal kFirstScreenHeight = 2000;
-// An edit of up to this many blocks (a tick, a re-render's lines) is laid out at once; a longer stretch when needed.
+// An edit of up to this many blocks and units (a tick, a re-render's lines)
+// is laid out at once; a longer stretch as it shows and in the background.
+// Qt lays a long run without spaces out slowly: a re-render of a long
+// paragraph of those is few blocks but many units.
 constexpr int kBlocksLaidOutAtOnce = 256;
+constexpr int kUnitsLaidOutAtOnce = 16 * 1024;
 
 constexpr qreal kEverything = std::numeric_limits<int>::max();
 
@@ -101,7 +105,8 @@ void PreviewTextLayout::documentChanged(int from, int charsRemoved, int charsAdd
     const qreal oldSpanHeight = m_heights.top(at + std::size_t(oldSpan)) - m_heights.top(at);
     m_unlaidCount -= std::size_t(std::count(m_isLaidOut.begin() + qsizetype(at),
                                             m_isLaidOut.begin() + qsizetype(at) + oldSpan, 0));
-    const bool laysOutNow = newSpan <= kBlocksLaidOutAtOnce || m_width <= 0;
+    const int spanUnits = last.position() + last.length() - first.position();
+    const bool laysOutNow = (newSpan <= kBlocksLaidOutAtOnce && spanUnits <= kUnitsLaidOutAtOnce) || m_width <= 0;
     std::vector<qreal> heights;
     heights.reserve(std::size_t(newSpan));
     for (QTextBlock block = first;; block = block.next()) {

@@ -85,6 +85,41 @@ TEST(PreviewTextLayout, EditsLayOutTheSameAsAFreshLayout)
     }
 }
 
+// An edit of a few long blocks (a re-render of a long line shown in pieces)
+// is laid out as an edit of many: its blocks as they show and the rest
+// while the event loop runs, so that a key does not wait for all of them.
+TEST(PreviewTextLayout, AnEditOfManyUnitsInFewBlocksIsLaidOutWhileTheEventLoopRuns)
+{
+    struct Case {
+        const char* name;
+        int blocks;
+        bool laidOutAtOnce;
+    };
+    const Case cases[] = {{"a few short blocks", 3, true}, {"20 blocks of 2048 units", 20, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Laid laid(400);
+        NoteRichTextDocument::write(NoteMarkdownRenderer::renderAttributedString(note, Qt::black), laid.document);
+        ASSERT_EVENTUALLY(!laid.layout->isLayingOut());
+
+        const QString piece(c.laidOutAtOnce ? 40 : 2048, QLatin1Char('&'));
+        QTextCursor cursor(&laid.document);
+        cursor.movePosition(QTextCursor::End);
+        cursor.beginEditBlock();
+        for (int i = 0; i < c.blocks; ++i) {
+            cursor.insertBlock();
+            cursor.insertText(piece);
+        }
+        cursor.endEditBlock();
+        EXPECT_EQ(laid.layout->isLayingOut(), !c.laidOutAtOnce);
+        ASSERT_EVENTUALLY(!laid.layout->isLayingOut());
+        const QList<QRectF> rects = laid.blocks();
+        for (qsizetype i = 1; i < rects.size(); ++i)
+            ASSERT_EQ(rects[i].top(), rects[i - 1].bottom()) << "block " << i;
+        EXPECT_GT(laid.document.lastBlock().layout()->lineCount(), 0);
+    }
+}
+
 TEST(PreviewTextLayout, BlocksStackInsideTheInsetsAndHitTestsFindTheirText)
 {
     Laid laid(400);
