@@ -7,6 +7,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <atomic>
 #include <unordered_map>
 
@@ -75,9 +76,7 @@ public:
     {
         m_lines.push_back({cursor.position(), nullptr});
         const QString& text = m_string.string();
-        qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), from);
-        if (lineEnd < 0)
-            lineEnd = text.size();
+        const qsizetype lineEnd = lineFeedAtOrAfter(from);
         m_cuts.clear();
         m_nextCut = 0;
         if (lineEnd - from > RenderedLineCuts::longestLine) {
@@ -94,8 +93,7 @@ public:
             const QTextCharFormat& format = formatOf(attributes);
             const qsizetype runEnd = runStart + length;
             for (qsizetype pieceStart = runStart; pieceStart < runEnd;) {
-                const qsizetype lineFeed = text.indexOf(QLatin1Char('\n'), pieceStart);
-                qsizetype pieceEnd = lineFeed < 0 || lineFeed >= runEnd ? runEnd : lineFeed;
+                qsizetype pieceEnd = std::min(lineFeedAtOrAfter(pieceStart), runEnd);
                 const bool cutsHere = m_nextCut < m_cuts.size() && m_cuts[m_nextCut] <= pieceEnd
                     && m_cuts[m_nextCut] > pieceStart;
                 if (cutsHere)
@@ -160,8 +158,26 @@ private:
         return found->second;
     }
 
+    // Where the line going on at `from` ends: its line feed, or the string's
+    // end. Looked for once per line, not once per run: a long line of many
+    // runs would be read again for each.
+    qsizetype lineFeedAtOrAfter(qsizetype from)
+    {
+        if (from < m_lineFeedSearchStart || from > m_lineFeed) {
+            const QString& text = m_string.string();
+            m_lineFeedSearchStart = from;
+            m_lineFeed = text.indexOf(QLatin1Char('\n'), from);
+            if (m_lineFeed < 0)
+                m_lineFeed = text.size();
+        }
+        return m_lineFeed;
+    }
+
     const NoteAttributedString& m_string;
     qreal m_scale;
+    // The last line feed found, and where the search for it started.
+    qsizetype m_lineFeedSearchStart = -1;
+    qsizetype m_lineFeed = -1;
     // Equal attributes are stored once, so a format is built once per distinct set.
     std::unordered_map<const NoteTextAttributes*, QTextCharFormat> m_formats;
     std::unordered_map<const NoteTextAttributes*, QTextBlockFormat> m_blockFormats;
