@@ -243,17 +243,11 @@ bool FillingPlainTextEdit::typeWhileFilling(const QKeyEvent& key)
         m_canRetypeForUndo = false;
         return true;
     }
-    const QString after = edited.text();
-    qsizetype same = 0;
-    while (same < before.size() && same < after.size() && before[same] == after[same])
-        ++same;
-    qsizetype sameAtEnd = 0;
-    while (sameAtEnd < before.size() - same && sameAtEnd < after.size() - same
-           && before[before.size() - 1 - sameAtEnd] == after[after.size() - 1 - sameAtEnd])
-        ++sameAtEnd;
-    if (before.size() != after.size() || same != before.size())
-        m_typedWhileFilling.push_back({start + int(same), before.mid(same, before.size() - same - sameAtEnd),
-                                       after.mid(same, after.size() - same - sameAtEnd)});
+    // The caret now follows what went in, where what came out was.
+    const QString added = typed == TypedKey::text ? key.text() : QString();
+    const int at = cursor.position() - int(added.size());
+    const qsizetype removed = before.size() - (edited.length() - 1) + added.size();
+    m_typedWhileFilling.push_back({at, before.mid(at - start, removed), added});
     return true;
 }
 
