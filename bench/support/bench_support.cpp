@@ -1,5 +1,7 @@
 #include "support/bench_support.h"
 
+#include "platform/memory_allocator.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -63,6 +65,8 @@ void runCommand(benchmark::State& state, const QString& command)
 
 int runBenchmarks(int& argc, char** argv)
 {
+    // As in the program, where it is the first thing done.
+    giveLargeBlocksMemoryOfTheirOwn();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,3 +1,4 @@
+#include "platform/memory_allocator.h"
 #include "platform/message_box_alerts.h"
 #include "platform/dialog_file_panels.h"
 #include "platform/settings_store.h"
@@ -43,6 +44,7 @@ void routeTerminationSignalsToQuit(QApplication& application)
 
 int main(int argc, char** argv)
 {
+    qm::giveLargeBlocksMemoryOfTheirOwn();
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quillmere"));
     QApplication::setApplicationName(QStringLiteral("Quillmere"));

@@ -41,6 +41,7 @@
 #include "notes/ui/preview_text_layout.h"
 #include "notes/workspace/notes_workspace_model.h"
 #include "platform/bookmark.h"
+#include "platform/memory_allocator.h"
 #include "platform/settings_store.h"
 #include "shell/main_window.h"
 #include "shell/quillmere_app.h"
@@ -270,6 +271,7 @@ int startWith(const QString& place, const QString& noteName, qint64 spawnedNs)
 
 int main(int argc, char** argv)
 {
+    giveLargeBlocksMemoryOfTheirOwn();
     QTemporaryDir& home = privateHome(QStringLiteral("huge-notes"));
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quillmere"));

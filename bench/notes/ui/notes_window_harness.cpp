@@ -28,6 +28,7 @@
 #include "notes/ui/preview_markdown_text_view.h"
 #include "notes/workspace/notes_workspace_model.h"
 #include "platform/bookmark.h"
+#include "platform/memory_allocator.h"
 #include "platform/settings_store.h"
 #include "shell/main_window.h"
 #include "shell/quillmere_app.h"
@@ -101,6 +102,7 @@ int hold(QTemporaryDir& home, const QString& file)
 
 int main(int argc, char** argv)
 {
+    giveLargeBlocksMemoryOfTheirOwn();
     QTemporaryDir& home = privateHome(QStringLiteral("notes-harness"));
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quillmere"));

@@ -10,6 +10,7 @@
 // It runs in a home of its own: no session or setting of the user's is read or written.
 #include "support/bench_support.h"
 
+#include "platform/memory_allocator.h"
 #include "platform/message_box_alerts.h"
 #include "platform/dialog_file_panels.h"
 #include "platform/settings_store.h"
@@ -32,6 +33,7 @@ using namespace qm;
 
 int main(int argc, char** argv)
 {
+    giveLargeBlocksMemoryOfTheirOwn();
     QElapsedTimer sinceStart;
     sinceStart.start();
     privateHome(QStringLiteral("open-harness"));

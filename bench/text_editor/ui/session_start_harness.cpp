@@ -8,6 +8,7 @@
 #include "support/bench_support.h"
 
 #include "platform/dialog_file_panels.h"
+#include "platform/memory_allocator.h"
 #include "platform/message_box_alerts.h"
 #include "platform/settings_store.h"
 #include "shell/main_window.h"
@@ -67,6 +68,7 @@ void writeSession(int mebibytes)
 
 int main(int argc, char** argv)
 {
+    giveLargeBlocksMemoryOfTheirOwn();
     privateHome(QStringLiteral("session-harness"));
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quillmere"));

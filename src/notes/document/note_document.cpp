@@ -10,6 +10,10 @@ namespace {
 // a new one and a copy of the whole note, which a keystroke should not wait for.
 constexpr qsizetype kLeastRoom = 4096;
 constexpr qsizetype kMostRoom = 1024 * 1024;
+// From this length on the next snapshot's buffer is made ready on a worker.
+constexpr qsizetype kPreparedSnapshotsFrom = 512 * 1024;
+
+qsizetype withRoom(qsizetype size) { return size + std::clamp(size / 32, kLeastRoom, kMostRoom); }
 
 // A string with a buffer of its own, whoever else holds `text`'s.
 QString ownCopy(QStringView text) { return text.isEmpty() ? QString() : QString(text.data(), text.size()); }
@@ -17,7 +21,7 @@ QString ownCopy(QStringView text) { return text.isEmpty() ? QString() : QString(
 QString ownCopyWithRoom(QStringView text)
 {
     QString copy;
-    copy.reserve(text.size() + std::clamp(text.size() / 32, kLeastRoom, kMostRoom));
+    copy.reserve(withRoom(text.size()));
     copy.append(text);
     return copy;
 }
@@ -55,8 +59,21 @@ NoteDocument::NoteDocument(QObject* parent)
 QString NoteDocument::snapshot() const
 {
     if (!m_snapshot)
-        m_snapshot = ownCopy(m_text);
+        m_snapshot = copyOfText();
     return *m_snapshot;
+}
+
+QString NoteDocument::copyOfText() const
+{
+    if (m_text.size() < kPreparedSnapshotsFrom)
+        return ownCopy(m_text);
+    QString copy = m_nextSnapshotBuffer.take(m_text.size());
+    if (copy.isNull())
+        copy = ownCopy(m_text);
+    else
+        std::copy(m_text.cbegin(), m_text.cend(), copy.data());
+    m_nextSnapshotBuffer.prepare(withRoom(m_text.size()));
+    return copy;
 }
 
 bool NoteDocument::textEquals(const QString& text) const
@@ -74,6 +91,9 @@ void NoteDocument::replaceText(const QString& text, QString buffer)
     // The caller's string stays theirs; it is as good as a snapshot.
     m_text = std::move(buffer);
     m_snapshot = text;
+    m_nextSnapshotBuffer.reset();
+    if (text.size() >= kPreparedSnapshotsFrom)
+        m_nextSnapshotBuffer.prepare(withRoom(text.size()));
     ++m_revision;
     m_statistics.update(text, true);
     emit revisionChanged(m_revision);

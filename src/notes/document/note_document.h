@@ -1,6 +1,7 @@
 #pragma once
 
 #include "notes/document/note_text_statistics_model.h"
+#include "platform/prepared_string_buffer.h"
 
 #include <QObject>
 #include <QString>
@@ -93,9 +94,13 @@ signals:
     void editsSettled();
 
 private:
+    QString copyOfText() const;
+
     int m_revision = 0;
     QString m_text;
     mutable std::optional<QString> m_snapshot;
+    // Where a long note's next snapshot is copied to.
+    mutable PreparedStringBuffer m_nextSnapshotBuffer;
     NoteTextStatisticsModel m_statistics;
     PendingEditsHandler m_pendingEditsHandler;
     QTimer m_settleTimer;

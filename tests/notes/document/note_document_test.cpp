@@ -3,6 +3,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,43 @@ TEST_F(NoteDocumentTest, ASnapshotKeepsTheTextAsItWasAndLeavesTheTextUnshared)
     EXPECT_EQ(document.snapshot().constData(), second.constData()) << "one snapshot until the next edit";
     EXPECT_TRUE(document.text().isDetached());
     opened.clear();
+}
+
+// A long note's snapshots are copied into buffers made ready on a worker:
+// whether the buffer is ready, too small or not there, each snapshot is the
+// text as it was and stays so.
+TEST_F(NoteDocumentTest, ALongNotesSnapshotsAreItsTextWhereverTheyAreCopiedTo)
+{
+    const QString line = QStringLiteral("A line of a long note.\n");
+    const QString note = line.repeated(40000);
+    struct Edit {
+        const char* name;
+        qsizetype position;
+        QString inserted;
+        bool waitForTheWorker;
+    };
+    const Edit edits[] = {
+        {"a key, the buffer ready", 10, QStringLiteral("x"), true},
+        {"a key, the buffer maybe not ready", 20, QStringLiteral("y"), false},
+        {"a paste longer than the buffer has room for", 30, line.repeated(60000), true},
+        {"a key after it", 40, QStringLiteral("z"), true},
+    };
+    document.replaceText(note);
+    QString expected = note;
+    std::vector<std::pair<QString, QString>> kept;
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        if (edit.waitForTheWorker)
+            QThreadPool::globalInstance()->waitForDone();
+        document.applyUserEdit(edit.position, 0, edit.inserted, NoteDocument::EditSource::editor);
+        expected.insert(edit.position, edit.inserted);
+        const QString snapshot = document.snapshot();
+        EXPECT_TRUE(snapshot == expected);
+        EXPECT_TRUE(document.text().isDetached());
+        kept.emplace_back(snapshot, expected);
+    }
+    for (const auto& [snapshot, asItWas] : kept)
+        EXPECT_TRUE(snapshot == asItWas) << "a later snapshot went into an earlier one's buffer";
 }
 
 TEST_F(NoteDocumentTest, ReplacingTheTextRaisesTheRevisionAndCountsAtOnce)
