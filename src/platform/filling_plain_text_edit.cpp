@@ -162,6 +162,7 @@ bool FillingPlainTextEdit::fillText(QStringView fileText, const LineEndingMap& l
         waiting.setPosition(int(caret));
     setTextCursor(waiting);
     m_caretAtFillStart = waiting.position();
+    m_retirementPause.emplace(TextDocumentRetirement::ofApplication());
     m_fillSlices->start();
     return true;
 }
@@ -197,6 +198,7 @@ void FillingPlainTextEdit::endFill()
         retypeForUndo();
     m_typedWhileFilling.clear();
     m_fill.reset();
+    m_retirementPause.reset();
     document()->setUndoRedoEnabled(true);
 }
 
@@ -284,6 +286,7 @@ void FillingPlainTextEdit::stopFilling()
         return;
     m_fillSlices->stop();
     m_fill.reset();
+    m_retirementPause.reset();
     m_typedWhileFilling.clear();
     setReadOnly(m_wasReadOnly);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/line_ending_map.h"
+#include "platform/text_document_retirement.h"
 
 #include <QPlainTextEdit>
 #include <QStringView>
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QKeyEvent;
@@ -125,6 +127,8 @@ private:
     };
 
     std::unique_ptr<ViewTextFill> m_fill;
+    // Held while a long text fills in, whose slices are long enough alone.
+    std::optional<TextDocumentRetirement::Pause> m_retirementPause;
     QTimer* m_fillSlices = nullptr;
     qsizetype m_mostUnitsFilledAtOnce = -1;
     // Units a fill step takes: fewer for a text of very short lines.

@@ -50,7 +50,22 @@ void TextDocumentRetirement::retire(QTextDocument* document)
     document->setUndoRedoEnabled(false);
     document->setParent(this);
     m_documents.push_back(document);
-    m_slices.start();
+    if (m_pauses == 0)
+        m_slices.start();
+}
+
+TextDocumentRetirement::Pause::Pause(TextDocumentRetirement& retirement)
+    : m_retirement(&retirement)
+{
+    ++retirement.m_pauses;
+    retirement.m_slices.stop();
+}
+
+TextDocumentRetirement::Pause::~Pause()
+{
+    if (!m_retirement || --m_retirement->m_pauses > 0 || m_retirement->m_documents.empty())
+        return;
+    m_retirement->m_slices.start();
 }
 
 void TextDocumentRetirement::removeSome()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 #include <vector>
@@ -27,6 +28,20 @@ public:
     void retire(QTextDocument* document);
     bool isEmpty() const { return m_documents.empty(); }
 
+    // While one lives, documents wait: a stretch taken apart in the same pass
+    // of the event loop as another long job's slice (a long text filling in)
+    // would hold the window for both.
+    class Pause {
+    public:
+        explicit Pause(TextDocumentRetirement& retirement);
+        ~Pause();
+        Pause(const Pause&) = delete;
+        Pause& operator=(const Pause&) = delete;
+
+    private:
+        QPointer<TextDocumentRetirement> m_retirement;
+    };
+
 private:
     void removeSome();
     static void deleteOnWorker(QTextDocument* document);
@@ -34,6 +49,7 @@ private:
     // Each a child of this object until it is deleted.
     std::vector<QTextDocument*> m_documents;
     QTimer m_slices;
+    int m_pauses = 0;
 };
 
 }

@@ -117,4 +117,28 @@ TEST(FillingPlainTextEdit, ALongTextLetGoOfMayOutliveItsView)
     ASSERT_EVENTUALLY(first.isNull());
 }
 
+// A text let go of waits while the next long one fills in, so that a pass
+// of the event loop never both fills and takes apart; then it goes.
+TEST(FillingPlainTextEdit, ATextLetGoOfWaitsWhileTheNextFillsIn)
+{
+    const QString manyLines = QStringLiteral("a\n").repeated(FillingPlainTextEdit::mostParagraphsClearedAtOnce + 100);
+    View v(manyLines);
+    const QPointer<QTextDocument> first = v.view.document();
+    const int firstBlocks = first->blockCount();
+
+    const QString next = QStringLiteral("b\n").repeated(FillingPlainTextEdit::mostParagraphsFilledAtOnce * 3);
+    const LineEndingMap nextLineEndings(next);
+    ASSERT_TRUE(v.view.fillText(next, nextLineEndings, [] { return QTextBlockFormat(); })) << "fills in slices";
+    ASSERT_NE(v.view.document(), first.data());
+    const qsizetype filledAtFirst = v.view.filledLength();
+    ASSERT_EVENTUALLY(v.view.filledLength() > filledAtFirst);
+    for (int pass = 0; pass < 20 && v.view.isFilling(); ++pass)
+        QCoreApplication::processEvents();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first->blockCount(), firstBlocks) << "taken apart while the next filled in";
+
+    ASSERT_EVENTUALLY(!v.view.isFilling());
+    ASSERT_EVENTUALLY(first.isNull());
+}
+
 }
