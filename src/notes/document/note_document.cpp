@@ -67,13 +67,31 @@ QString NoteDocument::copyOfText() const
 {
     if (m_text.size() < kPreparedSnapshotsFrom)
         return ownCopy(m_text);
-    QString copy = m_nextSnapshotBuffer.take(m_text.size());
+    QString copy;
+    for (QString& retired : m_retiredSnapshots) {
+        if (retired.capacity() >= m_text.size() && retired.isDetached()) {
+            copy = std::exchange(retired, QString());
+            break;
+        }
+    }
     if (copy.isNull())
-        copy = ownCopy(m_text);
-    else
-        std::copy(m_text.cbegin(), m_text.cend(), copy.data());
-    m_nextSnapshotBuffer.prepare(withRoom(m_text.size()));
+        copy = m_nextSnapshotBuffer.take(m_text.size());
+    if (copy.isNull())
+        return ownCopyWithRoom(m_text);
+    copy.resize(m_text.size());
+    std::copy(m_text.cbegin(), m_text.cend(), copy.data());
     return copy;
+}
+
+void NoteDocument::retireSnapshot()
+{
+    if (!m_snapshot)
+        return;
+    if (m_snapshot->size() >= kPreparedSnapshotsFrom) {
+        std::move_backward(m_retiredSnapshots.begin(), m_retiredSnapshots.end() - 1, m_retiredSnapshots.end());
+        m_retiredSnapshots.front() = std::move(*m_snapshot);
+    }
+    m_snapshot.reset();
 }
 
 bool NoteDocument::textEquals(const QString& text) const
@@ -91,6 +109,7 @@ void NoteDocument::replaceText(const QString& text, QString buffer)
     // The caller's string stays theirs; it is as good as a snapshot.
     m_text = std::move(buffer);
     m_snapshot = text;
+    m_retiredSnapshots = {};
     m_nextSnapshotBuffer.reset();
     if (text.size() >= kPreparedSnapshotsFrom)
         m_nextSnapshotBuffer.prepare(withRoom(text.size()));
@@ -102,7 +121,7 @@ void NoteDocument::replaceText(const QString& text, QString buffer)
 void NoteDocument::applyUserEdit(qsizetype position, qsizetype removed, QStringView inserted, EditSource source)
 {
     Q_ASSERT(position >= 0 && removed >= 0 && position + removed <= m_text.size());
-    m_snapshot.reset();
+    retireSnapshot();
     m_text.replace(position, removed, inserted.data(), inserted.size());
     // Counted once typing pauses, from the text as it is then.
     m_statistics.updateAfterDelay([this] { return snapshot(); });

@@ -8,6 +8,7 @@
 #include <QStringView>
 #include <QTimer>
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -95,11 +96,16 @@ signals:
 
 private:
     QString copyOfText() const;
+    void retireSnapshot();
 
     int m_revision = 0;
     QString m_text;
     mutable std::optional<QString> m_snapshot;
-    // Where a long note's next snapshot is copied to.
+    // Where a long note's next snapshot is copied to: a snapshot handed out
+    // before that no one holds any more, else the buffer made ready on a
+    // worker when the note was opened. Fresh memory's first touch costs a
+    // long note many times the copy.
+    mutable std::array<QString, 2> m_retiredSnapshots;
     mutable PreparedStringBuffer m_nextSnapshotBuffer;
     NoteTextStatisticsModel m_statistics;
     PendingEditsHandler m_pendingEditsHandler;

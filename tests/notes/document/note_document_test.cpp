@@ -109,9 +109,10 @@ TEST_F(NoteDocumentTest, ASnapshotKeepsTheTextAsItWasAndLeavesTheTextUnshared)
     opened.clear();
 }
 
-// A long note's snapshots are copied into buffers made ready on a worker:
-// whether the buffer is ready, too small or not there, each snapshot is the
-// text as it was and stays so.
+// A long note's snapshots are copied into buffers made ready before: one
+// made on a worker, or an earlier snapshot's. Whether such a buffer is
+// ready, too small or not there, each snapshot is the text as it was and
+// stays so.
 TEST_F(NoteDocumentTest, ALongNotesSnapshotsAreItsTextWhereverTheyAreCopiedTo)
 {
     const QString line = QStringLiteral("A line of a long note.\n");
@@ -144,6 +145,14 @@ TEST_F(NoteDocumentTest, ALongNotesSnapshotsAreItsTextWhereverTheyAreCopiedTo)
     }
     for (const auto& [snapshot, asItWas] : kept)
         EXPECT_TRUE(snapshot == asItWas) << "a later snapshot went into an earlier one's buffer";
+
+    // Snapshots no one holds any more lend their buffers to the next ones.
+    kept.clear();
+    for (const QString& inserted : {QStringLiteral("v"), QStringLiteral("w"), QStringLiteral("u")}) {
+        document.applyUserEdit(0, 1, inserted, NoteDocument::EditSource::editor);
+        expected.replace(0, 1, inserted);
+        EXPECT_TRUE(document.snapshot() == expected);
+    }
 }
 
 TEST_F(NoteDocumentTest, ReplacingTheTextRaisesTheRevisionAndCountsAtOnce)
