@@ -3,6 +3,7 @@
 #include "notes/markdown/note_rich_text_document.h"
 
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QThread>
 #include <QThreadPool>
@@ -30,6 +31,26 @@ public:
 private:
     QTextDocument* m_document;
 };
+
+namespace {
+
+// A new document's text starts in a small block, which may be one the main
+// thread allocated and this worker freed, kept in the worker's allocator
+// cache; the text would then grow in the main thread's heap, copied each time
+// while the main thread's allocations waited, up to a tenth of a second for a
+// long note. Qt copies a document's text into a new block, made by the thread
+// at work, once enough of it can no longer be reached: text inserted and
+// removed leaves the document empty and its text in this thread's heap.
+void moveTextIntoThisThreadsHeap(QTextDocument& document)
+{
+    constexpr int kUnreachableEnoughToCopy = 64 * 1024;
+    QTextCursor cursor(&document);
+    cursor.insertText(QString(kUnreachableEnoughToCopy, u' '));
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+}
+
+}
 
 PreviewDocumentBuilder::PreviewDocumentBuilder(QObject* parent)
     : QObject(parent)
@@ -67,6 +88,7 @@ void PreviewDocumentBuilder::launch(Request request)
     m_watcher.setFuture(QtConcurrent::run([request = std::move(request)] {
         auto* document = new QTextDocument;
         document->setUndoRedoEnabled(false);
+        moveTextIntoThisThreadsHeap(*document);
         document->setDefaultFont(request.defaultFont);
         document->setDefaultTextOption(request.defaultTextOption);
         document->setDocumentMargin(request.documentMargin);
