@@ -8,7 +8,7 @@ namespace qm {
 // fresh memory made while the allocator's lock was held, which stalled the
 // window for as long whenever a worker's growing document and the window
 // shared that lock, and the heap's own threshold, which moves with every such
-// block freed, decided which way a block went. Called once, before threads start.
+// block freed, decided which way a block went. Called once, first thing at start.
 void giveLargeBlocksMemoryOfTheirOwn();
 
 }

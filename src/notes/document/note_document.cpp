@@ -10,7 +10,7 @@ namespace {
 // a new one and a copy of the whole note, which a keystroke should not wait for.
 constexpr qsizetype kLeastRoom = 4096;
 constexpr qsizetype kMostRoom = 1024 * 1024;
-// From this length on the next snapshot's buffer is made ready on a worker.
+// From this length on a snapshot goes into a buffer made ready before, not into fresh memory.
 constexpr qsizetype kPreparedSnapshotsFrom = 512 * 1024;
 
 qsizetype withRoom(qsizetype size) { return size + std::clamp(size / 32, kLeastRoom, kMostRoom); }
