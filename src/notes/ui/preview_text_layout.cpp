@@ -79,8 +79,8 @@ void PreviewTextLayout::documentChanged(int from, int charsRemoved, int charsAdd
     // block is laid out again from its formats as it shows and in the background.
     const bool isAllText = from == 0 && charsRemoved == 0 && charsAdded == text.characterCount();
     if (isAllText && width == m_width && isLaidOutFor(text)) {
-        m_isLaidOut.assign(m_isLaidOut.size(), 0);
-        m_unlaidCount = m_isLaidOut.size();
+        m_states.assign(m_states.size(), Guessed);
+        m_unlaidCount = m_states.size();
         m_firstUnlaid = 0;
         startLayingOutRest();
         emit update(QRectF(0, 0, kEverything, kEverything));
@@ -103,8 +103,8 @@ void PreviewTextLayout::documentChanged(int from, int charsRemoved, int charsAdd
     const auto at = std::size_t(first.blockNumber());
     const qreal top = m_insets.top() + m_heights.top(at);
     const qreal oldSpanHeight = m_heights.top(at + std::size_t(oldSpan)) - m_heights.top(at);
-    m_unlaidCount -= std::size_t(std::count(m_isLaidOut.begin() + qsizetype(at),
-                                            m_isLaidOut.begin() + qsizetype(at) + oldSpan, 0));
+    m_unlaidCount -= std::size_t(std::count(m_states.begin() + qsizetype(at),
+                                            m_states.begin() + qsizetype(at) + oldSpan, Guessed));
     const int spanUnits = last.position() + last.length() - first.position();
     const bool laysOutNow = (newSpan <= kBlocksLaidOutAtOnce && spanUnits <= kUnitsLaidOutAtOnce) || m_width <= 0;
     std::vector<qreal> heights;
@@ -115,8 +115,8 @@ void PreviewTextLayout::documentChanged(int from, int charsRemoved, int charsAdd
             break;
     }
     m_heights.replace(at, std::size_t(oldSpan), heights);
-    m_isLaidOut.erase(m_isLaidOut.begin() + qsizetype(at), m_isLaidOut.begin() + qsizetype(at) + oldSpan);
-    m_isLaidOut.insert(m_isLaidOut.begin() + qsizetype(at), std::size_t(newSpan), laysOutNow ? 1 : 0);
+    m_states.erase(m_states.begin() + qsizetype(at), m_states.begin() + qsizetype(at) + oldSpan);
+    m_states.insert(m_states.begin() + qsizetype(at), std::size_t(newSpan), laysOutNow ? LaidOut : Guessed);
     m_firstUnlaid = std::min(m_firstUnlaid, at);
     if (!laysOutNow) {
         m_unlaidCount += std::size_t(newSpan);
@@ -162,7 +162,7 @@ void PreviewTextLayout::relayOutAll()
     // Good for the text as it was given only.
     if (hasWidth)
         m_given = {};
-    m_isLaidOut.assign(m_heights.size(), hasWidth ? 0 : 1);
+    m_states.assign(m_heights.size(), hasWidth ? Guessed : LaidOut);
     m_unlaidCount = hasWidth ? m_heights.size() : 0;
     m_firstUnlaid = 0;
     // The top of the text at once: it is what a view shows first.
@@ -180,16 +180,21 @@ void PreviewTextLayout::relayOutAll()
 bool PreviewTextLayout::ensureLaidOut(const QTextBlock& block) const
 {
     const auto n = std::size_t(block.blockNumber());
-    if (n >= m_isLaidOut.size() || m_isLaidOut[n])
+    if (n >= m_states.size() || m_states[n] == LaidOut)
         return false;
-    const qreal height = layOutBlock(block);
+    setHeight(n, layOutBlock(block), LaidOut);
+    return true;
+}
+
+void PreviewTextLayout::setHeight(std::size_t n, qreal height, BlockState state) const
+{
     if (height != m_heights.height(n)) {
         m_heights.set(n, height);
         m_sizeChanged = true;
     }
-    m_isLaidOut[n] = 1;
-    --m_unlaidCount;
-    return true;
+    if (m_states[n] == Guessed)
+        --m_unlaidCount;
+    m_states[n] = state;
 }
 
 bool PreviewTextLayout::isLaidOutFor(const QTextDocument& text) const
@@ -210,17 +215,33 @@ qreal PreviewTextLayout::layOutBlock(const QTextBlock& block) const
         layout->clearLayout();
         return 0;
     }
-    layout->setTextOption(document()->defaultTextOption());
+    return layOutLines(*layout, block);
+}
+
+qreal PreviewTextLayout::measureBlock(const QTextBlock& block) const
+{
+    if (m_width <= 0)
+        return 0;
+    // As the block's own layout sees it: its text and formats over the document's font.
+    m_measuring.setText(block.text());
+    m_measuring.setFont(m_font);
+    m_measuring.setFormats(block.textFormats());
+    return layOutLines(m_measuring, block);
+}
+
+qreal PreviewTextLayout::layOutLines(QTextLayout& layout, const QTextBlock& block) const
+{
+    layout.setTextOption(document()->defaultTextOption());
     const qreal indent = block.blockFormat().leftMargin();
     const qreal available = std::max<qreal>(1, m_width - m_insets.left() - m_insets.right() - indent);
     qreal height = 0;
-    layout->beginLayout();
-    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(available);
         line.setPosition(QPointF(m_insets.left() + indent, height));
         height += line.height();
     }
-    layout->endLayout();
+    layout.endLayout();
     return height;
 }
 
@@ -254,11 +275,11 @@ void PreviewTextLayout::layOutSome()
     std::optional<qreal> top;
     qreal change = 0;
     while (block.isValid() && m_unlaidCount > 0 && slice.elapsed() < kBackgroundSliceMilliseconds) {
-        if (!m_isLaidOut[n]) {
+        if (m_states[n] == Guessed) {
             const qreal guess = m_heights.height(n);
             if (!top)
                 top = m_insets.top() + m_heights.top(n);
-            ensureLaidOut(block);
+            setHeight(n, measureBlock(block), Measured);
             change += m_heights.height(n) - guess;
         }
         block = block.next();
@@ -266,7 +287,7 @@ void PreviewTextLayout::layOutSome()
     }
     m_firstUnlaid = block.isValid() ? n : 0;
     if (!block.isValid() && m_unlaidCount > 0)
-        m_unlaidCount = std::size_t(std::count(m_isLaidOut.begin(), m_isLaidOut.end(), 0));
+        m_unlaidCount = std::size_t(std::count(m_states.begin(), m_states.end(), Guessed));
     m_sizeChanged = false;
     if (m_unlaidCount == 0)
         m_layOutRest.stop();

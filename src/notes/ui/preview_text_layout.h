@@ -4,6 +4,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
+#include <QTextLayout>
 #include <QTextOption>
 #include <QMarginsF>
 #include <QTimer>
@@ -17,8 +18,11 @@ namespace qm {
 // of milliseconds; this one lays out only the blocks an edit touched and
 // moves the others by the change in height. A block is laid out when it is
 // first needed (painted, hit, asked for its place); until then it counts at
-// a height guessed from its length, and the rest are laid out in slices
+// a height guessed from its length, and the rest are measured in slices
 // while the event loop runs, so a long note shows its first screen at once.
+// Measuring uses one layout of its own rather than the block's: a block's
+// layout, once made, lives as long as the document, and a million-line
+// note's took some 300 MB.
 // It knows what the preview's rich text uses: blocks with a left margin
 // (quotes) inside the text column's insets, wrapped at the document's page
 // width; no tables, frames or floats. Until the view gives it a width it
@@ -55,10 +59,18 @@ protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
 
 private:
+    // How a block's height was worked out: laid out in the block's own layout, which painting needs.
+    enum BlockState : char { Guessed, Measured, LaidOut };
+
     void relayOutAll();
-    // Lays out the block numbered `number` unless it is already; true when it did.
+    // Lays the block out in its own layout unless it is already; true when it did.
     bool ensureLaidOut(const QTextBlock& block) const;
     qreal layOutBlock(const QTextBlock& block) const;
+    // The block's height, worked out without making its own layout.
+    qreal measureBlock(const QTextBlock& block) const;
+    qreal layOutLines(QTextLayout& layout, const QTextBlock& block) const;
+    // Records a height worked out for block `n` and what it was worked out with.
+    void setHeight(std::size_t n, qreal height, BlockState state) const;
     // Whether what the heights were worked out for still holds.
     bool isLaidOutFor(const QTextDocument& text) const;
     qreal contentHeight() const { return m_heights.total(); }
@@ -72,11 +84,14 @@ private:
     QTextOption m_textOption;
     // Until the heights are first worked out.
     GuessedBlocks m_given;
-    // Per block number: height (laid out or guessed), and whether laid out.
+    // Per block number: height, and which of these it is.
     mutable BlockHeights m_heights;
-    mutable std::vector<char> m_isLaidOut;
+    mutable std::vector<BlockState> m_states;
+    // Blocks whose height is still a guess.
     mutable std::size_t m_unlaidCount = 0;
-    // No block before this one waits to be laid out.
+    // Where blocks are measured; reused so that no block keeps what measuring made.
+    mutable QTextLayout m_measuring;
+    // No block before this one waits to be measured.
     mutable std::size_t m_firstUnlaid = 0;
     // Laying out on demand changes the size; the change is reported after the call.
     mutable bool m_sizeChanged = false;

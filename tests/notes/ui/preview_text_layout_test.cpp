@@ -221,11 +221,38 @@ TEST(PreviewTextLayout, ALongTextIsLaidOutFromItsTopAtOnceAndTheRestWhileTheEven
     EXPECT_EQ(laid.layout->hitTest(QPointF(41, rect.top() + 2), Qt::FuzzyHit), middle.position());
 
     ASSERT_EVENTUALLY_WITH_TIMEOUT(!laid.layout->isLayingOut(), 60000);
-    EXPECT_GT(laid.document.lastBlock().layout()->lineCount(), 0);
+    EXPECT_EQ(laid.document.lastBlock().layout()->lineCount(), 0) << "measured without a layout of its own";
+    const qreal measured = laid.layout->documentSize().height();
     const QList<QRectF> rects = laid.blocks();
     for (qsizetype i = 1; i < rects.size(); ++i)
         ASSERT_EQ(rects[i].top(), rects[i - 1].bottom()) << "block " << i;
     EXPECT_EQ(laid.layout->documentSize().height(), rects.last().bottom() + 32);
+    EXPECT_EQ(laid.layout->documentSize().height(), measured) << "laying the blocks out moved nothing";
+}
+
+// Blocks measured in the background must come out as high as laying them out
+// makes them, whatever their formats, or the text jumps as it scrolls into view.
+TEST(PreviewTextLayout, MeasuredBlocksAreAsHighAsLaidOutOnes)
+{
+    QString markdown;
+    for (int i = 0; i < 300; ++i)
+        markdown += note + QStringLiteral("\n\n## Heading %1\n```\n\tcode\twith tabs %1\n```\n").arg(i)
+            + QString(3000, QLatin1Char('x')) + QStringLiteral(" *emphasis* `code` ~~gone~~\n\n");
+    for (const qreal width : {300.0, 720.0}) {
+        Laid laid(width);
+        NoteRichTextDocument::write(NoteMarkdownRenderer::renderAttributedString(markdown, Qt::black), laid.document);
+        ASSERT_EVENTUALLY_WITH_TIMEOUT(!laid.layout->isLayingOut(), 60000);
+        ASSERT_EQ(laid.document.lastBlock().layout()->lineCount(), 0) << width;
+        const qreal before = laid.layout->documentSize().height();
+        // From the end, so that laying out one block cannot hide another's change.
+        for (QTextBlock block = laid.document.lastBlock(); block.isValid(); block = block.previous()) {
+            const qreal height = laid.layout->documentSize().height();
+            laid.layout->blockBoundingRect(block);
+            ASSERT_EQ(laid.layout->documentSize().height(), height)
+                << width << " block " << block.blockNumber() << ": " << block.text().left(40).toStdString();
+        }
+        EXPECT_EQ(laid.layout->documentSize().height(), before);
+    }
 }
 
 }
