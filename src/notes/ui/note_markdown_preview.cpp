@@ -224,11 +224,11 @@ void NoteMarkdownPreview::takeShown(Shown shown)
     m_cuts = std::move(shown.cuts);
 }
 
-void NoteMarkdownPreview::showRendering(Shown shown, bool keepScroll, bool announce)
+void NoteMarkdownPreview::showRendering(Shown shown, bool keepPlace, bool announce)
 {
     if (shown.rendering->string.length() <= longestRenderedAtOnce) {
         takeShown(std::move(shown));
-        keepingScrollAndCaret([this] { writeDocument(); }, keepScroll);
+        keepingPlaceAndCaret([this] { writeDocument(); }, keepPlace ? KeptPlace::readingPlace : KeptPlace::none);
         if (announce)
             emit rendered();
         return;
@@ -237,15 +237,13 @@ void NoteMarkdownPreview::showRendering(Shown shown, bool keepScroll, bool annou
     // what it shows it from, until the new document takes its place.
     ++m_generation;
     const int caret = m_textView->textCursor().selectionStart();
-    const int scroll = m_textView->verticalScrollBar()->value();
-    m_next = Next{std::move(shown), [this, caret, scroll, keepScroll, announce] {
+    const PreviewMarkdownTextView::ReadingPlace place = m_textView->readingPlace();
+    m_next = Next{std::move(shown), [this, caret, place, keepPlace, announce] {
                       QTextCursor cursor(m_textView->document());
                       cursor.setPosition(std::min(caret, m_textView->document()->characterCount() - 1));
                       m_textView->setTextCursor(cursor);
-                      if (keepScroll) {
-                          m_textView->document()->documentLayout()->documentSize();
-                          m_textView->verticalScrollBar()->setValue(scroll);
-                      }
+                      if (keepPlace)
+                          m_textView->scrollTo(place);
                       if (announce)
                           emit rendered();
                   }};
@@ -287,21 +285,24 @@ void NoteMarkdownPreview::stopBuilding()
     m_next.reset();
 }
 
-void NoteMarkdownPreview::keepingScrollAndCaret(const std::function<void()>& swap, bool keepScroll)
+void NoteMarkdownPreview::keepingPlaceAndCaret(const std::function<void()>& swap, KeptPlace kept)
 {
     // The caret stays at the start of the old selection, or at the new end.
     const int caret = m_textView->textCursor().selectionStart();
     const int scroll = m_textView->verticalScrollBar()->value();
+    const PreviewMarkdownTextView::ReadingPlace place = m_textView->readingPlace();
     swap();
     QTextDocument& document = *m_textView->document();
     QTextCursor cursor(&document);
     cursor.setPosition(std::min(caret, document.characterCount() - 1));
     m_textView->setTextCursor(cursor);
-    if (!keepScroll)
-        return;
-    // Lay the text out first, so the scroll range is there to restore into.
-    document.documentLayout()->documentSize();
-    m_textView->verticalScrollBar()->setValue(scroll);
+    if (kept == KeptPlace::readingPlace) {
+        m_textView->scrollTo(place);
+    } else if (kept == KeptPlace::scrollValue) {
+        // Lay the text out first, so the scroll range is there to restore into.
+        document.documentLayout()->documentSize();
+        m_textView->verticalScrollBar()->setValue(scroll);
+    }
 }
 
 void NoteMarkdownPreview::startRerender()
@@ -324,12 +325,12 @@ void NoteMarkdownPreview::showRerender(const NoteRenderWorker::Result& result)
     }
     if (result.generation == m_generation) {
         if (result.change) {
-            keepingScrollAndCaret(
+            keepingPlaceAndCaret(
                 [&] {
                     NoteRichTextDocument::replace(*m_textView->document(), result.rendering->string, *result.change,
                                                   m_magnification, m_cuts);
                 },
-                true);
+                KeptPlace::scrollValue);
         }
         NoteRenderWorker::release(std::exchange(m_rendering, std::const_pointer_cast<Rendering>(result.rendering)));
         m_renderedMarkdown = result.markdown;

@@ -106,8 +106,8 @@ private:
     void startRerender();
     void showRerender(const NoteRenderWorker::Result& result);
     // Shows `shown` whole: at once when short, else once its document is
-    // built; then puts back the caret, and the scroll position with `keepScroll`.
-    void showRendering(Shown shown, bool keepScroll, bool announce);
+    // built; then puts back the caret, and the reader's place with `keepPlace`.
+    void showRendering(Shown shown, bool keepPlace, bool announce);
     void startBuilding();
     void showBuilt(QTextDocument* document, const std::shared_ptr<GuessedBlocks>& blocks);
     void stopBuilding();
@@ -122,8 +122,12 @@ private:
     void openLink(const QString& destination);
     void applySearchRequest();
     void applyFocusRequest() override;
-    // Keeps what is on screen while the text view's content is swapped.
-    void keepingScrollAndCaret(const std::function<void()>& swap, bool keepScroll);
+    // What of the view's place survives a change of its content besides the caret.
+    enum class KeptPlace { none, scrollValue, readingPlace };
+    // Keeps what is on screen while the text view's content is swapped:
+    // where an edit changed a few blocks, the same scroll value shows the
+    // same text; where the whole text was written anew, only its place does.
+    void keepingPlaceAndCaret(const std::function<void()>& swap, KeptPlace kept);
 
     NoteDocument& m_document;
     NoteEditorFormatting& m_formatting;

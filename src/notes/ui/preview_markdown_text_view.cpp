@@ -16,6 +16,7 @@
 #include <QTextDocumentFragment>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -254,6 +255,23 @@ std::pair<qreal, qreal> PreviewMarkdownTextView::textColumn() const
     const QMarginsF& insets = m_layout->insets();
     const qreal left = insets.left() - horizontalScrollBar()->value();
     return {left, std::max(left, viewport()->width() - insets.right() - horizontalScrollBar()->value())};
+}
+
+PreviewMarkdownTextView::ReadingPlace PreviewMarkdownTextView::readingPlace() const
+{
+    const QTextBlock block = cursorForPosition(QPoint(0, 0)).block();
+    const qreal top = document()->documentLayout()->blockBoundingRect(block).top();
+    return {block.position(), verticalScrollBar()->value() - top};
+}
+
+void PreviewMarkdownTextView::scrollTo(const ReadingPlace& place)
+{
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    const QTextBlock block = document()->findBlock(std::min(place.position, document()->characterCount() - 1));
+    const qreal top = layout->blockBoundingRect(block).top();
+    // Lay the text out first, so the scroll range is there to scroll into.
+    layout->documentSize();
+    verticalScrollBar()->setValue(int(std::round(top + place.offset)));
 }
 
 void PreviewMarkdownTextView::forEachVisibleBlock(

@@ -51,6 +51,17 @@ public:
 
     PreviewTextLayout* textLayout() const { return m_layout; }
 
+    // Where the reader is: the block at the top of the view, by its place
+    // in the text, and how far down into it the view starts.
+    struct ReadingPlace {
+        int position = 0;
+        qreal offset = 0;
+    };
+    ReadingPlace readingPlace() const;
+    // Scrolls `place` back to the top: a new document's blocks above it may
+    // count at guessed heights, so the same scroll value would show other text.
+    void scrollTo(const ReadingPlace& place);
+
     // The color of the divider rule (the text color).
     void setTextColor(const QColor& color);
     // Space between the view's edges and the text column.

@@ -268,12 +268,26 @@ void PreviewTextLayout::layOutSome()
         m_layOutRest.stop();
         return;
     }
-    const qreal oldHeight = contentHeight();
+    qreal reportedHeight = contentHeight();
     std::size_t n = m_firstUnlaid;
     QTextBlock block = document()->findBlockByNumber(int(n));
-    // Where the blocks laid out in this pass start, and by how much they changed in height.
+    // Where the blocks measured in this pass start, and by how much those
+    // since the last block measured before changed in height.
     std::optional<qreal> top;
     qreal change = 0;
+    bool hasChanged = false;
+    // Reported for each run of blocks measured in turn: the blocks a view
+    // shows were laid out before, so a run ends where the view starts, and
+    // the view moves by what changed above it only.
+    const auto reportRun = [&] {
+        if (change == 0)
+            return;
+        hasChanged = true;
+        reportSize(reportedHeight);
+        reportedHeight = contentHeight();
+        emit heightChangedAbove(m_insets.top() + m_heights.top(n) - change, change);
+        change = 0;
+    };
     while (block.isValid() && m_unlaidCount > 0 && slice.elapsed() < kBackgroundSliceMilliseconds) {
         if (m_states[n] == Guessed) {
             const qreal guess = m_heights.height(n);
@@ -281,22 +295,21 @@ void PreviewTextLayout::layOutSome()
                 top = m_insets.top() + m_heights.top(n);
             setHeight(n, measureBlock(block), Measured);
             change += m_heights.height(n) - guess;
+        } else {
+            reportRun();
         }
         block = block.next();
         ++n;
     }
+    reportRun();
     m_firstUnlaid = block.isValid() ? n : 0;
     if (!block.isValid() && m_unlaidCount > 0)
         m_unlaidCount = std::size_t(std::count(m_states.begin(), m_states.end(), Guessed));
     m_sizeChanged = false;
     if (m_unlaidCount == 0)
         m_layOutRest.stop();
-    if (!top || change == 0)
-        return;
-    reportSize(oldHeight);
-    const qreal end = m_insets.top() + m_heights.top(n) - change;
-    emit heightChangedAbove(end, change);
-    emit update(QRectF(0, *top, kEverything, kEverything));
+    if (hasChanged)
+        emit update(QRectF(0, *top, kEverything, kEverything));
 }
 
 void PreviewTextLayout::draw(QPainter* painter, const PaintContext& context)

@@ -789,4 +789,42 @@ TEST_F(NoteMarkdownPreviewTest, ALineTooLongToLayOutWholeIsCutOnScreenOnly)
     EXPECT_TRUE(NoteRichTextDocument::read(*view()->document()).string() == renderedText(text()));
 }
 
+
+// New colors render the note again into a document whose heights below the
+// first screen are guesses: the reader stays at the text they were reading,
+// not at the same distance from the top, in a note written at once or on a worker.
+TEST_F(NoteMarkdownPreviewTest, NewColorsKeepTheReaderAtTheTextTheyWereReading)
+{
+    const QString section = QStringLiteral(
+        "## Section %1\n\nA paragraph long enough to wrap over a few lines of the preview at this width, with "
+        "**bold** text and a [link](https://a.b) in it, and on and on.\n\n> A quote that wraps as well, on and on "
+        "and on and on.\n\n");
+    for (const int sections : {150, 1500}) {
+        QString note;
+        for (int i = 0; i < sections; ++i)
+            note += section.arg(i);
+        open(note);
+        ASSERT_EQ(renderedText(text()).size() > NoteMarkdownPreview::longestRenderedAtOnce, sections == 1500);
+        const auto layoutDone = [this] {
+            const auto* layout = qobject_cast<const PreviewTextLayout*>(view()->document()->documentLayout());
+            return !preview->isRerenderPending() && layout && !layout->isLayingOut();
+        };
+        ASSERT_EVENTUALLY_WITH_TIMEOUT(layoutDone(), 30000);
+        QScrollBar* scroll = view()->verticalScrollBar();
+        scroll->setValue(scroll->maximum() * 2 / 3);
+        const auto topBlock = [this] { return view()->cursorForPosition(QPoint(0, 0)).block(); };
+        const int reading = topBlock().position();
+        const QString readingText = topBlock().text();
+        ASSERT_GT(reading, 0);
+        renders->clear();
+
+        ThemeColors colors = ThemeColors::light();
+        colors.editorText = QColor(170, 20, 20);
+        preview->setColors(colors);
+        ASSERT_EVENTUALLY_WITH_TIMEOUT(renders->size() == 1 && layoutDone(), 30000);
+        EXPECT_EQ(topBlock().position(), reading) << sections << ": " << topBlock().text().toStdString();
+        EXPECT_EQ(topBlock().text(), readingText);
+    }
+}
+
 }
