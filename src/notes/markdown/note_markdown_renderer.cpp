@@ -344,6 +344,7 @@ Rendering render(const QString& markdown, const QColor& textColor)
     lineFeed.foreground = textColor;
 
     Rendering rendering;
+    rendering.textColor = textColor;
     NoteAttributedString& result = rendering.string;
     // Prefixes add a few units per line and most lines hold a few runs.
     qsizetype lines = 1;

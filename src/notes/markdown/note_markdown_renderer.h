@@ -29,6 +29,8 @@ NoteAttributedString renderAttributedString(const QString& markdown, const QColo
 struct Rendering {
     NoteAttributedString string;
     std::vector<int> sourceLines;
+    // What the text was rendered in; quote bands follow from it.
+    QColor textColor;
 
     // The note's line shown at `position` of the string; none past its end.
     // Lines are counted by line feeds alone: a carriage return or U+2029 the

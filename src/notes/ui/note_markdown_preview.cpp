@@ -222,6 +222,7 @@ void NoteMarkdownPreview::takeShown(Shown shown)
     NoteRenderWorker::release(std::exchange(m_rendering, std::move(shown.rendering)));
     m_renderedMarkdown = std::move(shown.markdown);
     m_cuts = std::move(shown.cuts);
+    m_textView->setRenderedTextColor(m_rendering->textColor);
 }
 
 void NoteMarkdownPreview::showRendering(Shown shown, bool keepPlace, bool announce)

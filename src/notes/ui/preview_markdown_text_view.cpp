@@ -1,5 +1,6 @@
 #include "notes/ui/preview_markdown_text_view.h"
 
+#include "notes/markdown/note_markdown_renderer.h"
 #include "notes/markdown/note_rich_text_document.h"
 #include "notes/ui/preview_text_layout.h"
 #include "platform/text_document_retirement.h"
@@ -87,6 +88,7 @@ void PreviewMarkdownTextView::showDocument(QTextDocument* document, GuessedBlock
     }
     document->setDocumentLayout(layout);
     m_layout = layout;
+    applyRecoloring();
     // Blocks laid out above what is on screen leave it where it was.
     connect(m_layout, &PreviewTextLayout::heightChangedAbove, this, [this](qreal y, qreal change) {
         QScrollBar* scroll = verticalScrollBar();
@@ -101,7 +103,29 @@ void PreviewMarkdownTextView::showDocument(QTextDocument* document, GuessedBlock
 void PreviewMarkdownTextView::setTextColor(const QColor& color)
 {
     m_textColor = color;
+    applyRecoloring();
     viewport()->update();
+}
+
+void PreviewMarkdownTextView::setRenderedTextColor(const QColor& color)
+{
+    m_renderedTextColor = color;
+    applyRecoloring();
+}
+
+bool PreviewMarkdownTextView::isRecoloring() const
+{
+    return m_textColor.isValid() && m_renderedTextColor.isValid() && m_textColor != m_renderedTextColor;
+}
+
+void PreviewMarkdownTextView::applyRecoloring()
+{
+    if (!m_layout)
+        return;
+    if (isRecoloring())
+        m_layout->setRecoloring(m_renderedTextColor, m_textColor);
+    else
+        m_layout->setRecoloring({}, {});
 }
 
 void PreviewMarkdownTextView::setTextInsets(const QMarginsF& insets)
@@ -298,9 +322,12 @@ void PreviewMarkdownTextView::paintEvent(QPaintEvent* event)
         painter.setClipRect(event->rect());
         forEachVisibleBlock([&, left = left, right = right](const QTextBlock& block, const QRectF& rect) {
             const QTextCharFormat format = lineFormat(block);
-            if (format.hasProperty(NoteRichTextDocument::quoteBackgroundProperty))
-                painter.fillRect(QRectF(left, rect.top(), right - left, rect.height()),
-                                 format.colorProperty(NoteRichTextDocument::quoteBackgroundProperty));
+            if (!format.hasProperty(NoteRichTextDocument::quoteBackgroundProperty))
+                return;
+            QColor band = format.colorProperty(NoteRichTextDocument::quoteBackgroundProperty);
+            if (isRecoloring() && band.rgba() == NoteMarkdownRenderer::quoteBackground(m_renderedTextColor).rgba())
+                band = NoteMarkdownRenderer::quoteBackground(m_textColor);
+            painter.fillRect(QRectF(left, rect.top(), right - left, rect.height()), band);
         });
     }
     QTextEdit::paintEvent(event);

@@ -64,6 +64,9 @@ public:
 
     // The color of the divider rule (the text color).
     void setTextColor(const QColor& color);
+    // The text color the document shown was written in: until it is the
+    // text color, text and quote bands are painted as if it were.
+    void setRenderedTextColor(const QColor& color);
     // Space between the view's edges and the text column.
     void setTextInsets(const QMarginsF& insets);
 
@@ -87,10 +90,13 @@ private:
     std::pair<qreal, qreal> textColumn() const;
 
     void showNewDocument();
+    void applyRecoloring();
+    bool isRecoloring() const;
 
     TextDocumentRetirement* m_retirement;
     PreviewTextLayout* m_layout = nullptr;
     QColor m_textColor;
+    QColor m_renderedTextColor;
     QString m_pressedLink;
     bool m_isTogglingClick = false;
     QPoint m_pressPoint;

@@ -67,6 +67,15 @@ void PreviewTextLayout::stop()
     m_layOutRest.stop();
 }
 
+void PreviewTextLayout::setRecoloring(const QColor& from, const QColor& to)
+{
+    if (from == m_recoloredFrom && to == m_recoloredTo)
+        return;
+    m_recoloredFrom = from;
+    m_recoloredTo = to;
+    emit update(QRectF(0, 0, kEverything, kEverything));
+}
+
 void PreviewTextLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
     if (m_isStopped)
@@ -328,6 +337,23 @@ void PreviewTextLayout::draw(QPainter* painter, const PaintContext& context)
         const int position = block.position();
         const int length = block.length();
         QList<QTextLayout::FormatRange> selections;
+        // First, so that a selection or a find highlight paints over it. Runs
+        // next to each other go as one: Qt paints no text twice, and skips a
+        // range whose edge touches one painted before.
+        if (m_recoloredFrom.isValid() && m_recoloredTo.isValid() && m_recoloredFrom != m_recoloredTo) {
+            QTextCharFormat recolored;
+            recolored.setForeground(m_recoloredTo);
+            for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (fragment.charFormat().foreground().color().rgba() != m_recoloredFrom.rgba())
+                    continue;
+                const int start = fragment.position() - position;
+                if (!selections.isEmpty() && selections.last().start + selections.last().length == start)
+                    selections.last().length += fragment.length();
+                else
+                    selections.append({start, fragment.length(), recolored});
+            }
+        }
         for (const Selection& selection : context.selections) {
             const int start = selection.cursor.selectionStart() - position;
             const int end = selection.cursor.selectionEnd() - position;

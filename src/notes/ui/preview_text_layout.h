@@ -42,6 +42,10 @@ public:
     bool isLayingOut() const { return m_unlaidCount > 0 && !m_isStopped; }
     // Does nothing more, whatever happens to the document: it is being let go of.
     void stop();
+    // Paints text whose color is `from` in `to`: the colors changed, and the
+    // text written in the new ones is still on its way. Invalid colors paint
+    // the text as it is.
+    void setRecoloring(const QColor& from, const QColor& to);
 
     void draw(QPainter* painter, const PaintContext& context) override;
     int hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const override;
@@ -97,6 +101,8 @@ private:
     mutable bool m_sizeChanged = false;
     QTimer m_layOutRest;
     BlockHeightGuess m_guess;
+    QColor m_recoloredFrom;
+    QColor m_recoloredTo;
     bool m_isStopped = false;
 };
 

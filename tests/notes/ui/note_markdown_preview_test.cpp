@@ -827,4 +827,41 @@ TEST_F(NoteMarkdownPreviewTest, NewColorsKeepTheReaderAtTheTextTheyWereReading)
     }
 }
 
+
+// A long note is rendered again in new colors on a worker; until that
+// arrives, what is on screen is painted in them already, quote bands too.
+TEST_F(NoteMarkdownPreviewTest, NewColorsPaintALongNoteAtOnceWhileItIsRenderedAgain)
+{
+    open(QStringLiteral("> A quote at the top\n\n") + longNote(QStringLiteral("First"), kWrittenOnAWorker));
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(!preview->isRerenderPending(), 30000);
+    const QColor oldText = ThemeColors::light().editorText;
+    ThemeColors colors = ThemeColors::light();
+    colors.editorText = QColor(255, 140, 0);
+    const auto countOf = [](const QImage& image, const QColor& color) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixelColor(x, y).rgb() == color.rgb();
+        return count;
+    };
+    const QImage before = view()->viewport()->grab().toImage();
+    ASSERT_GT(countOf(before, oldText), 0);
+    ASSERT_GT(countOf(before, NoteMarkdownRenderer::quoteBackground(oldText)), 0);
+
+    preview->setColors(colors);
+    ASSERT_TRUE(preview->isRerenderPending());
+    const QImage meanwhile = view()->viewport()->grab().toImage();
+    EXPECT_EQ(countOf(meanwhile, oldText), 0);
+    EXPECT_GT(countOf(meanwhile, colors.editorText), 0);
+    EXPECT_EQ(countOf(meanwhile, NoteMarkdownRenderer::quoteBackground(oldText)), 0);
+    EXPECT_GT(countOf(meanwhile, NoteMarkdownRenderer::quoteBackground(colors.editorText)), 0);
+
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(!preview->isRerenderPending(), 30000);
+    EXPECT_EQ(NoteRichTextDocument::attributesAt(*view()->document(), positionOf(QStringLiteral("The end"))).foreground,
+              colors.editorText);
+    const QImage after = view()->viewport()->grab().toImage();
+    EXPECT_EQ(countOf(after, oldText), 0);
+    EXPECT_GT(countOf(after, colors.editorText), 0);
+}
+
 }
