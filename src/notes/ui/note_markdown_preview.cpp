@@ -237,14 +237,9 @@ void NoteMarkdownPreview::showRendering(Shown shown, bool keepPlace, bool announ
     // A long one is written on a worker; the view keeps what it shows, and
     // what it shows it from, until the new document takes its place.
     ++m_generation;
-    const int caret = m_textView->textCursor().selectionStart();
-    const PreviewMarkdownTextView::ReadingPlace place = m_textView->readingPlace();
-    m_next = Next{std::move(shown), [this, caret, place, keepPlace, announce] {
-                      QTextCursor cursor(m_textView->document());
-                      cursor.setPosition(std::min(caret, m_textView->document()->characterCount() - 1));
-                      m_textView->setTextCursor(cursor);
-                      if (keepPlace)
-                          m_textView->scrollTo(place);
+    const KeptPlace kept = keepPlace ? KeptPlace::readingPlace : KeptPlace::none;
+    m_next = Next{std::move(shown), [this, place = placeNow(kept), kept, announce] {
+                      returnTo(place, kept);
                       if (announce)
                           emit rendered();
                   }};
@@ -288,21 +283,35 @@ void NoteMarkdownPreview::stopBuilding()
 
 void NoteMarkdownPreview::keepingPlaceAndCaret(const std::function<void()>& swap, KeptPlace kept)
 {
-    // The caret stays at the start of the old selection, or at the new end.
-    const int caret = m_textView->textCursor().selectionStart();
-    const int scroll = m_textView->verticalScrollBar()->value();
-    const PreviewMarkdownTextView::ReadingPlace place = m_textView->readingPlace();
+    const ViewPlace place = placeNow(kept);
     swap();
+    returnTo(place, kept);
+}
+
+NoteMarkdownPreview::ViewPlace NoteMarkdownPreview::placeNow(KeptPlace kept) const
+{
+    ViewPlace place;
+    place.caret = m_textView->textCursor().selectionStart();
+    if (kept == KeptPlace::scrollValue)
+        place.scroll = m_textView->verticalScrollBar()->value();
+    else if (kept == KeptPlace::readingPlace)
+        place.reading = m_textView->readingPlace();
+    return place;
+}
+
+void NoteMarkdownPreview::returnTo(const ViewPlace& place, KeptPlace kept)
+{
+    // The caret stays at the start of the old selection, or at the new end.
     QTextDocument& document = *m_textView->document();
     QTextCursor cursor(&document);
-    cursor.setPosition(std::min(caret, document.characterCount() - 1));
+    cursor.setPosition(std::min(place.caret, document.characterCount() - 1));
     m_textView->setTextCursor(cursor);
     if (kept == KeptPlace::readingPlace) {
-        m_textView->scrollTo(place);
+        m_textView->scrollTo(place.reading);
     } else if (kept == KeptPlace::scrollValue) {
         // Lay the text out first, so the scroll range is there to restore into.
         document.documentLayout()->documentSize();
-        m_textView->verticalScrollBar()->setValue(scroll);
+        m_textView->verticalScrollBar()->setValue(place.scroll);
     }
 }
 

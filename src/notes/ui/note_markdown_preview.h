@@ -6,6 +6,7 @@
 #include "notes/markdown/rendered_line_cuts.h"
 #include "notes/ui/note_text_view_host.h"
 #include "notes/ui/preview_document_builder.h"
+#include "notes/ui/preview_markdown_text_view.h"
 #include "state/theme_colors.h"
 
 #include <QTimer>
@@ -21,7 +22,6 @@ namespace qm {
 class NoteDocument;
 class NoteEditorFormatting;
 class NoteSearchModel;
-class PreviewMarkdownTextView;
 
 // The rendered preview of the open note: a PreviewMarkdownTextView and what
 // drives it. It renders the note document when the workspace replaces its
@@ -124,10 +124,17 @@ private:
     void applyFocusRequest() override;
     // What of the view's place survives a change of its content besides the caret.
     enum class KeptPlace { none, scrollValue, readingPlace };
+    struct ViewPlace {
+        int caret = 0;
+        int scroll = 0;
+        PreviewMarkdownTextView::ReadingPlace reading;
+    };
     // Keeps what is on screen while the text view's content is swapped:
     // where an edit changed a few blocks, the same scroll value shows the
     // same text; where the whole text was written anew, only its place does.
     void keepingPlaceAndCaret(const std::function<void()>& swap, KeptPlace kept);
+    ViewPlace placeNow(KeptPlace kept) const;
+    void returnTo(const ViewPlace& place, KeptPlace kept);
 
     NoteDocument& m_document;
     NoteEditorFormatting& m_formatting;

@@ -113,19 +113,10 @@ void PreviewMarkdownTextView::setRenderedTextColor(const QColor& color)
     applyRecoloring();
 }
 
-bool PreviewMarkdownTextView::isRecoloring() const
-{
-    return m_textColor.isValid() && m_renderedTextColor.isValid() && m_textColor != m_renderedTextColor;
-}
-
 void PreviewMarkdownTextView::applyRecoloring()
 {
-    if (!m_layout)
-        return;
-    if (isRecoloring())
+    if (m_layout)
         m_layout->setRecoloring(m_renderedTextColor, m_textColor);
-    else
-        m_layout->setRecoloring({}, {});
 }
 
 void PreviewMarkdownTextView::setTextInsets(const QMarginsF& insets)
@@ -293,8 +284,6 @@ void PreviewMarkdownTextView::scrollTo(const ReadingPlace& place)
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
     const QTextBlock block = document()->findBlock(std::min(place.position, document()->characterCount() - 1));
     const qreal top = layout->blockBoundingRect(block).top();
-    // Lay the text out first, so the scroll range is there to scroll into.
-    layout->documentSize();
     verticalScrollBar()->setValue(int(std::round(top + place.offset)));
 }
 
@@ -325,8 +314,9 @@ void PreviewMarkdownTextView::paintEvent(QPaintEvent* event)
             if (!format.hasProperty(NoteRichTextDocument::quoteBackgroundProperty))
                 return;
             QColor band = format.colorProperty(NoteRichTextDocument::quoteBackgroundProperty);
-            if (isRecoloring() && band.rgba() == NoteMarkdownRenderer::quoteBackground(m_renderedTextColor).rgba())
-                band = NoteMarkdownRenderer::quoteBackground(m_textColor);
+            if (m_layout->isRecoloring()
+                && band.rgba() == NoteMarkdownRenderer::quoteBackground(m_layout->recoloredFrom()).rgba())
+                band = NoteMarkdownRenderer::quoteBackground(m_layout->recoloredTo());
             painter.fillRect(QRectF(left, rect.top(), right - left, rect.height()), band);
         });
     }

@@ -91,7 +91,6 @@ private:
 
     void showNewDocument();
     void applyRecoloring();
-    bool isRecoloring() const;
 
     TextDocumentRetirement* m_retirement;
     PreviewTextLayout* m_layout = nullptr;

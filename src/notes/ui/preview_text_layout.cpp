@@ -69,10 +69,13 @@ void PreviewTextLayout::stop()
 
 void PreviewTextLayout::setRecoloring(const QColor& from, const QColor& to)
 {
-    if (from == m_recoloredFrom && to == m_recoloredTo)
+    const bool recolors = from.isValid() && to.isValid() && from.rgba() != to.rgba();
+    const QColor newFrom = recolors ? from : QColor();
+    const QColor newTo = recolors ? to : QColor();
+    if (newFrom == m_recoloredFrom && newTo == m_recoloredTo)
         return;
-    m_recoloredFrom = from;
-    m_recoloredTo = to;
+    m_recoloredFrom = newFrom;
+    m_recoloredTo = newTo;
     emit update(QRectF(0, 0, kEverything, kEverything));
 }
 
@@ -340,7 +343,7 @@ void PreviewTextLayout::draw(QPainter* painter, const PaintContext& context)
         // First, so that a selection or a find highlight paints over it. Runs
         // next to each other go as one: Qt paints no text twice, and skips a
         // range whose edge touches one painted before.
-        if (m_recoloredFrom.isValid() && m_recoloredTo.isValid() && m_recoloredFrom != m_recoloredTo) {
+        if (isRecoloring()) {
             QTextCharFormat recolored;
             recolored.setForeground(m_recoloredTo);
             for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {

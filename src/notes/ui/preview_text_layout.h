@@ -43,9 +43,12 @@ public:
     // Does nothing more, whatever happens to the document: it is being let go of.
     void stop();
     // Paints text whose color is `from` in `to`: the colors changed, and the
-    // text written in the new ones is still on its way. Invalid colors paint
-    // the text as it is.
+    // text written in the new ones is still on its way. The same color twice,
+    // or an invalid one, paints the text as it is.
     void setRecoloring(const QColor& from, const QColor& to);
+    bool isRecoloring() const { return m_recoloredFrom.isValid(); }
+    const QColor& recoloredFrom() const { return m_recoloredFrom; }
+    const QColor& recoloredTo() const { return m_recoloredTo; }
 
     void draw(QPainter* painter, const PaintContext& context) override;
     int hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const override;
